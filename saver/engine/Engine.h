@@ -1,0 +1,77 @@
+#pragma once
+// The slideshow engine: the saver window's behaviour, its timers, the monitor
+// table, frame composition, picture drawing and the caption and clock overlays.
+#include <windows.h>
+#include <stdint.h>
+
+enum
+{
+    MonitorCapacity = 256,
+    PictureTimer = 32767,
+    FadeTimer = 32766,
+    ClockTimer = 32765
+};
+
+const UINT FadePeriod = 100; // milliseconds between fade steps
+
+struct EngineStateRecord
+{
+    int32_t fadeLevel;                   // percent the current fade has come; may pass 100 on the last step
+    int32_t fadeStep;                    // percent added per FadeTimer tick, corrected at start
+    UINT_PTR pictureTimerId;             // SetTimer's result for PictureTimer, 0 when not running
+    UINT_PTR fadeTimerId;                // SetTimer's result for FadeTimer, 0 when no fade runs
+    UINT_PTR clockTimerId;               // SetTimer's result for ClockTimer
+    int32_t pictureIndex[MonitorCapacity]; // per monitor slot, the Playlist index shown next
+    HDC backBufferDC;                    // off-screen buffer, made at the first paint
+    HBITMAP backBufferBitmap;            // the buffer's bitmap, as large as the largest monitor
+    HBITMAP backBufferPrevBitmap;        // what backBufferDC held before backBufferBitmap
+    int32_t backBufferWidth;             // size of backBufferBitmap
+    int32_t backBufferHeight;
+    HFONT captionFont;                   // file-name caption font, null when it could not be made
+    HFONT clockFont;                     // clock font, null when it could not be made
+};
+
+struct MonitorTableRecord
+{
+    RECT monitorRects[MonitorCapacity];  // virtual-screen rectangles in the system's order
+    int32_t monitorCount;                // valid entries, 0 to 256
+    int32_t largestWidth;                // greatest right - left over the entries
+    int32_t largestHeight;               // greatest bottom - top over the entries
+};
+
+struct ClockBoxSizeRecord
+{
+    int32_t width;                       // box around "88:88:88" in the clock font, margins included
+    int32_t height;
+};
+
+extern EngineStateRecord EngineState;
+extern MonitorTableRecord MonitorTable;
+extern ClockBoxSizeRecord ClockBoxSize;
+
+// Lifecycle and timers.
+void StartSaver(HWND window);
+void HandleTimer(HWND window, WPARAM timerId);
+void StopSaver(HWND window);
+// Puts EngineState back to its start values (fadeStep 2, all else 0).
+void ResetEngineState();
+// The fade-step correction for an interval in seconds, from a step in percent.
+int32_t CorrectedFadeStep(int32_t interval, int32_t fadeStep);
+// The PictureTimer period in milliseconds for an interval in seconds.
+UINT PictureTimerPeriod(int32_t interval);
+
+// Monitor table and frame composition.
+void RefreshMonitorTable(HWND window);
+void ComposeFrame(HWND window);
+
+// Draws Playlist entry index into rect of the window's DC; 1 when a picture was shown.
+int DrawMonitorPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index);
+
+// Overlays.
+void MeasureClockBox(HDC dc);
+RECT PlaceClockBox(HDC dc, const RECT* rect);
+void DrawClock(HDC dc, const RECT* rect);
+void DrawClockOnMonitor(HDC dc, int monitorNumber);
+RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index);
+// The caption text for a Playlist path under SHOW_FILE_PATH and SHOW_FILE_EXT.
+void CaptionText(const char* path, char* text, int textSize);

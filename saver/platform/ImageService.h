@@ -1,0 +1,41 @@
+#pragma once
+// Decodes one picture file into a device-independent bitmap and lends a memory
+// device context holding it. Callers keep one as a short-lived local object.
+#include <windows.h>
+
+class ImageService
+{
+public:
+    ImageService();
+    ~ImageService();
+
+    // 0 (S_OK) on success; E_FAIL when the file is no picture it can decode,
+    // E_OUTOFMEMORY when the pixels do not fit in memory. A failed Load leaves
+    // the object empty and fit for another Load.
+    HRESULT Load(const char* path);
+    int GetWidth() const;
+    int GetHeight() const;
+    // 32, 24, 16, 8, 4 or 1; 0 when empty.
+    int GetBPP() const;
+    // 1 when the bitmap carries per-pixel alpha (32-bit ARGB).
+    int HasAlphaChannel() const;
+    // A memory DC with the picture selected; calls nest, each needs its ReleaseDC.
+    HDC GetDC();
+    void ReleaseDC();
+    void Destroy();
+    int IsNull() const;
+
+private:
+    ImageService(const ImageService&);
+    ImageService& operator=(const ImageService&);
+
+    HBITMAP bitmap;        // the decoded picture, a DIB section
+    HBITMAP previousBitmap; // what the lent DC held before the picture
+    HDC lentDC;            // the DC handed out by GetDC, while dcNesting > 0
+    int dcNesting;         // GetDC calls not yet matched by ReleaseDC
+    int width;
+    int height;
+    int bitsPerPixel;
+    int hasAlpha;
+    int countsAsLive;      // this object holds a reference on the decoder's start-up
+};
