@@ -1,0 +1,5 @@
+// Stand-in until the access tool lands.
+int main()
+{
+    return 0;
+}
