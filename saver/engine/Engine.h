@@ -63,9 +63,18 @@ UINT PictureTimerPeriod(int32_t interval);
 // Monitor table and frame composition.
 void RefreshMonitorTable(HWND window);
 void ComposeFrame(HWND window);
+// Monitor n's (counted from 1) MonitorTable rectangle in the saver window's client
+// coordinates, where the window's DC draws that monitor; 0 when n is not between 1
+// and monitorCount. Lives with RefreshMonitorTable; the clock tick's DrawClockOnMonitor uses it.
+int MonitorRectInWindow(int monitorNumber, RECT* rect);
 
 // Draws Playlist entry index into rect of the window's DC; 1 when a picture was shown.
 int DrawMonitorPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index);
+// DrawMonitorPicture without the date-time screen: a 0 leaves the rectangle as it was,
+// so a caller can pass on to the next entry and draw the date-time screen only at the end.
+int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index);
+// The date-time screen: rect turns black, the local date and time centred on it in white.
+void DrawDateTimeScreen(HDC windowDC, const RECT* rect);
 
 // Overlays.
 void MeasureClockBox(HDC dc);
