@@ -1,0 +1,60 @@
+#include "engine/Engine.h"
+#include "engine/OverlayLayout.h"
+#include "settings/Settings.h"
+#include <stdio.h>
+#include <string.h>
+
+int ReadLocalTime(struct tm* time)
+{
+    __time64_t now = _time64(NULL);
+    if (now == -1 || _localtime64_s(time, &now) != 0)
+    {
+        memset(time, 0, sizeof(*time));
+        return 0;
+    }
+    return 1;
+}
+
+void FormatClockText(const struct tm* time, char* text, int textSize)
+{
+    sprintf_s(text, textSize, "%02d:%02d:%02d", time->tm_hour, time->tm_min, time->tm_sec);
+}
+
+void FormatDateTimeText(const struct tm* time, char* text, int textSize)
+{
+    sprintf_s(text, textSize, "%04d/%02d/%02d %02d:%02d:%02d", time->tm_year + 1900, time->tm_mon + 1,
+              time->tm_mday, time->tm_hour, time->tm_min, time->tm_sec);
+}
+
+void DrawDateTimeScreen(HDC windowDC, const RECT* rect)
+{
+    HFONT font = CreateFontA(Settings.FONTSIZE, Settings.FONTSIZE / 2, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, NULL);
+    HGDIOBJ previousFont = 0;
+    if (font)
+        previousFont = SelectObject(windowDC, font);
+    HGDIOBJ previousBrush = SelectObject(windowDC, GetStockObject(BLACK_BRUSH));
+    Rectangle(windowDC, rect->left, rect->top, rect->right, rect->bottom);
+
+    struct tm now;
+    ReadLocalTime(&now);
+    char text[TimeTextBufferSize];
+    FormatDateTimeText(&now, text, sizeof(text));
+    int length = (int)strlen(text);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(windowDC, text, length, &extent);
+
+    int previousMode = SetBkMode(windowDC, TRANSPARENT);
+    COLORREF previousColor = SetTextColor(windowDC, RGB(255, 255, 255));
+    int width = rect->right - rect->left;
+    int height = rect->bottom - rect->top;
+    TextOutA(windowDC, rect->left + width / 2 - extent.cx / 2, rect->top + height / 2 - extent.cy / 2, text, length);
+    SetTextColor(windowDC, previousColor);
+    SetBkMode(windowDC, previousMode);
+    if (previousFont)
+        SelectObject(windowDC, previousFont);
+    if (font)
+        DeleteObject(font);
+    if (previousBrush)
+        SelectObject(windowDC, previousBrush);
+}

@@ -1,0 +1,72 @@
+#include "engine/Engine.h"
+#include "engine/OverlayLayout.h"
+#include "catalogue/Playlist.h"
+#include "settings/Settings.h"
+#include <string.h>
+
+static void CopyText(char* destination, int destinationSize, const char* source)
+{
+    int length = 0;
+    while (source[length] && length < destinationSize - 1)
+    {
+        destination[length] = source[length];
+        ++length;
+    }
+    destination[length] = 0;
+}
+
+void CaptionText(const char* path, char* text, int textSize)
+{
+    if (textSize <= 0)
+        return;
+    char caption[PathBufferSize];
+    CopyText(caption, sizeof(caption), path);
+    if (!Settings.SHOW_FILE_PATH)
+    {
+        char fullPath[PathBufferSize];
+        char* filePart = 0;
+        DWORD length = GetFullPathNameA(caption, sizeof(fullPath), fullPath, &filePart);
+        if (length > 0 && length < sizeof(fullPath) && filePart && *filePart)
+            CopyText(caption, sizeof(caption), filePart);
+    }
+    if (!Settings.SHOW_FILE_EXT)
+    {
+        char* dot = strrchr(caption, '.');
+        if (dot)
+            *dot = 0;
+    }
+    CopyText(text, textSize, caption);
+}
+
+RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index)
+{
+    int clockOnThisMonitor = Settings.SHOW_CLOCK &&
+                             (Settings.CLOCK_MONITOR_NO == 0 || Settings.CLOCK_MONITOR_NO == monitorNumber);
+    char text[PathBufferSize] = "";
+    if (index >= 0 && index < Playlist.count)
+        CaptionText(Playlist.entries[index], text, sizeof(text));
+    int length = (int)strlen(text);
+
+    HGDIOBJ previousFont = 0;
+    if (EngineState.captionFont)
+        previousFont = SelectObject(dc, EngineState.captionFont);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    SIZE box = OverlayBoxSize(extent, Settings.filenameFont.lfItalic != 0);
+    POINT origin;
+    RECT band = CaptionBandRect(rect, box, Settings.SHOW_FILE_POS, clockOnThisMonitor,
+                                Settings.SHOW_CLOCK_POS, ClockBoxSize.width, &origin);
+
+    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, band.left, band.top, band.right, band.bottom);
+    int previousMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF previousColor = SetTextColor(dc, Settings.FILENAME_FONT_COLOR);
+    TextOutA(dc, origin.x + OverlayMargin, origin.y + OverlayMargin, text, length);
+    SetTextColor(dc, previousColor);
+    SetBkMode(dc, previousMode);
+    if (previousFont)
+        SelectObject(dc, previousFont);
+    if (previousBrush)
+        SelectObject(dc, previousBrush);
+    return band;
+}

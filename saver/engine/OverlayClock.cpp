@@ -1,0 +1,65 @@
+#include "engine/Engine.h"
+#include "engine/OverlayLayout.h"
+#include "settings/Settings.h"
+#include <string.h>
+
+ClockBoxSizeRecord ClockBoxSize;
+
+static const char ClockMeasureText[] = "88:88:88";
+
+void MeasureClockBox(HDC dc)
+{
+    HGDIOBJ previousFont = 0;
+    if (EngineState.clockFont)
+        previousFont = SelectObject(dc, EngineState.clockFont);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, ClockMeasureText, (int)(sizeof(ClockMeasureText) - 1), &extent);
+    if (previousFont)
+        SelectObject(dc, previousFont);
+    SIZE box = OverlayBoxSize(extent, Settings.clockFont.lfItalic != 0);
+    ClockBoxSize.width = box.cx;
+    ClockBoxSize.height = box.cy;
+}
+
+RECT PlaceClockBox(HDC dc, const RECT* rect)
+{
+    MeasureClockBox(dc);
+    POINT origin = CornerBoxOrigin(rect, ClockBoxSize.width, ClockBoxSize.height, Settings.SHOW_CLOCK_POS);
+    RECT box;
+    box.left = origin.x;
+    box.top = origin.y;
+    box.right = origin.x + ClockBoxSize.width;
+    box.bottom = origin.y + ClockBoxSize.height;
+    return box;
+}
+
+void DrawClock(HDC dc, const RECT* rect)
+{
+    struct tm now;
+    ReadLocalTime(&now);
+    char text[TimeTextBufferSize];
+    FormatClockText(&now, text, sizeof(text));
+
+    HGDIOBJ previousFont = 0;
+    if (EngineState.clockFont)
+        previousFont = SelectObject(dc, EngineState.clockFont);
+    RECT box = PlaceClockBox(dc, rect);
+    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    int previousMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF previousColor = SetTextColor(dc, Settings.CLOCK_FONT_COLOR);
+    TextOutA(dc, box.left + OverlayMargin, box.top + OverlayMargin, text, (int)strlen(text));
+    SetTextColor(dc, previousColor);
+    SetBkMode(dc, previousMode);
+    if (previousBrush)
+        SelectObject(dc, previousBrush);
+    if (previousFont)
+        SelectObject(dc, previousFont);
+}
+
+void DrawClockOnMonitor(HDC dc, int monitorNumber)
+{
+    RECT monitor;
+    if (MonitorRectInWindow(monitorNumber, &monitor))
+        DrawClock(dc, &monitor);
+}

@@ -1,0 +1,66 @@
+#include "engine/OverlayLayout.h"
+#include "settings/Settings.h"
+
+SIZE OverlayBoxSize(SIZE textExtent, int italic)
+{
+    SIZE box;
+    box.cx = textExtent.cx + 2 * OverlayMargin;
+    if (italic)
+        box.cx += textExtent.cy / 4;
+    box.cy = textExtent.cy + 2 * OverlayMargin;
+    return box;
+}
+
+POINT CornerBoxOrigin(const RECT* rect, int width, int height, int corner)
+{
+    POINT origin;
+    origin.x = rect->left;
+    origin.y = rect->top;
+    if (corner == CornerTopRight || corner == CornerBottomRight)
+        origin.x = rect->right - width;
+    if (corner == CornerBottomLeft || corner == CornerBottomRight)
+        origin.y = rect->bottom - height;
+    return origin;
+}
+
+static int IsTopOverlayCorner(int corner)
+{
+    return corner == CornerTopLeft || corner == CornerTopRight;
+}
+
+static int IsLeftOverlayCorner(int corner)
+{
+    return corner == CornerTopLeft || corner == CornerBottomLeft;
+}
+
+int IsSameOverlayRow(int captionCorner, int clockCorner)
+{
+    return IsTopOverlayCorner(captionCorner) == IsTopOverlayCorner(clockCorner);
+}
+
+RECT CaptionBandRect(const RECT* rect, SIZE boxSize, int captionCorner,
+                     int clockOnThisMonitor, int clockCorner, int clockWidth, POINT* textOrigin)
+{
+    *textOrigin = CornerBoxOrigin(rect, boxSize.cx, boxSize.cy, captionCorner);
+    RECT band;
+    band.left = rect->left;
+    band.top = textOrigin->y;
+    band.right = rect->right;
+    band.bottom = textOrigin->y + boxSize.cy;
+    if (clockOnThisMonitor && IsSameOverlayRow(captionCorner, clockCorner))
+    {
+        if (IsLeftOverlayCorner(clockCorner))
+        {
+            band.left += clockWidth;
+            if (captionCorner == clockCorner)
+                textOrigin->x += clockWidth;
+        }
+        else
+        {
+            band.right -= clockWidth;
+            if (captionCorner == clockCorner)
+                textOrigin->x -= clockWidth;
+        }
+    }
+    return band;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Where the caption and clock boxes go and what they say: the arithmetic and
+// the texts of the overlays, apart from the drawing.
+#include <windows.h>
+#include <time.h>
+
+enum
+{
+    OverlayMargin = 4,       // pixels between a box's edge and its text, on every side
+    TimeTextBufferSize = 256
+};
+
+// The box around a text extent: the margins on every side, and a quarter of
+// the text height more in width for an italic font.
+SIZE OverlayBoxSize(SIZE textExtent, int italic);
+
+// The top-left corner of a width x height box in corner (an OverlayCorner) of rect.
+POINT CornerBoxOrigin(const RECT* rect, int width, int height, int corner);
+
+// 1 when both corners are at the top or both at the bottom.
+int IsSameOverlayRow(int captionCorner, int clockCorner);
+
+// The caption's band across rect for a box of boxSize in captionCorner; the
+// text box's top-left corner goes to textOrigin. With clockOnThisMonitor and the
+// clock in the same row, the band gives way to a clock box clockWidth wide and
+// a text in the clock's own corner moves beside it.
+RECT CaptionBandRect(const RECT* rect, SIZE boxSize, int captionCorner,
+                     int clockOnThisMonitor, int clockCorner, int clockWidth, POINT* textOrigin);
+
+// The local time now; 1 when it could be read (else time is zeroed).
+int ReadLocalTime(struct tm* time);
+// "hh:mm:ss", as the clock shows it.
+void FormatClockText(const struct tm* time, char* text, int textSize);
+// "yyyy/mm/dd hh:mm:ss", as the date-time screen shows it.
+void FormatDateTimeText(const struct tm* time, char* text, int textSize);

@@ -1,0 +1,144 @@
+#include "engine/Engine.h"
+#include "engine/PicturePlacement.h"
+#include "catalogue/Playlist.h"
+#include "platform/ImageService.h"
+#include "settings/Settings.h"
+
+// The picture area of rect: the caption is drawn here (it comes before the
+// picture) and the clock box is only placed, on every monitor alike.
+static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, int index)
+{
+    RECT band = *rect;
+    RECT clockBox = *rect;
+    if (Settings.SHOW_FILENAME)
+        band = DrawCaption(windowDC, monitorNumber, rect, index);
+    if (Settings.SHOW_CLOCK)
+        clockBox = PlaceClockBox(windowDC, rect);
+    return PictureAreaRect(rect, Settings.SHOW_FILENAME ? &band : 0, Settings.SHOW_FILE_POS,
+                           Settings.SHOW_CLOCK ? &clockBox : 0, Settings.SHOW_CLOCK_POS);
+}
+
+// The back buffer serves only an area that fits in it; a larger one (one
+// picture over several monitors) is drawn straight onto the window instead.
+static int BackBufferHolds(int width, int height)
+{
+    return EngineState.backBufferDC && width <= EngineState.backBufferWidth &&
+           height <= EngineState.backBufferHeight;
+}
+
+static int IsFading()
+{
+    return Settings.FADE_IN && EngineState.fadeLevel < 100;
+}
+
+static void ComposeInBackBuffer(HDC pictureDC, int imgW, int imgH, const PicturePlacementRecord* placement,
+                                int letterboxed)
+{
+    HDC buffer = EngineState.backBufferDC;
+    if (letterboxed)
+    {
+        HGDIOBJ previousBrush = SelectObject(buffer, GetStockObject(BLACK_BRUSH));
+        Rectangle(buffer, 0, 0, EngineState.backBufferWidth, EngineState.backBufferHeight);
+        StretchBlt(buffer, placement->bufX, placement->bufY, placement->dstW, placement->dstH, pictureDC, 0, 0,
+                   imgW, imgH, SRCCOPY);
+        if (previousBrush)
+            SelectObject(buffer, previousBrush);
+    }
+    else
+        StretchBlt(buffer, 0, 0, placement->dstW, placement->dstH, pictureDC, 0, 0, imgW, imgH, SRCCOPY);
+}
+
+// The black borders around a picture drawn straight onto the window. During a
+// fade they are drawn at its first step only, so that later steps blend the
+// picture alone.
+static void DrawBordersOnWindow(HDC windowDC, const RECT* area, const PicturePlacementRecord* placement)
+{
+    if (IsFading() && EngineState.fadeLevel != 0)
+        return;
+    int pictureRight = placement->dstX + placement->dstW;
+    int pictureBottom = placement->dstY + placement->dstH;
+    HGDIOBJ previousBrush = SelectObject(windowDC, GetStockObject(BLACK_BRUSH));
+    if (placement->dstX > area->left)
+        Rectangle(windowDC, area->left, area->top, placement->dstX, area->bottom);
+    if (pictureRight < area->right)
+        Rectangle(windowDC, pictureRight, area->top, area->right, area->bottom);
+    if (placement->dstY > area->top)
+        Rectangle(windowDC, area->left, area->top, area->right, placement->dstY);
+    if (pictureBottom < area->bottom)
+        Rectangle(windowDC, area->left, pictureBottom, area->right, area->bottom);
+    if (previousBrush)
+        SelectObject(windowDC, previousBrush);
+}
+
+static void CopyToWindow(HDC windowDC, HDC pictureDC, int imgW, int imgH, const RECT* area,
+                         const PicturePlacementRecord* placement, int throughBuffer)
+{
+    int width = area->right - area->left;
+    int height = area->bottom - area->top;
+    if (IsFading())
+    {
+        BLENDFUNCTION blend;
+        blend.BlendOp = AC_SRC_OVER;
+        blend.BlendFlags = 0;
+        blend.SourceConstantAlpha = FadeAlpha(EngineState.fadeLevel);
+        blend.AlphaFormat = 0;
+        if (throughBuffer)
+            AlphaBlend(windowDC, area->left, area->top, width, height, EngineState.backBufferDC, 0, 0, width,
+                       height, blend);
+        else
+            AlphaBlend(windowDC, placement->dstX, placement->dstY, placement->dstW, placement->dstH, pictureDC, 0,
+                       0, imgW, imgH, blend);
+    }
+    else if (throughBuffer)
+        StretchBlt(windowDC, area->left, area->top, width, height, EngineState.backBufferDC, 0, 0, width, height,
+                   SRCCOPY);
+    else
+        StretchBlt(windowDC, placement->dstX, placement->dstY, placement->dstW, placement->dstH, pictureDC, 0, 0,
+                   imgW, imgH, SRCCOPY);
+}
+
+int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index)
+{
+    if (Playlist.count <= 0 || index < 0 || index >= Playlist.count)
+        return 0;
+    ImageService picture;
+    if (picture.Load(Playlist.entries[index]) != S_OK)
+        return 0;
+    int imgW = picture.GetWidth();
+    int imgH = picture.GetHeight();
+    if (imgW <= 0 || imgH <= 0)
+        return 0;
+
+    RECT area = TakeOverlaysOff(windowDC, monitorNumber, rect, index);
+    int width = area.right - area.left;
+    int height = area.bottom - area.top;
+    // An area that the overlays leave empty (a small window, large fonts) shows
+    // no picture; the picture still counts as shown so the show goes on.
+    if (width > 0 && height > 0)
+    {
+        PicturePlacementRecord placement =
+            PlacePicture(&area, imgW, imgH, Settings.ORG_SIZE, Settings.ORG_SIZE_RETIO);
+        int letterboxed = IsLetterboxed(&area, &placement);
+        int throughBuffer = BackBufferHolds(width, height);
+        HDC pictureDC = picture.GetDC();
+        if (pictureDC)
+        {
+            if (throughBuffer)
+                ComposeInBackBuffer(pictureDC, imgW, imgH, &placement, letterboxed);
+            else if (letterboxed)
+                DrawBordersOnWindow(windowDC, &area, &placement);
+            CopyToWindow(windowDC, pictureDC, imgW, imgH, &area, &placement, throughBuffer);
+            picture.ReleaseDC();
+        }
+    }
+    picture.Destroy();
+    return 1;
+}
+
+int DrawMonitorPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index)
+{
+    int shown = DrawPlaylistPicture(windowDC, monitorNumber, rect, index);
+    if (!shown && !Settings.SHOW_CLOCK)
+        DrawDateTimeScreen(windowDC, rect);
+    return shown;
+}
