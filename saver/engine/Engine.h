@@ -23,7 +23,10 @@ struct EngineStateRecord
     UINT_PTR clockTimerId;               // SetTimer's result for ClockTimer
     int32_t pictureIndex[MonitorCapacity]; // per monitor slot, the Playlist index shown next
     HDC backBufferDC;                    // off-screen buffer, made at the first paint
-    HBITMAP backBufferBitmap;            // the buffer's bitmap, as large as the largest monitor
+    // The buffer's bitmap: made as large as the largest rectangle a paint hands
+    // to DrawMonitorPicture and grown when a larger one comes (a monitor
+    // attached during the run, the whole window over several monitors).
+    HBITMAP backBufferBitmap;
     HBITMAP backBufferPrevBitmap;        // what backBufferDC held before backBufferBitmap
     int32_t backBufferWidth;             // size of backBufferBitmap
     int32_t backBufferHeight;
@@ -37,6 +40,11 @@ struct MonitorTableRecord
     int32_t monitorCount;                // valid entries, 0 to 256
     int32_t largestWidth;                // greatest right - left over the entries
     int32_t largestHeight;               // greatest bottom - top over the entries
+    // The same monitors where the saver window shows them, in its client
+    // coordinates: the virtual-screen rectangles moved by the window's origin
+    // in a top-level window, a scaled miniature of the whole layout in a child
+    // (preview) window. Pictures and clocks are drawn into these.
+    RECT clientRects[MonitorCapacity];
 };
 
 struct ClockBoxSizeRecord
@@ -61,6 +69,7 @@ int32_t CorrectedFadeStep(int32_t interval, int32_t fadeStep);
 UINT PictureTimerPeriod(int32_t interval);
 
 // Monitor table and frame composition.
+// Fills monitorRects from the system and clientRects for window.
 void RefreshMonitorTable(HWND window);
 void ComposeFrame(HWND window);
 // Monitor n's (counted from 1) MonitorTable rectangle in the saver window's client
