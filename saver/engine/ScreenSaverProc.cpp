@@ -1,7 +1,25 @@
-// Stand-in until the engine lands: every message goes to the host's default processing.
+// The saver window's procedure: the engine's one entry from the host.
+#include "engine/Engine.h"
 #include "platform/ScreenSaverHost.h"
 
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    switch (message)
+    {
+    case WM_CREATE:
+        StartSaver(window);
+        break;
+    case WM_DESTROY:
+        // The host's processing would post a second quit message.
+        StopSaver(window);
+        return 0;
+    case WM_PAINT:
+        // Drawn through GetDC; the default processing validates the window.
+        ComposeFrame(window);
+        break;
+    case WM_TIMER:
+        HandleTimer(window, wParam);
+        break;
+    }
     return DefScreenSaverProc(window, message, wParam, lParam);
 }

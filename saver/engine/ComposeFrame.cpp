@@ -1,0 +1,163 @@
+// One frame of the slideshow: a picture per monitor (or one over the whole
+// window) through the back buffer, and the indices moved on after a settled frame.
+#include "engine/Engine.h"
+#include "engine/ComposeBackBuffer.h"
+#include "catalogue/Playlist.h"
+#include "settings/Settings.h"
+
+static int IsSettledFrame()
+{
+    return !Settings.FADE_IN || EngineState.fadeLevel >= 100;
+}
+
+static int WrapIndex(int index)
+{
+    if (Playlist.count <= 0)
+        return 0;
+    return index % Playlist.count;
+}
+
+// Draws the monitor's entry, or when that file no longer loads, the entries
+// after it by the monitor's own step; when the step's round comes back to its
+// start it goes on from the next entry, so every entry is tried once. Returns
+// the index drawn, or -1 when none could be, after the date-time screen (which
+// a clock on this run leaves out).
+static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect, int first, int step)
+{
+    int count = Playlist.count;
+    if (count <= 0)
+    {
+        DrawMonitorPicture(dc, monitorNumber, rect, 0);
+        return -1;
+    }
+    int roundStart = WrapIndex(first);
+    int index = roundStart;
+    step = step % count;
+    for (int tried = 0; tried < count; ++tried)
+    {
+        if (DrawPlaylistPicture(dc, monitorNumber, rect, index))
+            return index;
+        index = (index + step) % count;
+        if (index == roundStart)
+        {
+            roundStart = (roundStart + 1) % count;
+            index = roundStart;
+        }
+    }
+    if (!Settings.SHOW_CLOCK)
+        DrawDateTimeScreen(dc, rect);
+    return -1;
+}
+
+static void LargestClientRect(int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+    {
+        const RECT* rect = &MonitorTable.clientRects[k];
+        if (rect->right - rect->left > *width)
+            *width = rect->right - rect->left;
+        if (rect->bottom - rect->top > *height)
+            *height = rect->bottom - rect->top;
+    }
+}
+
+// In the preview's miniature the space around and between the monitors
+// belongs to none of them; it stays black.
+static void BlackenOutsideMonitors(HWND window, HDC dc)
+{
+    if (!(GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+        return;
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    HRGN outside = CreateRectRgnIndirect(&client);
+    if (!outside)
+        return;
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+    {
+        HRGN monitor = CreateRectRgnIndirect(&MonitorTable.clientRects[k]);
+        if (monitor)
+        {
+            CombineRgn(outside, outside, monitor, RGN_DIFF);
+            DeleteObject(monitor);
+        }
+    }
+    FillRgn(dc, outside, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    DeleteObject(outside);
+}
+
+// Each monitor its own picture: sliding along the monitors by one, or taking
+// turns through the list by the monitor count.
+static void ComposeOwnPictures(HDC dc)
+{
+    int step = Settings.SLIDE_PICTURE ? 1 : MonitorTable.monitorCount;
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+    {
+        int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.pictureIndex[k],
+                                             step);
+        if (shown < 0)
+            continue;
+        EngineState.pictureIndex[k] = shown;
+        if (IsSettledFrame())
+            EngineState.pictureIndex[k] = WrapIndex(shown + step);
+    }
+}
+
+// The same picture everywhere; it moves on whether or not it could be shown.
+static void ComposeSamePicture(HDC dc)
+{
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+        DrawMonitorPicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.pictureIndex[0]);
+    if (IsSettledFrame())
+    {
+        EngineState.pictureIndex[0] += 1;
+        if (EngineState.pictureIndex[0] >= Playlist.count)
+            EngineState.pictureIndex[0] = 0;
+    }
+}
+
+static void ComposeOnePicture(HDC dc, const RECT* client)
+{
+    int shown = DrawFirstLoadablePicture(dc, 1, client, EngineState.pictureIndex[0], 1);
+    if (shown < 0)
+        return;
+    EngineState.pictureIndex[0] = shown;
+    if (IsSettledFrame())
+        EngineState.pictureIndex[0] = WrapIndex(shown + 1);
+}
+
+void ComposeFrame(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    if (Settings.SHOW_CLOCK)
+        MeasureClockBox(dc);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    if (Settings.SEPARATE_MONITOR)
+    {
+        // Monitors can come and go during a run: the table is read anew, and
+        // the buffer grows when a larger monitor has come.
+        RefreshMonitorTable(window);
+        int width = 0;
+        int height = 0;
+        LargestClientRect(&width, &height);
+        EnsureBackBuffer(dc, width, height);
+        BlackenOutsideMonitors(window, dc);
+        if (Settings.DISP_SAME_PICTURE)
+            ComposeSamePicture(dc);
+        else
+            ComposeOwnPictures(dc);
+    }
+    else
+    {
+        // One picture over the whole window, which on several monitors is
+        // larger than any one of them: the buffer is made as large as the window.
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(window, &client);
+        EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
+        ComposeOnePicture(dc, &client);
+    }
+    ReleaseDC(window, dc);
+}
