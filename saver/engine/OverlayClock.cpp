@@ -59,6 +59,8 @@ void DrawClock(HDC dc, const RECT* rect)
 
 void DrawClockOnMonitor(HDC dc, int monitorNumber)
 {
+    // The window's DC draws a monitor at its place in the window, which is not
+    // its virtual-screen rectangle left of or above the primary, nor in the preview.
     RECT monitor;
     if (MonitorRectInWindow(monitorNumber, &monitor))
         DrawClock(dc, &monitor);

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "engine/OverlayLayout.h"
+#include "catalogue/Playlist.h"
+#include "settings/Settings.h"
+#include "support/DrawingSurface.h"
+#include <string.h>
+
+namespace
+{
+
+const COLORREF Backdrop = RGB(0, 0, 255);
+const COLORREF CaptionColor = RGB(0, 255, 0);
+
+TEST(OverlayCaption, TextFollowsThePathAndExtensionSwitches)
+{
+    const struct
+    {
+        const char* path;
+        int showPath;
+        int showExtension;
+        const char* expected;
+    } rows[] = {
+        {"D:\\Pictures\\Trip\\beach.jpg", 0, 0, "beach"},
+        {"D:\\Pictures\\Trip\\beach.jpg", 0, 1, "beach.jpg"},
+        {"D:\\Pictures\\Trip\\beach.jpg", 1, 0, "D:\\Pictures\\Trip\\beach"},
+        {"D:\\Pictures\\Trip\\beach.jpg", 1, 1, "D:\\Pictures\\Trip\\beach.jpg"},
+        {"C:\\My.Folder\\readme", 1, 0, "C:\\My"},
+        {"C:\\My.Folder\\readme", 0, 0, "readme"},
+        {"C:\\shots\\photo.2024.png", 0, 0, "photo.2024"},
+    };
+    for (const auto& row : rows)
+    {
+        ResetSettingsToDefaults();
+        Settings.SHOW_FILE_PATH = row.showPath;
+        Settings.SHOW_FILE_EXT = row.showExtension;
+        char text[PathBufferSize];
+        memset(text, 'x', sizeof(text));
+        CaptionText(row.path, text, sizeof(text));
+        EXPECT_STREQ(row.expected, text) << row.path << " path " << row.showPath << " ext " << row.showExtension
+                                         << ": expected " << row.expected << ", got " << text;
+    }
+}
+
+TEST(OverlayCaption, TextIsCutToTheBuffer)
+{
+    ResetSettingsToDefaults();
+    Settings.SHOW_FILE_PATH = 1;
+    Settings.SHOW_FILE_EXT = 1;
+    char text[8];
+    memset(text, 'x', sizeof(text));
+    CaptionText("C:\\abcdefghij.png", text, sizeof(text));
+    EXPECT_STREQ("C:\\abcd", text);
+}
+
+struct BandRow
+{
+    const char* name;
+    int captionCorner;
+    int clockOnThisMonitor;
+    int clockCorner;
+    RECT expectedBand;
+    POINT expectedText;
+};
+
+TEST(OverlayCaption, BandGivesWayToTheClockInTheSameRow)
+{
+    // A 1920x1080 monitor at (0, 0), a 200x24 caption box, a 68 wide clock box.
+    const RECT monitor = {0, 0, 1920, 1080};
+    const BandRow rows[] = {
+        {"top left, clock top left", 0, 1, 0, {68, 0, 1920, 24}, {68, 0}},
+        {"top right, clock top left", 1, 1, 0, {68, 0, 1920, 24}, {1720, 0}},
+        {"top left, clock top right", 0, 1, 1, {0, 0, 1852, 24}, {0, 0}},
+        {"top right, clock top right", 1, 1, 1, {0, 0, 1852, 24}, {1652, 0}},
+        {"bottom left, clock bottom left", 2, 1, 2, {68, 1056, 1920, 1080}, {68, 1056}},
+        {"bottom right, clock bottom left", 3, 1, 2, {68, 1056, 1920, 1080}, {1720, 1056}},
+        {"bottom left, clock bottom right", 2, 1, 3, {0, 1056, 1852, 1080}, {0, 1056}},
+        {"bottom right, clock bottom right", 3, 1, 3, {0, 1056, 1852, 1080}, {1652, 1056}},
+        {"top left, clock bottom left", 0, 1, 2, {0, 0, 1920, 24}, {0, 0}},
+        {"bottom right, clock top right", 3, 1, 1, {0, 1056, 1920, 1080}, {1720, 1056}},
+        {"bottom right, clock on another monitor", 3, 0, 3, {0, 1056, 1920, 1080}, {1720, 1056}},
+    };
+    SIZE box = {200, 24};
+    for (const BandRow& row : rows)
+    {
+        POINT text = {-1, -1};
+        RECT band = CaptionBandRect(&monitor, box, row.captionCorner, row.clockOnThisMonitor, row.clockCorner, 68,
+                                    &text);
+        EXPECT_TRUE(SameRect(&band, &row.expectedBand) && text.x == row.expectedText.x &&
+                    text.y == row.expectedText.y)
+            << row.name << ": expected band " << DescribeRect(&row.expectedBand) << " text at ("
+            << row.expectedText.x << "," << row.expectedText.y << "), got band " << DescribeRect(&band)
+            << " text at (" << text.x << "," << text.y << ")";
+    }
+}
+
+TEST(OverlayCaption, WideCaptionInARightCornerStartsLeftOfTheRectangle)
+{
+    const RECT monitor = {100, 0, 1100, 600};
+    SIZE box = {1300, 30};
+    POINT text;
+    RECT band = CaptionBandRect(&monitor, box, CornerTopRight, 0, CornerTopLeft, 68, &text);
+    EXPECT_EQ(-200, text.x);
+    EXPECT_EQ(100, band.left);
+    EXPECT_EQ(1100, band.right);
+}
+
+// A 1920x1080 surface showing two monitors side by side: 1 at (0, 0, 960, 1080)
+// and 2 at (960, 0, 1920, 1080); the caption and clock fonts made here.
+struct CaptionScene
+{
+    DrawingSurface surface;
+    HFONT captionFont;
+    HFONT clockFont;
+};
+
+int OpenCaptionScene(CaptionScene* scene)
+{
+    ResetSettingsToDefaults();
+    Settings.SHOW_FILENAME = 1;
+    Settings.SHOW_FILE_PATH = 0;
+    Settings.SHOW_FILE_EXT = 1;
+    Settings.FILENAME_FONT_COLOR = CaptionColor;
+    Settings.filenameFont.lfItalic = 0;
+    Settings.clockFont.lfItalic = 0;
+    Settings.SHOW_CLOCK = 1;
+    Settings.CLOCK_MONITOR_NO = 1;
+    Playlist.count = 1;
+    strcpy(Playlist.entries[0], "D:\\Pictures\\Trip\\beach.jpg");
+    scene->captionFont = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    scene->clockFont = MakeClockExampleFont();
+    EngineState.captionFont = scene->captionFont;
+    EngineState.clockFont = scene->clockFont;
+    if (!MakeDrawingSurface(&scene->surface, 1920, 1080, Backdrop))
+        return 0;
+    SetTextCharacterExtra(scene->surface.dc, ClockExampleCharacterExtra);
+    MeasureClockBox(scene->surface.dc); // as every paint does before the caption
+    return scene->captionFont && scene->clockFont && ClockBoxSize.width == 68;
+}
+
+void CloseCaptionScene(CaptionScene* scene)
+{
+    EngineState.captionFont = 0;
+    EngineState.clockFont = 0;
+    DeleteObject(scene->captionFont);
+    DeleteObject(scene->clockFont);
+    FreeDrawingSurface(&scene->surface);
+    Playlist.count = 0;
+}
+
+// Checks that band is black but for caption-coloured text inside textArea,
+// and that nothing outside band was touched.
+void ExpectCaptionDrawn(const CaptionScene* scene, const RECT* band, const RECT* textArea, const char* name)
+{
+    RECT all = MakeRect(0, 0, 1920, 1080);
+    RECT touched = BoundsOfPixelsOtherThan(&scene->surface, &all, Backdrop);
+    EXPECT_TRUE(SameRect(&touched, band)) << name << ": expected drawing in " << DescribeRect(band) << ", got "
+                                          << DescribeRect(&touched);
+    RECT text = BoundsOfPixelsOtherThan(&scene->surface, band, RGB(0, 0, 0));
+    EXPECT_TRUE(text.left >= textArea->left && text.top >= textArea->top && text.right <= textArea->right &&
+                text.bottom <= textArea->bottom && text.right > text.left)
+        << name << ": expected text within " << DescribeRect(textArea) << ", got " << DescribeRect(&text);
+    EXPECT_GT(CountPixelsNear(&scene->surface, band, CaptionColor, 60), 30) << name << ": no caption-coloured text";
+}
+
+TEST(OverlayCaption, SharesTheBottomRightCornerWithTheClockOnItsMonitor)
+{
+    CaptionScene scene;
+    ASSERT_TRUE(OpenCaptionScene(&scene));
+    Settings.SHOW_FILE_POS = CornerBottomRight;
+    Settings.SHOW_CLOCK_POS = CornerBottomRight;
+    SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, "beach.jpg");
+    int bw = extent.cx + 8;
+    int bh = extent.cy + 8;
+
+    RECT monitor = MakeRect(0, 0, 960, 1080);
+    RECT band = DrawCaption(scene.surface.dc, 1, &monitor, 0);
+    RECT expected = MakeRect(0, 1080 - bh, 960 - 68, 1080);
+    EXPECT_TRUE(SameRect(&expected, &band)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
+    RECT textArea = MakeRect(960 - 68 - bw + 4, 1080 - bh + 4, 960 - 68 - 4, 1080 - 4);
+    ExpectCaptionDrawn(&scene, &expected, &textArea, "clock's monitor");
+    CloseCaptionScene(&scene);
+}
+
+TEST(OverlayCaption, RunsTheFullWidthOnAMonitorWithoutTheClock)
+{
+    CaptionScene scene;
+    ASSERT_TRUE(OpenCaptionScene(&scene));
+    Settings.SHOW_FILE_POS = CornerBottomRight;
+    Settings.SHOW_CLOCK_POS = CornerBottomRight;
+    SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, "beach.jpg");
+    int bw = extent.cx + 8;
+    int bh = extent.cy + 8;
+
+    RECT monitor = MakeRect(960, 0, 1920, 1080);
+    RECT band = DrawCaption(scene.surface.dc, 2, &monitor, 0);
+    RECT expected = MakeRect(960, 1080 - bh, 1920, 1080);
+    EXPECT_TRUE(SameRect(&expected, &band)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
+    RECT textArea = MakeRect(1920 - bw + 4, 1080 - bh + 4, 1920 - 4, 1080 - 4);
+    ExpectCaptionDrawn(&scene, &expected, &textArea, "other monitor");
+    CloseCaptionScene(&scene);
+}
+
+TEST(OverlayCaption, TopLeftStopsShortOfATopRightClock)
+{
+    CaptionScene scene;
+    ASSERT_TRUE(OpenCaptionScene(&scene));
+    Settings.SHOW_FILE_POS = CornerTopLeft;
+    Settings.SHOW_CLOCK_POS = CornerTopRight;
+    Settings.CLOCK_MONITOR_NO = 0; // the clock on every monitor
+    Settings.SHOW_FILE_EXT = 0;
+    SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, "beach");
+    int bw = extent.cx + 8;
+    int bh = extent.cy + 8;
+
+    RECT monitor = MakeRect(960, 0, 1920, 1080);
+    RECT band = DrawCaption(scene.surface.dc, 2, &monitor, 0);
+    RECT expected = MakeRect(960, 0, 1920 - 68, bh);
+    EXPECT_TRUE(SameRect(&expected, &band)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
+    RECT textArea = MakeRect(960 + 4, 4, 960 + bw - 4, bh - 4);
+    ExpectCaptionDrawn(&scene, &expected, &textArea, "corner 0 with clock in 1");
+    CloseCaptionScene(&scene);
+}
+
+TEST(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
+{
+    CaptionScene scene;
+    ASSERT_TRUE(OpenCaptionScene(&scene));
+    Settings.SHOW_CLOCK = 0;
+    Settings.SHOW_FILE_POS = CornerTopRight;
+    Settings.filenameFont.lfItalic = 1;
+    SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, "beach.jpg");
+    int bw = extent.cx + 8 + extent.cy / 4;
+
+    SetTextColor(scene.surface.dc, RGB(9, 8, 7));
+    SetBkMode(scene.surface.dc, OPAQUE);
+    DCAttributes before = ReadDCAttributes(scene.surface.dc);
+    RECT monitor = MakeRect(0, 0, 960, 1080);
+    DrawCaption(scene.surface.dc, 1, &monitor, 0);
+    DCAttributes after = ReadDCAttributes(scene.surface.dc);
+    EXPECT_EQ("", CompareDCAttributes(&before, &after));
+
+    RECT band = MakeRect(0, 0, 960, extent.cy + 8);
+    RECT text = BoundsOfPixelsOtherThan(&scene.surface, &band, RGB(0, 0, 0));
+    EXPECT_GE(text.left, 960 - bw + 4) << "text box " << bw << " wide";
+    EXPECT_LT(text.left, 960 - bw + 4 + 6) << "text box " << bw << " wide";
+    CloseCaptionScene(&scene);
+}
+
+} // namespace

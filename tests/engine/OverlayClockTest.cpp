@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "engine/OverlayLayout.h"
+#include "settings/Settings.h"
+#include "support/DrawingSurface.h"
+#include <string.h>
+
+namespace
+{
+
+const COLORREF Backdrop = RGB(0, 0, 255);
+const COLORREF ClockColor = RGB(255, 255, 0);
+
+// A 1920x1080 surface, the settings at their defaults with the clock on in
+// corner, and the worked example's clock font in EngineState.
+struct ClockScene
+{
+    DrawingSurface surface;
+    HFONT font;
+};
+
+int OpenClockScene(ClockScene* scene, int corner)
+{
+    ResetSettingsToDefaults();
+    Settings.SHOW_CLOCK = 1;
+    Settings.SHOW_CLOCK_POS = corner;
+    Settings.clockFont.lfItalic = 0;
+    Settings.CLOCK_FONT_COLOR = ClockColor;
+    scene->font = MakeClockExampleFont();
+    EngineState.clockFont = scene->font;
+    if (!MakeDrawingSurface(&scene->surface, 1920, 1080, Backdrop))
+        return 0;
+    SetTextCharacterExtra(scene->surface.dc, ClockExampleCharacterExtra);
+    return scene->font != 0;
+}
+
+void CloseClockScene(ClockScene* scene)
+{
+    EngineState.clockFont = 0;
+    if (scene->font)
+        DeleteObject(scene->font);
+    FreeDrawingSurface(&scene->surface);
+    MonitorTable.monitorCount = 0;
+}
+
+TEST(OverlayClock, WorkedExampleBoxInTheBottomRightCorner)
+{
+    ClockScene scene;
+    ASSERT_TRUE(OpenClockScene(&scene, CornerBottomRight));
+    SIZE extent = MeasureTextIn(scene.surface.dc, scene.font, "88:88:88");
+    ASSERT_TRUE(extent.cx == 60 && extent.cy == 16)
+        << "the example font must measure 60x16 here, got " << extent.cx << "x" << extent.cy;
+
+    RECT monitor = MakeRect(0, 0, 1920, 1080);
+    RECT box = PlaceClockBox(scene.surface.dc, &monitor);
+    RECT expected = MakeRect(1852, 1056, 1920, 1080);
+    EXPECT_TRUE(SameRect(&expected, &box)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&box);
+    EXPECT_EQ(68, ClockBoxSize.width);
+    EXPECT_EQ(24, ClockBoxSize.height);
+
+    Settings.clockFont.lfItalic = 1;
+    box = PlaceClockBox(scene.surface.dc, &monitor);
+    expected = MakeRect(1848, 1056, 1920, 1080);
+    EXPECT_TRUE(SameRect(&expected, &box)) << "italic: expected " << DescribeRect(&expected) << ", got "
+                                           << DescribeRect(&box);
+    EXPECT_EQ(72, ClockBoxSize.width);
+    CloseClockScene(&scene);
+}
+
+TEST(OverlayClock, BoxFollowsTheMeasuredTextInEveryFont)
+{
+    const struct
+    {
+        const char* face;
+        int height;
+        int italic;
+    } rows[] = {{"DejaVu Sans", 40, 0}, {"DejaVu Sans", 40, 1}, {"DejaVu Sans Mono", 13, 1}, {"IPAGothic", 27, 0}};
+    DrawingSurface surface;
+    ASSERT_TRUE(MakeDrawingSurface(&surface, 64, 64, Backdrop));
+    for (const auto& row : rows)
+    {
+        ResetSettingsToDefaults();
+        Settings.clockFont.lfItalic = (BYTE)row.italic;
+        HFONT font = CreateFontA(row.height, 0, 0, 0, FW_NORMAL, (DWORD)row.italic, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                 row.face);
+        ASSERT_TRUE(font != 0);
+        EngineState.clockFont = font;
+        SIZE extent = MeasureTextIn(surface.dc, font, "88:88:88");
+        MeasureClockBox(surface.dc);
+        int expectedWidth = extent.cx + 8 + (row.italic ? extent.cy / 4 : 0);
+        int expectedHeight = extent.cy + 8;
+        EXPECT_TRUE(ClockBoxSize.width == expectedWidth && ClockBoxSize.height == expectedHeight)
+            << row.face << " " << row.height << (row.italic ? " italic" : "") << ": expected " << expectedWidth
+            << "x" << expectedHeight << ", got " << ClockBoxSize.width << "x" << ClockBoxSize.height;
+        EngineState.clockFont = 0;
+        DeleteObject(font);
+    }
+    FreeDrawingSurface(&surface);
+}
+
+TEST(OverlayClock, NullFontMeasuresWithTheDCsFont)
+{
+    ResetSettingsToDefaults();
+    EngineState.clockFont = 0;
+    DrawingSurface surface;
+    ASSERT_TRUE(MakeDrawingSurface(&surface, 64, 64, Backdrop));
+    HFONT font = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    HGDIOBJ previous = SelectObject(surface.dc, font);
+    SIZE extent = MeasureTextIn(surface.dc, 0, "88:88:88");
+    MeasureClockBox(surface.dc);
+    EXPECT_EQ(extent.cx + 8, ClockBoxSize.width);
+    EXPECT_EQ(extent.cy + 8, ClockBoxSize.height);
+    EXPECT_EQ((HGDIOBJ)font, GetCurrentObject(surface.dc, OBJ_FONT));
+    SelectObject(surface.dc, previous);
+    DeleteObject(font);
+    FreeDrawingSurface(&surface);
+}
+
+TEST(OverlayClock, PlacesTheBoxInEachCorner)
+{
+    const struct
+    {
+        int corner;
+        RECT expected;
+    } rows[] = {
+        {CornerTopLeft, {100, 200, 168, 224}},
+        {CornerTopRight, {832, 200, 900, 224}},
+        {CornerBottomLeft, {100, 776, 168, 800}},
+        {CornerBottomRight, {832, 776, 900, 800}},
+    };
+    for (const auto& row : rows)
+    {
+        ClockScene scene;
+        ASSERT_TRUE(OpenClockScene(&scene, row.corner));
+        RECT rect = MakeRect(100, 200, 900, 800);
+        RECT box = PlaceClockBox(scene.surface.dc, &rect);
+        EXPECT_TRUE(SameRect(&row.expected, &box))
+            << "corner " << row.corner << ": expected " << DescribeRect(&row.expected) << ", got " << DescribeRect(&box);
+        CloseClockScene(&scene);
+    }
+}
+
+// Draws what the clock should look like at the time in text, independently.
+void DrawExpectedClock(DrawingSurface* surface, HFONT font, const RECT* box, const char* text)
+{
+    HGDIOBJ previousFont = SelectObject(surface->dc, font);
+    HGDIOBJ previousBrush = SelectObject(surface->dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(surface->dc, box->left, box->top, box->right, box->bottom);
+    SetBkMode(surface->dc, TRANSPARENT);
+    SetTextColor(surface->dc, ClockColor);
+    TextOutA(surface->dc, box->left + 4, box->top + 4, text, (int)strlen(text));
+    SelectObject(surface->dc, previousBrush);
+    SelectObject(surface->dc, previousFont);
+    GdiFlush();
+}
+
+int CountDifferentPixels(const DrawingSurface* a, const DrawingSurface* b)
+{
+    int count = 0;
+    for (int y = 0; y < a->height; ++y)
+        for (int x = 0; x < a->width; ++x)
+            if (SurfacePixel(a, x, y) != SurfacePixel(b, x, y))
+                ++count;
+    return count;
+}
+
+TEST(OverlayClock, DrawsTheTimeOnABlackBoxAndRestoresTheDC)
+{
+    ClockScene scene;
+    ASSERT_TRUE(OpenClockScene(&scene, CornerBottomRight));
+    DrawingSurface expected;
+    ASSERT_TRUE(MakeDrawingSurface(&expected, 1920, 1080, Backdrop));
+    SetTextCharacterExtra(expected.dc, ClockExampleCharacterExtra);
+    RECT monitor = MakeRect(0, 0, 1920, 1080);
+    RECT box = MakeRect(1852, 1056, 1920, 1080);
+
+    int differences = -1;
+    char shown[TimeTextBufferSize] = "";
+    for (int attempt = 0; attempt < 3 && differences != 0; ++attempt)
+    {
+        struct tm before;
+        struct tm after;
+        ReadLocalTime(&before);
+        SetTextColor(scene.surface.dc, RGB(1, 2, 3));
+        SetBkMode(scene.surface.dc, OPAQUE);
+        DCAttributes attributes = ReadDCAttributes(scene.surface.dc);
+        DrawClock(scene.surface.dc, &monitor);
+        DCAttributes left = ReadDCAttributes(scene.surface.dc);
+        EXPECT_EQ("", CompareDCAttributes(&attributes, &left));
+        ReadLocalTime(&after);
+        if (before.tm_sec != after.tm_sec)
+            continue; // the second turned while drawing; the text is not known
+        FormatClockText(&before, shown, sizeof(shown));
+        DrawExpectedClock(&expected, scene.font, &box, shown);
+        differences = CountDifferentPixels(&scene.surface, &expected);
+    }
+    EXPECT_EQ(0, differences) << "the clock for " << shown << " differs from a black box with the time at (1856,1060)";
+    int textPixels = CountPixelsNear(&scene.surface, &box, ClockColor, 60);
+    EXPECT_GT(textPixels, 20) << "expected the time in the clock colour inside the box";
+    FreeDrawingSurface(&expected);
+    CloseClockScene(&scene);
+}
+
+TEST(OverlayClock, OnMonitorUsesItsRectangleInTheWindow)
+{
+    ClockScene scene;
+    ASSERT_TRUE(OpenClockScene(&scene, CornerTopLeft));
+    // Monitor 2 lies left of the primary on the virtual screen and at (960, 540) in the window.
+    MonitorTable.monitorCount = 2;
+    MonitorTable.monitorRects[0] = MakeRect(0, 0, 960, 540);
+    MonitorTable.monitorRects[1] = MakeRect(-960, 0, 0, 540);
+    MonitorTable.clientRects[0] = MakeRect(0, 0, 960, 540);
+    MonitorTable.clientRects[1] = MakeRect(960, 540, 1920, 1080);
+    RECT all = MakeRect(0, 0, 1920, 1080);
+
+    for (int number : {0, 3, -1})
+    {
+        DrawClockOnMonitor(scene.surface.dc, number);
+        int untouched = CountPixelsNear(&scene.surface, &all, Backdrop, 0);
+        EXPECT_EQ(1920 * 1080, untouched) << "monitor " << number << ": expected nothing drawn";
+    }
+
+    DrawClockOnMonitor(scene.surface.dc, 2);
+    RECT drawn = BoundsOfPixelsOtherThan(&scene.surface, &all, Backdrop);
+    RECT expected = MakeRect(960, 540, 1028, 564);
+    EXPECT_TRUE(SameRect(&expected, &drawn)) << "expected " << DescribeRect(&expected) << ", got "
+                                             << DescribeRect(&drawn);
+    CloseClockScene(&scene);
+}
+
+} // namespace

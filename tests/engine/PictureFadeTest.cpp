@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "catalogue/Playlist.h"
+#include "settings/Settings.h"
+#include "support/DrawingPictures.h"
+
+namespace
+{
+
+const COLORREF Black = RGB(0, 0, 0);
+const COLORREF Blue = RGB(0, 0, 255);
+const COLORREF Garbage = RGB(0, 255, 0);
+
+// One channel of source blended over destination with a constant alpha.
+int Blend(int source, int destination, int alpha)
+{
+    return (source * alpha + destination * (255 - alpha)) / 255;
+}
+
+COLORREF BlendColour(COLORREF source, COLORREF destination, int alpha)
+{
+    return RGB(Blend(GetRValue(source), GetRValue(destination), alpha),
+               Blend(GetGValue(source), GetGValue(destination), alpha),
+               Blend(GetBValue(source), GetBValue(destination), alpha));
+}
+
+TEST(PictureFade, BlendsThePictureWithTheLevelsAlpha)
+{
+    const COLORREF picture = RGB(250, 100, 0);
+    const struct
+    {
+        int level;
+        int alpha;
+        int withBuffer;
+    } rows[] = {{2, 5, 1}, {50, 127, 1}, {98, 249, 1}, {2, 5, 0}, {50, 127, 0}, {98, 249, 0}};
+    for (const auto& row : rows)
+    {
+        PictureScene scene;
+        ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
+        int index = AddScenePicture(&scene, "fade.bmp", 64, 48, picture);
+        Settings.FADE_IN = 1;
+        Settings.ORG_SIZE_RETIO = 0; // stretched: the whole area is picture
+        EngineState.fadeLevel = row.level;
+        RECT monitor = MakeRect(0, 0, 1920, 1080);
+        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
+        COLORREF expected = BlendColour(picture, Blue, row.alpha);
+        int blended = CountPixelsNear(&scene.window, &monitor, expected, 1);
+        EXPECT_EQ(1920 * 1080, blended) << "level " << row.level << (row.withBuffer ? " with" : " without")
+                                        << " buffer: expected " << DescribeColor(expected) << " everywhere, got "
+                                        << DescribeColor(SurfacePixel(&scene.window, 960, 540)) << " at the centre";
+        ClosePictureScene(&scene);
+    }
+}
+
+TEST(PictureFade, SettledLevelCopiesOpaque)
+{
+    for (int level : {100, 102})
+    {
+        PictureScene scene;
+        ASSERT_TRUE(OpenPictureScene(&scene, Blue, 1920, 1080, Garbage));
+        int index = AddScenePicture(&scene, "opaque.bmp", 64, 48, RGB(250, 100, 0));
+        Settings.FADE_IN = 1;
+        Settings.ORG_SIZE_RETIO = 0;
+        EngineState.fadeLevel = level;
+        RECT monitor = MakeRect(0, 0, 1920, 1080);
+        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
+        EXPECT_EQ(1920 * 1080, CountPixelsNear(&scene.window, &monitor, RGB(250, 100, 0), 0)) << "level " << level;
+        ClosePictureScene(&scene);
+    }
+}
+
+TEST(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
+{
+    const COLORREF picture = RGB(200, 200, 200);
+    const struct
+    {
+        const char* name;
+        int withBuffer;
+        int level;
+        COLORREF border;
+    } rows[] = {
+        // Through the buffer the whole area blends, black borders included.
+        {"buffer, level 50", 1, 50, RGB(0, 0, 128)},
+        // Straight onto the window the borders are drawn black at the first step
+        // and left alone by the later ones.
+        {"no buffer, level 0", 0, 0, Black},
+        {"no buffer, level 50", 0, 50, Blue},
+    };
+    for (const auto& row : rows)
+    {
+        PictureScene scene;
+        ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
+        int index = AddScenePicture(&scene, "boxed.bmp", 800, 600, picture);
+        Settings.FADE_IN = 1;
+        EngineState.fadeLevel = row.level;
+        RECT monitor = MakeRect(0, 0, 1920, 1080);
+        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
+        COLORREF blended = BlendColour(picture, Blue, row.level * 255 / 100);
+        RECT placed = MakeRect(240, 0, 1680, 1080);
+        RECT left = MakeRect(0, 0, 240, 1080);
+        RECT right = MakeRect(1680, 0, 1920, 1080);
+        int inPicture = CountPixelsNear(&scene.window, &placed, blended, 1);
+        int inBorders = CountPixelsNear(&scene.window, &left, row.border, 1) +
+                        CountPixelsNear(&scene.window, &right, row.border, 1);
+        EXPECT_EQ(1440 * 1080, inPicture) << row.name << ": expected the picture as " << DescribeColor(blended)
+                                          << ", got " << DescribeColor(SurfacePixel(&scene.window, 960, 540));
+        EXPECT_EQ(2 * 240 * 1080, inBorders) << row.name << ": expected the borders " << DescribeColor(row.border)
+                                             << ", got " << DescribeColor(SurfacePixel(&scene.window, 10, 540));
+        ClosePictureScene(&scene);
+    }
+}
+
+TEST(PictureFade, StepsBuildUpOverWhatTheWindowShows)
+{
+    PictureScene scene;
+    ASSERT_TRUE(OpenPictureScene(&scene, Black, 1920, 1080, Garbage));
+    int index = AddScenePicture(&scene, "steps.bmp", 64, 48, RGB(255, 255, 255));
+    Settings.FADE_IN = 1;
+    Settings.ORG_SIZE_RETIO = 0;
+    RECT monitor = MakeRect(0, 0, 1920, 1080);
+    int expected = 0;
+    for (int level = 20; level < 100; level += 20)
+    {
+        EngineState.fadeLevel = level;
+        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
+        expected = Blend(255, expected, level * 255 / 100);
+        int got = GetRValue(SurfacePixel(&scene.window, 10, 10));
+        EXPECT_NEAR(expected, got, 2) << "after level " << level << ": expected " << expected << ", got " << got;
+    }
+    ClosePictureScene(&scene);
+}
+
+} // namespace

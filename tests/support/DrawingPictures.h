@@ -1,0 +1,30 @@
+#pragma once
+// Scenes for the picture-drawing tests: a memory "window" 1920 x 1080, an
+// optional back buffer lent to the engine, and solid-colour picture files in
+// a fresh folder listed directly in the Playlist.
+#include "support/DrawingSurface.h"
+#include <string>
+
+struct PictureScene
+{
+    char folder[MAX_PATH];
+    DrawingSurface window;
+    DrawingSurface buffer; // zeroed when the scene has no back buffer
+};
+
+// Settings at their defaults, then no caption, no clock, no fade, fitted
+// pictures; the Playlist empty; the window filled with windowFill; a back
+// buffer of the given size filled with bufferFill, none when bufferWidth is 0.
+int OpenPictureScene(PictureScene* scene, COLORREF windowFill, int bufferWidth, int bufferHeight,
+                     COLORREF bufferFill);
+void ClosePictureScene(PictureScene* scene);
+
+// Writes a solid picture file name (format by its extension) and appends it
+// to the Playlist; returns its index, -1 on failure.
+int AddScenePicture(PictureScene* scene, const char* name, int width, int height, COLORREF colour);
+
+// Checks a drawn monitor: inside picture every pixel is pictureColour, the rest
+// of area is borderColour, the rest of the surface keeps outsideColour.
+// "" when all holds, else what did not.
+std::string CheckPictureLayout(const DrawingSurface* surface, const RECT* area, const RECT* picture,
+                               COLORREF pictureColour, COLORREF borderColour, COLORREF outsideColour, int tolerance);

@@ -1,0 +1,282 @@
+#include "support/DrawingSurface.h"
+#include "engine/Engine.h"
+#include <stdio.h>
+#include <string.h>
+
+int MakeDrawingSurface(DrawingSurface* surface, int width, int height, COLORREF fill)
+{
+    ZeroMemory(surface, sizeof(*surface));
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = 0;
+    HDC screen = GetDC(0);
+    surface->bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    surface->dc = CreateCompatibleDC(screen);
+    ReleaseDC(0, screen);
+    if (!surface->bitmap || !surface->dc)
+    {
+        FreeDrawingSurface(surface);
+        return 0;
+    }
+    surface->previousBitmap = SelectObject(surface->dc, surface->bitmap);
+    surface->pixels = (DWORD*)bits;
+    surface->width = width;
+    surface->height = height;
+    RECT all = MakeRect(0, 0, width, height);
+    FillSurfaceRect(surface, &all, fill);
+    return 1;
+}
+
+void FreeDrawingSurface(DrawingSurface* surface)
+{
+    if (surface->dc)
+    {
+        if (surface->previousBitmap)
+            SelectObject(surface->dc, surface->previousBitmap);
+        DeleteDC(surface->dc);
+    }
+    if (surface->bitmap)
+        DeleteObject(surface->bitmap);
+    ZeroMemory(surface, sizeof(*surface));
+}
+
+void FillSurfaceRect(const DrawingSurface* surface, const RECT* rect, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(surface->dc, rect, brush);
+    DeleteObject(brush);
+    GdiFlush();
+}
+
+COLORREF SurfacePixel(const DrawingSurface* surface, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= surface->width || y >= surface->height)
+        return CLR_INVALID;
+    GdiFlush();
+    DWORD value = surface->pixels[y * surface->width + x];
+    return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+static int IsNear(COLORREF a, COLORREF b, int tolerance)
+{
+    return abs((int)GetRValue(a) - (int)GetRValue(b)) <= tolerance &&
+           abs((int)GetGValue(a) - (int)GetGValue(b)) <= tolerance &&
+           abs((int)GetBValue(a) - (int)GetBValue(b)) <= tolerance;
+}
+
+static RECT ClipToSurface(const DrawingSurface* surface, const RECT* rect)
+{
+    RECT all = MakeRect(0, 0, surface->width, surface->height);
+    RECT clipped;
+    if (!IntersectRect(&clipped, &all, rect))
+        SetRectEmpty(&clipped);
+    return clipped;
+}
+
+int CountPixelsNear(const DrawingSurface* surface, const RECT* rect, COLORREF color, int tolerance)
+{
+    RECT clipped = ClipToSurface(surface, rect);
+    int count = 0;
+    for (int y = clipped.top; y < clipped.bottom; ++y)
+        for (int x = clipped.left; x < clipped.right; ++x)
+            if (IsNear(SurfacePixel(surface, x, y), color, tolerance))
+                ++count;
+    return count;
+}
+
+static RECT BoundsWhere(const DrawingSurface* surface, const RECT* rect, COLORREF color, int wantEqual)
+{
+    RECT clipped = ClipToSurface(surface, rect);
+    RECT bounds = MakeRect(0, 0, 0, 0);
+    int found = 0;
+    for (int y = clipped.top; y < clipped.bottom; ++y)
+        for (int x = clipped.left; x < clipped.right; ++x)
+        {
+            int equal = SurfacePixel(surface, x, y) == color;
+            if (equal != wantEqual)
+                continue;
+            if (!found)
+            {
+                bounds = MakeRect(x, y, x + 1, y + 1);
+                found = 1;
+                continue;
+            }
+            if (x < bounds.left)
+                bounds.left = x;
+            if (x + 1 > bounds.right)
+                bounds.right = x + 1;
+            if (y + 1 > bounds.bottom)
+                bounds.bottom = y + 1;
+        }
+    return bounds;
+}
+
+RECT BoundsOfPixelsOtherThan(const DrawingSurface* surface, const RECT* rect, COLORREF color)
+{
+    return BoundsWhere(surface, rect, color, 0);
+}
+
+RECT BoundsOfPixels(const DrawingSurface* surface, const RECT* rect, COLORREF color)
+{
+    return BoundsWhere(surface, rect, color, 1);
+}
+
+std::string DescribeColor(COLORREF color)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "RGB(%d,%d,%d)", GetRValue(color), GetGValue(color), GetBValue(color));
+    return text;
+}
+
+std::string DescribeRect(const RECT* rect)
+{
+    char text[96];
+    snprintf(text, sizeof(text), "(%ld,%ld,%ld,%ld)", (long)rect->left, (long)rect->top, (long)rect->right,
+             (long)rect->bottom);
+    return text;
+}
+
+RECT MakeRect(int left, int top, int right, int bottom)
+{
+    RECT rect;
+    rect.left = left;
+    rect.top = top;
+    rect.right = right;
+    rect.bottom = bottom;
+    return rect;
+}
+
+int SameRect(const RECT* a, const RECT* b)
+{
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+HFONT MakeClockExampleFont()
+{
+    return CreateFontA(16, 3, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Condensed");
+}
+
+SIZE MeasureTextIn(HDC dc, HFONT font, const char* text)
+{
+    HGDIOBJ previous = 0;
+    if (font)
+        previous = SelectObject(dc, font);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &extent);
+    if (previous)
+        SelectObject(dc, previous);
+    return extent;
+}
+
+void UseAsBackBuffer(const DrawingSurface* surface)
+{
+    EngineState.backBufferDC = surface->dc;
+    EngineState.backBufferBitmap = surface->bitmap;
+    EngineState.backBufferPrevBitmap = 0;
+    EngineState.backBufferWidth = surface->width;
+    EngineState.backBufferHeight = surface->height;
+}
+
+void DropBackBuffer()
+{
+    EngineState.backBufferDC = 0;
+    EngineState.backBufferBitmap = 0;
+    EngineState.backBufferPrevBitmap = 0;
+    EngineState.backBufferWidth = 0;
+    EngineState.backBufferHeight = 0;
+}
+
+DCAttributes ReadDCAttributes(HDC dc)
+{
+    DCAttributes attributes;
+    attributes.font = GetCurrentObject(dc, OBJ_FONT);
+    attributes.brush = GetCurrentObject(dc, OBJ_BRUSH);
+    attributes.pen = GetCurrentObject(dc, OBJ_PEN);
+    attributes.textColor = GetTextColor(dc);
+    attributes.backgroundColor = GetBkColor(dc);
+    attributes.backgroundMode = GetBkMode(dc);
+    return attributes;
+}
+
+std::string CompareDCAttributes(const DCAttributes* before, const DCAttributes* after)
+{
+    std::string differences;
+    if (before->font != after->font)
+        differences += "font ";
+    if (before->brush != after->brush)
+        differences += "brush ";
+    if (before->pen != after->pen)
+        differences += "pen ";
+    if (before->textColor != after->textColor)
+        differences += "text colour " + DescribeColor(before->textColor) + " -> " + DescribeColor(after->textColor) + " ";
+    if (before->backgroundColor != after->backgroundColor)
+        differences += "background colour ";
+    if (before->backgroundMode != after->backgroundMode)
+        differences += "background mode ";
+    return differences;
+}
+
+static const char DrawingWindowClass[] = "SlidoraDrawingTestWindow";
+
+static void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+HWND MakeDrawingWindow(int x, int y, int width, int height)
+{
+    WNDCLASSA windowClass;
+    ZeroMemory(&windowClass, sizeof(windowClass));
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(0);
+    windowClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    windowClass.lpszClassName = DrawingWindowClass;
+    RegisterClassA(&windowClass); // fails harmlessly when already registered
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, DrawingWindowClass, "Drawing test", WS_POPUP | WS_VISIBLE, x, y,
+                                  width, height, 0, 0, GetModuleHandleA(0), 0);
+    if (!window)
+        return 0;
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+    // Give the X server time to map the window before anything is drawn into it.
+    for (int round = 0; round < 10; ++round)
+    {
+        PumpMessages();
+        Sleep(30);
+    }
+    return window;
+}
+
+void DestroyDrawingWindow(HWND window)
+{
+    if (window)
+        DestroyWindow(window);
+    PumpMessages();
+}
+
+int CaptureWindow(HWND window, DrawingSurface* surface)
+{
+    PumpMessages();
+    GdiFlush();
+    HDC windowDC = GetDC(window);
+    if (!windowDC)
+        return 0;
+    RECT client;
+    GetClientRect(window, &client);
+    BOOL copied = BitBlt(surface->dc, 0, 0, client.right, client.bottom, windowDC, 0, 0, SRCCOPY);
+    ReleaseDC(window, windowDC);
+    GdiFlush();
+    return copied ? 1 : 0;
+}
