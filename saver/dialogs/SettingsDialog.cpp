@@ -1,12 +1,265 @@
-// Stand-in until the settings dialog lands.
+// The settings dialog (3001): the whole of configuration mode. It works directly
+// on Settings and PictureSourceList; its list box is the working copy of the list.
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <stdio.h>
 #include "platform/ScreenSaverHost.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+#include "engine/Engine.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/resource.h"
 
-BOOL WINAPI RegisterDialogClasses(HANDLE)
+enum
 {
-    return TRUE;
+    IntervalMinimum = 1,
+    IntervalMaximum = 3600,
+    CornerNameBufferSize = 63,      // LoadStringA cuts a corner name to 62 characters
+    SaveFailedTextSize = 1024
+};
+
+// The check boxes and the flags behind them, in the order they are set and stored.
+struct CheckBoxSetting
+{
+    int controlId;
+    int32_t* setting;
+};
+
+static const CheckBoxSetting CheckBoxSettings[] =
+{
+    { IDC_ORIGINAL_SIZE, &Settings.ORG_SIZE },
+    { IDC_KEEP_ASPECT, &Settings.ORG_SIZE_RETIO },
+    { IDC_FADE_IN, &Settings.FADE_IN },
+    { IDC_SEPARATE_MONITOR, &Settings.SEPARATE_MONITOR },
+    { IDC_SAME_PICTURE, &Settings.DISP_SAME_PICTURE },
+    { IDC_SLIDE_PICTURE, &Settings.SLIDE_PICTURE },
+    { IDC_SHOW_FILENAME, &Settings.SHOW_FILENAME },
+    { IDC_SHOW_FILE_PATH, &Settings.SHOW_FILE_PATH },
+    { IDC_SHOW_FILE_EXT, &Settings.SHOW_FILE_EXT },
+};
+
+// The corner names in OverlayCorner order; 1007 sits between them in the table and is no corner.
+static const int CornerNameIds[] = { IDS_TOP_LEFT, IDS_TOP_RIGHT, IDS_BOTTOM_LEFT, IDS_BOTTOM_RIGHT };
+
+// The module the dialog's template came from. Strings and the nested templates are
+// taken from it, so they always match the settings dialog's own resources; in the
+// saver process it is the program itself.
+static HINSTANCE DialogModule(HWND dialog)
+{
+    HINSTANCE module = (HINSTANCE)GetWindowLongPtrA(dialog, GWLP_HINSTANCE);
+    if (module == NULL)
+        module = GetModuleHandleA(NULL);
+    return module;
 }
 
-INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND, UINT, WPARAM, LPARAM)
+static int IsChecked(HWND dialog, int controlId)
 {
+    return SendDlgItemMessageA(dialog, controlId, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+static void FillCornerBox(HWND dialog, int controlId, int selected)
+{
+    HINSTANCE module = DialogModule(dialog);
+    SendDlgItemMessageA(dialog, controlId, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < (int)(sizeof(CornerNameIds) / sizeof(CornerNameIds[0])); i++)
+    {
+        char name[CornerNameBufferSize] = "";
+        LoadStringA(module, CornerNameIds[i], name, CornerNameBufferSize);
+        SendDlgItemMessageA(dialog, controlId, CB_ADDSTRING, 0, (LPARAM)name);
+    }
+    SendDlgItemMessageA(dialog, controlId, CB_SETCURSEL, (WPARAM)selected, 0);
+}
+
+static void EnableCaptionOptions(HWND dialog, int enable)
+{
+    BOOL flag = enable != 0 ? TRUE : FALSE;
+    EnableWindow(GetDlgItem(dialog, IDC_SHOW_FILE_PATH), flag);
+    EnableWindow(GetDlgItem(dialog, IDC_SHOW_FILE_EXT), flag);
+    EnableWindow(GetDlgItem(dialog, IDC_CAPTION_FONT), flag);
+}
+
+static void OnInitDialog(HWND dialog)
+{
+    RefreshMonitorTable(GetDesktopWindow());
+    LoadSettings();
+
+    SetDlgItemInt(dialog, IDC_INTERVAL, (UINT)Settings.INTERVAL, FALSE);
+    SendDlgItemMessageA(dialog, IDC_INTERVAL_SPIN, UDM_SETRANGE, 0, MAKELPARAM(IntervalMaximum, IntervalMinimum));
+    SendDlgItemMessageA(dialog, IDC_CLOCK_MONITOR_SPIN, UDM_SETRANGE, 0, MAKELPARAM(MonitorTable.monitorCount, 0));
+
+    for (int i = 0; i < (int)(sizeof(CheckBoxSettings) / sizeof(CheckBoxSettings[0])); i++)
+        SendDlgItemMessageA(dialog, CheckBoxSettings[i].controlId, BM_SETCHECK, (WPARAM)*CheckBoxSettings[i].setting, 0);
+
+    FillCornerBox(dialog, IDC_CAPTION_POSITION, Settings.SHOW_FILE_POS);
+    EnableCaptionOptions(dialog, Settings.SHOW_FILENAME);
+
+    SendDlgItemMessageA(dialog, IDC_SHOW_CLOCK, BM_SETCHECK, (WPARAM)Settings.SHOW_CLOCK, 0);
+    SetDlgItemInt(dialog, IDC_CLOCK_MONITOR, (UINT)Settings.CLOCK_MONITOR_NO, FALSE);
+    FillCornerBox(dialog, IDC_CLOCK_POSITION, Settings.SHOW_CLOCK_POS);
+
+    HWND list = GetDlgItem(dialog, IDC_SOURCE_LIST);
+    for (int i = 0; i < PictureSourceList.count; i++)
+        SendMessageA(list, LB_INSERTSTRING, (WPARAM)i, (LPARAM)PictureSourceList.entries[i]);
+}
+
+static void CopyListBoxToSourceList(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_SOURCE_LIST);
+    ZeroMemory(PictureSourceList.entries, sizeof(PictureSourceList.entries));
+    PictureSourceList.count = 0;
+
+    int lines = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    if (lines > SourceListCapacity)
+        lines = SourceListCapacity;
+    for (int i = 0; i < lines; i++)
+    {
+        // Lines are made at most 259 characters long; one that is not would overrun the slot.
+        LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0);
+        if (length < 0 || length >= PathBufferSize)
+            continue;
+        SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)PictureSourceList.entries[PictureSourceList.count]);
+        PictureSourceList.count++;
+    }
+}
+
+// Tells the user that OK could not write the settings file; the dialog stays open.
+static void ReportSaveFailure(HWND dialog)
+{
+    HINSTANCE module = DialogModule(dialog);
+    char path[MAX_PATH] = "";
+    char format[SaveFailedTextSize] = "";
+    char title[256] = "";
+    char text[SaveFailedTextSize + MAX_PATH] = "";
+    SettingsFilePath(path, sizeof(path));
+    LoadStringA(module, IDS_SAVE_FAILED, format, sizeof(format));
+    LoadStringA(module, IDS_SAVE_FAILED_TITLE, title, sizeof(title));
+    sprintf_s(text, sizeof(text), format, path);
+    MessageBoxA(dialog, text, title, MB_OK | MB_ICONWARNING);
+}
+
+static void OnAccept(HWND dialog)
+{
+    BOOL read = FALSE;
+    UINT interval = GetDlgItemInt(dialog, IDC_INTERVAL, &read, FALSE);
+    if (!read || interval < IntervalMinimum || interval > IntervalMaximum)
+    {
+        SetDlgItemInt(dialog, IDC_INTERVAL, (UINT)Settings.INTERVAL, FALSE);
+        return;
+    }
+    Settings.INTERVAL = (int32_t)interval;
+
+    for (int i = 0; i < (int)(sizeof(CheckBoxSettings) / sizeof(CheckBoxSettings[0])); i++)
+        *CheckBoxSettings[i].setting = IsChecked(dialog, CheckBoxSettings[i].controlId);
+    Settings.SHOW_FILE_POS = (int32_t)SendDlgItemMessageA(dialog, IDC_CAPTION_POSITION, CB_GETCURSEL, 0, 0);
+    Settings.SHOW_CLOCK = IsChecked(dialog, IDC_SHOW_CLOCK);
+
+    UINT monitor = GetDlgItemInt(dialog, IDC_CLOCK_MONITOR, &read, FALSE);
+    UINT monitorCount = (UINT)MonitorTable.monitorCount;
+    if (!read || monitor > monitorCount)
+    {
+        SetDlgItemInt(dialog, IDC_CLOCK_MONITOR, read ? monitorCount : (UINT)Settings.CLOCK_MONITOR_NO, FALSE);
+        return;
+    }
+    Settings.CLOCK_MONITOR_NO = (int32_t)monitor;
+    Settings.SHOW_CLOCK_POS = (int32_t)SendDlgItemMessageA(dialog, IDC_CLOCK_POSITION, CB_GETCURSEL, 0, 0);
+
+    CopyListBoxToSourceList(dialog);
+    if (!SaveSettings())
+    {
+        ReportSaveFailure(dialog);
+        return;
+    }
+    EndDialog(dialog, IDOK);
+}
+
+// The font dialog starts from the description and writes it back only when confirmed.
+static void ChooseOverlayFont(HWND dialog, LOGFONTA* font, COLORREF* colour)
+{
+    LOGFONTA chosen = *font;
+    CHOOSEFONTA choice;
+    ZeroMemory(&choice, sizeof(choice));
+    choice.lStructSize = sizeof(choice);
+    choice.hwndOwner = dialog;
+    choice.hDC = GetDC(dialog);
+    choice.lpLogFont = &chosen;
+    choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
+    choice.rgbColors = *colour;
+    choice.nFontType = SCREEN_FONTTYPE;
+    if (ChooseFontA(&choice))
+    {
+        if (chosen.lfHeight < 0)
+            chosen.lfHeight = -chosen.lfHeight;
+        *font = chosen;
+        *colour = choice.rgbColors;
+    }
+    if (choice.hDC != NULL)
+        ReleaseDC(dialog, choice.hDC);
+}
+
+static void OnCommand(HWND dialog, int controlId)
+{
+    switch (controlId)
+    {
+    case IDOK:
+        OnAccept(dialog);
+        break;
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        break;
+    case IDC_SHOW_FILENAME:
+        EnableCaptionOptions(dialog, IsChecked(dialog, IDC_SHOW_FILENAME));
+        break;
+    case IDC_CAPTION_FONT:
+        ChooseOverlayFont(dialog, &Settings.filenameFont, &Settings.FILENAME_FONT_COLOR);
+        break;
+    case IDC_CLOCK_FONT:
+        ChooseOverlayFont(dialog, &Settings.clockFont, &Settings.CLOCK_FONT_COLOR);
+        break;
+    case IDC_ADD_FILE:
+        AddFileAction(dialog);
+        break;
+    case IDC_ADD_FOLDER:
+        AddFolderAction(dialog);
+        break;
+    case IDC_EDIT:
+        EditAction(dialog);
+        break;
+    case IDC_DELETE:
+        DeleteAction(dialog);
+        break;
+    case IDC_DELETE_ALL:
+        DeleteAllAction(dialog);
+        break;
+    case IDC_FOLDER_CONDITION:
+        DialogBoxParamA(DialogModule(dialog), MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), dialog,
+            FolderConditionDialogProc, 0);
+        break;
+    }
+}
+
+INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message)
+    {
+    case WM_INITDIALOG:
+        OnInitDialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        OnCommand(dialog, LOWORD(wParam));
+        return TRUE;
+    case WM_HELP:
+        return TRUE;
+    }
     return FALSE;
+}
+
+BOOL WINAPI RegisterDialogClasses(HANDLE instance)
+{
+    // The templates hold up-down controls; register their class here rather than
+    // rely on whatever the host registered.
+    INITCOMMONCONTROLSEX classes = { sizeof(classes), ICC_UPDOWN_CLASS };
+    InitCommonControlsEx(&classes);
+    DialogBoxParamA((HINSTANCE)instance, MAKEINTRESOURCEA(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);
+    return TRUE;
 }

@@ -1,0 +1,32 @@
+#pragma once
+// Each test: a private folder with a copy of Slidora.scr as the host's instance,
+// so the settings dialog reads and writes its own Slidora.ini and is built from
+// the real template 3001 of that copy.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "support/DialogDriver.h"
+
+class SettingsDialogTest : public testing::Test
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the settings file as section Setting with the given "KEY=value" lines.
+    void WriteSettingsFile(const std::vector<std::string>& lines);
+    // A key of the settings file as text ("<missing>" when absent).
+    std::string FileValue(const char* key);
+    int FileNumber(const char* key);
+    std::string FileContent();
+
+    // Shows template 3001 modally, unowned, with the real procedure, and runs the steps.
+    DialogRun RunSettingsDialog(const std::vector<DialogStep>& steps);
+
+    char folder[MAX_PATH];
+    char iniPath[MAX_PATH];
+};
+
+// A step that types text into a control and clicks OK.
+DialogStep TypeAndAccept(int controlId, const char* text);

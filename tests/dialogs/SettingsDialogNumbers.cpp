@@ -1,0 +1,189 @@
+// The two numbers that OK validates: the interval and the clock's monitor.
+#include "SettingsDialogFixture.h"
+#include <commctrl.h>
+#include <string>
+#include "support/RigLayouts.h"
+#include "dialogs/resource.h"
+
+struct NumberRow
+{
+    const char* typed;
+    int taken;              // 1: OK closes and stores the value; 0: OK refuses
+    const char* shownAfter; // the field's text after a refused OK
+};
+
+class SettingsDialogNumbers : public SettingsDialogTest
+{
+protected:
+    void CheckRows(int controlId, const char* key, const NumberRow* rows, int rowCount, const char* storedLine)
+    {
+        for (int i = 0; i < rowCount; i++)
+        {
+            const NumberRow& row = rows[i];
+            WriteSettingsFile({ storedLine });
+            std::string before = FileContent();
+            std::string shown;
+            // Type, press OK and, when refused, read the field while the dialog is still open, then cancel.
+            std::vector<DialogStep> steps;
+            steps.push_back(TypeAndAccept(controlId, row.typed));
+            if (!row.taken)
+                steps.push_back([controlId, &shown](HWND dialog) {
+                    shown = ControlText(dialog, controlId);
+                    ClickButton(dialog, IDCANCEL);
+                    return true;
+                });
+            DialogRun run = RunSettingsDialog(steps);
+            EXPECT_EQ(0, run.forcedClose) << "typed \"" << row.typed << "\": the dialog was left open";
+            if (row.taken)
+            {
+                EXPECT_EQ(IDOK, run.result) << "typed \"" << row.typed << "\": expected OK to close with 1, got " << run.result;
+                EXPECT_EQ(atoi(row.typed), FileNumber(key)) << "typed \"" << row.typed << "\": expected " << key
+                    << "=" << row.typed << ", got " << FileValue(key);
+            }
+            else
+            {
+                EXPECT_EQ(2, run.stepsRun) << "typed \"" << row.typed << "\": expected the dialog to stay open after OK";
+                EXPECT_EQ(std::string(row.shownAfter), shown) << "typed \"" << row.typed << "\": expected the field to show \""
+                    << row.shownAfter << "\", got \"" << shown << "\"";
+                EXPECT_EQ(IDCANCEL, run.result) << "typed \"" << row.typed << "\"";
+                EXPECT_EQ(before, FileContent()) << "typed \"" << row.typed << "\": a refused OK and Cancel must leave the file as it was";
+            }
+        }
+    }
+
+    // Types a number above the monitor count, presses OK, reads the field, presses OK again.
+    DialogRun TypeAboveCount(const char* typed, std::string* shown)
+    {
+        return RunSettingsDialog({
+            TypeAndAccept(IDC_CLOCK_MONITOR, typed),
+            [shown](HWND dialog) { *shown = ControlText(dialog, IDC_CLOCK_MONITOR); ClickButton(dialog, IDOK); return true; },
+        });
+    }
+};
+
+TEST_F(SettingsDialogNumbers, IntervalOneTo3600TakenOthersRefusedAndRestored)
+{
+    const NumberRow rows[] =
+    {
+        { "1", 1, "" },
+        { "3600", 1, "" },
+        { "0", 0, "30" },
+        { "3601", 0, "30" },
+        { "", 0, "30" },
+        { "99999", 0, "30" },
+    };
+    CheckRows(IDC_INTERVAL, "INTERVAL", rows, sizeof(rows) / sizeof(rows[0]), "INTERVAL=30");
+}
+
+TEST_F(SettingsDialogNumbers, StoredIntervalAboveLimitShownAndKeptUntilCorrected)
+{
+    WriteSettingsFile({ "INTERVAL=5000" });
+    std::vector<std::string> shown;
+    DialogRun run = RunSettingsDialog({
+        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_INTERVAL)); ClickButton(dialog, IDOK); return true; },
+        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_INTERVAL)); ClickButton(dialog, IDOK); return true; },
+        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_INTERVAL)); return TypeAndAccept(IDC_INTERVAL, "12")(dialog); },
+    });
+    ASSERT_EQ(3u, shown.size()) << "expected the dialog to stay open through two refused OKs";
+    for (size_t i = 0; i < shown.size(); i++)
+        EXPECT_EQ("5000", shown[i]) << "look " << i << ": expected \"5000\", got \"" << shown[i] << "\"";
+    EXPECT_EQ(IDOK, run.result);
+    EXPECT_EQ(12, FileNumber("INTERVAL"));
+}
+
+// Relative to the monitors there are, so it holds on every layout.
+TEST_F(SettingsDialogNumbers, ClockMonitorUpToMonitorCountTaken)
+{
+    int count = GetSystemMetrics(SM_CMONITORS);
+    std::vector<std::string> typed;
+    for (int n = 0; n <= count; n++)
+        typed.push_back(std::to_string(n));
+    std::vector<NumberRow> rows;
+    for (const std::string& text : typed)
+        rows.push_back({ text.c_str(), 1, "" });
+    CheckRows(IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", rows.data(), (int)rows.size(), "CLOCK_MONITOR_NO=0");
+}
+
+TEST_F(SettingsDialogNumbers, ClockMonitorAboveCountBecomesCountThenTaken)
+{
+    int count = GetSystemMetrics(SM_CMONITORS);
+    WriteSettingsFile({ "CLOCK_MONITOR_NO=0" });
+    std::string shown;
+    std::string typed = std::to_string(count + 1);
+    DialogRun run = TypeAboveCount(typed.c_str(), &shown);
+    EXPECT_EQ(std::to_string(count), shown) << "typed " << typed << ": expected the field to show the monitor count";
+    EXPECT_EQ(IDOK, run.result) << "expected the second OK to close the dialog";
+    EXPECT_EQ(count, FileNumber("CLOCK_MONITOR_NO"));
+}
+
+TEST_F(SettingsDialogNumbers, EmptyClockMonitorRestoresStoredValue)
+{
+    const NumberRow rows[] = { { "", 0, "0" } };
+    CheckRows(IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", rows, 1, "CLOCK_MONITOR_NO=0");
+}
+
+TEST_F(SettingsDialogNumbers, SpinRangesFollowLimitsAndMonitorCount)
+{
+    int count = GetSystemMetrics(SM_CMONITORS);
+    int intervalLow = -1, intervalHigh = -1, monitorLow = -1, monitorHigh = -1;
+    RunSettingsDialog({ [&](HWND dialog) {
+        SendDlgItemMessageA(dialog, IDC_INTERVAL_SPIN, UDM_GETRANGE32, (WPARAM)&intervalLow, (LPARAM)&intervalHigh);
+        SendDlgItemMessageA(dialog, IDC_CLOCK_MONITOR_SPIN, UDM_GETRANGE32, (WPARAM)&monitorLow, (LPARAM)&monitorHigh);
+        ClickButton(dialog, IDCANCEL);
+        return true;
+    } });
+    EXPECT_EQ(1, intervalLow);
+    EXPECT_EQ(3600, intervalHigh);
+    EXPECT_EQ(0, monitorLow);
+    EXPECT_EQ(count, monitorHigh);
+}
+
+// Registered for the triple layout as well; meaningful only with its three monitors.
+class TripleMonitorSettingsDialog : public SettingsDialogNumbers
+{
+protected:
+    void SetUp() override
+    {
+        SettingsDialogNumbers::SetUp();
+        if (GetSystemMetrics(SM_CMONITORS) != 3)
+            GTEST_SKIP() << "needs the triple layout's three monitors";
+    }
+};
+
+TEST_F(TripleMonitorSettingsDialog, ClockMonitorZeroToThreeTaken)
+{
+    const NumberRow rows[] =
+    {
+        { "0", 1, "" },
+        { "1", 1, "" },
+        { "2", 1, "" },
+        { "3", 1, "" },
+        { "", 0, "2" },
+    };
+    CheckRows(IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", rows, sizeof(rows) / sizeof(rows[0]), "CLOCK_MONITOR_NO=2");
+}
+
+TEST_F(TripleMonitorSettingsDialog, FourBecomesThreeAndSecondOkTakesIt)
+{
+    WriteSettingsFile({ "CLOCK_MONITOR_NO=1" });
+    std::string shown;
+    DialogRun run = TypeAboveCount("4", &shown);
+    EXPECT_EQ("3", shown);
+    EXPECT_EQ(IDOK, run.result);
+    EXPECT_EQ(3, FileNumber("CLOCK_MONITOR_NO"));
+}
+
+TEST_F(TripleMonitorSettingsDialog, StoredSevenShownThenCorrectedToThree)
+{
+    WriteSettingsFile({ "CLOCK_MONITOR_NO=7" });
+    std::vector<std::string> shown;
+    DialogRun run = RunSettingsDialog({
+        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_CLOCK_MONITOR)); ClickButton(dialog, IDOK); return true; },
+        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_CLOCK_MONITOR)); ClickButton(dialog, IDOK); return true; },
+    });
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("7", shown[0]) << "expected the stored number unchanged at first";
+    EXPECT_EQ("3", shown[1]) << "expected the first OK to put the monitor count in";
+    EXPECT_EQ(IDOK, run.result);
+    EXPECT_EQ(3, FileNumber("CLOCK_MONITOR_NO"));
+}

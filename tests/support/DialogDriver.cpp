@@ -1,0 +1,112 @@
+#include "support/DialogDriver.h"
+#include <string.h>
+
+enum
+{
+    StepTimerPeriod = 40,       // ms between steps
+    StepRetryLimit = 100,       // ticks a step may wait for what it needs
+    LeftOpenGraceTicks = 25     // ticks before dialogs left open are closed
+};
+
+struct DriverState
+{
+    const std::vector<DialogStep>* steps;
+    size_t next;
+    int retries;
+    int idleTicks;
+    int forcedClose;
+    int stepsRun;
+};
+
+static DriverState* Driver = NULL; // the run in progress; runs do not nest
+
+static BOOL CALLBACK FindTopDialog(HWND window, LPARAM found)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (strcmp(className, "#32770") == 0 && IsWindowVisible(window) && IsWindowEnabled(window))
+    {
+        *(HWND*)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND TopDialog()
+{
+    HWND found = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindTopDialog, (LPARAM)&found);
+    return found;
+}
+
+static void CALLBACK DriveTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (Driver == NULL)
+        return;
+    HWND dialog = TopDialog();
+    if (dialog == NULL)
+        return;
+    if (Driver->next < Driver->steps->size())
+    {
+        bool done = (*Driver->steps)[Driver->next](dialog);
+        if (done || ++Driver->retries >= StepRetryLimit)
+        {
+            if (done)
+                Driver->stepsRun++;
+            Driver->next++;
+            Driver->retries = 0;
+        }
+        return;
+    }
+    // Every step ran and a dialog is still up: close it, so no test waits for a person.
+    if (++Driver->idleTicks >= LeftOpenGraceTicks)
+    {
+        Driver->forcedClose = 1;
+        EndDialog(dialog, IDCANCEL);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }
+}
+
+DialogRun RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps)
+{
+    DriverState state = { &steps, 0, 0, 0, 0, 0 };
+    Driver = &state;
+    UINT_PTR timer = SetTimer(NULL, 0, StepTimerPeriod, DriveTick);
+    DialogRun run;
+    run.result = launch();
+    KillTimer(NULL, timer);
+    Driver = NULL;
+    run.stepsRun = state.stepsRun;
+    run.forcedClose = state.forcedClose;
+    // Drop a tick that was already queued for the timer.
+    MSG message;
+    while (PeekMessageA(&message, NULL, WM_TIMER, WM_TIMER, PM_REMOVE))
+    {
+    }
+    return run;
+}
+
+void ClickButton(HWND dialog, int controlId)
+{
+    PostMessageA(GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
+}
+
+void PressKey(UINT virtualKey)
+{
+    HWND focus = GetFocus();
+    UINT scanCode = MapVirtualKeyA(virtualKey, 0);
+    PostMessageA(focus, WM_KEYDOWN, virtualKey, 1 | (scanCode << 16));
+    PostMessageA(focus, WM_KEYUP, virtualKey, 1 | (scanCode << 16) | 0xC0000000u);
+}
+
+void SetControlText(HWND dialog, int controlId, const char* text)
+{
+    SetDlgItemTextA(dialog, controlId, text);
+}
+
+std::string ControlText(HWND dialog, int controlId)
+{
+    char text[1024] = "";
+    GetDlgItemTextA(dialog, controlId, text, sizeof(text));
+    return text;
+}
