@@ -1,0 +1,427 @@
+# Shell functions of the test rig, sourced by rig/test.sh, rig/wine-run.sh,
+# rig/run-saver.sh and the end-to-end tests in tests/e2e.
+#
+# Rig state (one folder per test run, SLIDORA_RIG_STATE, normally <build>/rig):
+#   lib/libXinerama.so.1          the stand-in Xinerama, built from rig/fake-xinerama
+#   base-prefix/                  WINEPREFIX made once with wineboot, reused while intact
+#   <layout>/prefix/              a copy of base-prefix for this layout's wineserver
+#   <layout>/display              the Xvfb display number of this layout
+#   <layout>/xvfb.pid             PIDs of the processes the rig started
+#   <layout>/wineserver.pid
+# Every wait below is bounded; nothing is ever stopped by name, only by PID.
+
+RIG_LAYOUTS="single dual triple left"
+
+if [ -x /usr/bin/convert ]; then
+    RIG_CONVERT=/usr/bin/convert
+else
+    RIG_CONVERT=convert
+fi
+
+rig_log() {
+    echo "rig: $*" >&2
+}
+
+# Xinerama heads of a layout, "WxH+X+Y,..." in X coordinates. The first head is
+# Wine's primary monitor, at (0, 0) in Windows coordinates; a head left of it
+# gets negative Windows coordinates. Kept in step with tests/support/RigLayouts.cpp.
+rig_layout_heads() {
+    case "$1" in
+        single) echo "1920x1080+0+0" ;;
+        dual) echo "1920x1080+0+0,1280x1024+1920+0" ;;
+        triple) echo "1920x1080+0+0,1280x1024+1920+0,1024x768+3200+0" ;;
+        left) echo "1920x1080+1280+0,1280x1024+0+0" ;;
+        *) return 1 ;;
+    esac
+}
+
+# The X screen that holds every head of a layout, "WxH".
+rig_layout_screen() {
+    local heads width=0 height=0 head w h x y
+    heads=$(rig_layout_heads "$1") || return 1
+    for head in ${heads//,/ }; do
+        w=${head%%x*}
+        h=${head#*x}; h=${h%%+*}
+        x=${head#*+}; x=${x%%+*}
+        y=${head##*+}
+        [ $((x + w)) -gt "$width" ] && width=$((x + w))
+        [ $((y + h)) -gt "$height" ] && height=$((y + h))
+    done
+    echo "${width}x${height}"
+}
+
+rig_layout_dir() {
+    echo "$SLIDORA_RIG_STATE/$1"
+}
+
+# Sets up the environment for a Wine program in a layout (default: SLIDORA_LAYOUT,
+# then single): WINEPREFIX, DISPLAY, the stand-in Xinerama and its heads.
+rig_use_layout() {
+    local layout=${1:-${SLIDORA_LAYOUT:-single}}
+    local dir
+    if [ -z "$SLIDORA_RIG_STATE" ]; then
+        rig_log "SLIDORA_RIG_STATE is not set: run the tests through rig/test.sh"
+        return 1
+    fi
+    if ! rig_layout_heads "$layout" >/dev/null; then
+        rig_log "unknown layout '$layout' (known: $RIG_LAYOUTS)"
+        return 1
+    fi
+    dir=$(rig_layout_dir "$layout")
+    if [ ! -s "$dir/display" ] || [ ! -d "$dir/prefix" ]; then
+        rig_log "layout '$layout' is not running under $SLIDORA_RIG_STATE"
+        return 1
+    fi
+    export WINEPREFIX="$dir/prefix"
+    export DISPLAY=":$(cat "$dir/display")"
+    export LD_LIBRARY_PATH="$SLIDORA_RIG_STATE/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    export SLIDORA_FAKE_MONITORS
+    SLIDORA_FAKE_MONITORS=$(rig_layout_heads "$layout")
+    export SLIDORA_LAYOUT="$layout"
+    export WINEDEBUG=-all
+    # No Mono or Gecko installer: the programs under test need neither.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    unset WINEARCH
+}
+
+# Waits up to $2 seconds (tenths allowed) for command $1... to succeed.
+rig_wait_for() {
+    local limit=$1 tries
+    shift
+    tries=$(awk "BEGIN { print int($limit * 10) }")
+    while [ "$tries" -gt 0 ]; do
+        if "$@"; then
+            return 0
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+rig_pid_alive() {
+    [ -n "$1" ] && kill -0 "$1" 2>/dev/null
+}
+
+rig_pid_gone() {
+    ! rig_pid_alive "$1"
+}
+
+# Stops one process by PID: TERM, up to $2 seconds (default 5), then KILL.
+rig_stop_pid() {
+    local pid=$1 limit=${2:-5}
+    rig_pid_alive "$pid" || return 0
+    kill -TERM "$pid" 2>/dev/null
+    if ! rig_wait_for "$limit" rig_pid_gone "$pid"; then
+        kill -KILL "$pid" 2>/dev/null
+        rig_wait_for 2 rig_pid_gone "$pid"
+    fi
+    return 0
+}
+
+rig_file_has_line() {
+    [ -s "$1" ] && grep -q . "$1"
+}
+
+# Starts an Xvfb with a screen of size $2 ("WxH") on a free display that the
+# X server picks itself (-displayfd: it skips displays whose lock file or
+# socket exists, so rigs of other people on this machine never clash).
+# Writes the number to $1/display and the PID to $1/xvfb.pid.
+rig_start_xvfb() {
+    local dir=$1 size=$2 pid
+    rm -f "$dir/display" "$dir/xvfb.pid"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -extension RANDR -nolisten tcp -noreset \
+        3>"$dir/display" </dev/null >"$dir/xvfb.log" 2>&1 &
+    pid=$!
+    echo "$pid" >"$dir/xvfb.pid"
+    if ! rig_wait_for 20 rig_file_has_line "$dir/display"; then
+        rig_log "Xvfb did not start (see $dir/xvfb.log)"
+        return 1
+    fi
+    # The number is written as soon as the server listens; make sure it answers.
+    if ! rig_wait_for 10 xdpyinfo -display ":$(cat "$dir/display")" >/dev/null 2>&1; then
+        rig_log "Xvfb on :$(cat "$dir/display") does not answer"
+        return 1
+    fi
+    return 0
+}
+
+# The socket of the wineserver of prefix $1. Wine names its folder after the
+# prefix's device and inode; Debian's Wine puts it in a folder under /tmp whose
+# name the server writes to the file "wineserver" in the prefix.
+rig_server_socket() {
+    local dev ino base
+    read -r dev ino < <(stat -c '%d %i' "$1") || return 1
+    if [ -s "$1/wineserver" ]; then
+        base="/tmp/$(cat "$1/wineserver")"
+    else
+        base="/tmp/.wine-$(id -u)"
+    fi
+    printf '%s/server-%x-%x/socket\n' "$base" "$dev" "$ino"
+}
+
+rig_server_listens() {
+    local socket
+    socket=$(rig_server_socket "$1") && [ -S "$socket" ]
+}
+
+# Waits until the wineserver of prefix $1 (PID $2) listens, so that no Wine
+# program starts a second server of its own.
+rig_wait_server() {
+    rig_wait_for 20 rig_server_listens "$1" && rig_pid_alive "$2"
+}
+
+# Removes the server folder that Debian's Wine made under /tmp for prefix $1.
+rig_remove_server_folder() {
+    local name
+    name=$(cat "$1/wineserver" 2>/dev/null)
+    case "$name" in
+        wine-?*) [ -d "/tmp/$name" ] && rm -rf "/tmp/$name" ;;
+    esac
+    rm -f "$1/wineserver"
+}
+
+rig_prefix_intact() {
+    local prefix=$1
+    [ -f "$prefix/.rig-ready" ] && [ -f "$prefix/system.reg" ] && [ -f "$prefix/user.reg" ] &&
+        [ -d "$prefix/drive_c/windows/system32" ] &&
+        [ "$(cat "$prefix/.rig-ready")" = "$(WINEDEBUG=-all wine --version 2>/dev/null)" ]
+}
+
+# Makes the base WINEPREFIX with wineboot under our own wineserver, which ends
+# by itself once Wine's services are done, so the registry is on disk after it.
+rig_make_base_prefix() {
+    local prefix=$1 display=$2 server
+    if rig_prefix_intact "$prefix"; then
+        return 0
+    fi
+    rig_log "making the Wine prefix (wineboot)"
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    (
+        export WINEPREFIX="$prefix" DISPLAY=":$display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        unset WINEARCH
+        wineserver -f </dev/null >/dev/null 2>&1 &
+        server=$!
+        echo "$server" >"$prefix/.rig-server.pid"
+        if ! rig_wait_server "$prefix" "$server"; then
+            rig_log "wineserver did not start"
+            rig_stop_pid "$server"
+            exit 1
+        fi
+        timeout 240 wineboot -i </dev/null >/dev/null 2>&1
+        rc=$?
+        if ! rig_wait_for 60 rig_pid_gone "$server"; then
+            wineserver -k </dev/null >/dev/null 2>&1
+            rig_stop_pid "$server"
+        fi
+        rm -f "$prefix/.rig-server.pid"
+        rig_remove_server_folder "$prefix"
+        exit $rc
+    ) || { rig_log "wineboot failed"; return 1; }
+    WINEDEBUG=-all wine --version >"$prefix/.rig-ready" 2>/dev/null
+    rig_prefix_intact "$prefix"
+}
+
+# Copies prefix $1 to $2. Wine's program files (about 700 MB) are hard links,
+# since nothing writes into them; the files that Wine rewrites in place (the
+# registry, the .ini files of the Windows folder) are real copies.
+rig_copy_prefix() {
+    local from=$1 to=$2 file
+    rm -rf "$to"
+    cp -al "$from" "$to" || return 1
+    for file in "$from"/* "$from"/.[!.]* "$from"/drive_c/windows/*.ini; do
+        [ -f "$file" ] || continue
+        cp --remove-destination -p "$file" "$to${file#"$from"}" || return 1
+    done
+    rm -f "$to/wineserver" "$to/.rig-server.pid"
+}
+
+# Starts one layout: its Xvfb, a fresh copy of the base prefix, a persistent
+# wineserver, and Wine's service processes (started once with their output sent
+# away, so they never hold a test's pipes open).
+rig_start_layout() {
+    local layout=$1 dir server
+    dir=$(rig_layout_dir "$layout")
+    mkdir -p "$dir"
+    rig_start_xvfb "$dir" "$(rig_layout_screen "$layout")" || return 1
+    rig_copy_prefix "$SLIDORA_RIG_STATE/base-prefix" "$dir/prefix" || return 1
+    (
+        rig_use_layout "$layout" || exit 1
+        wineserver -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
+        server=$!
+        echo "$server" >"$dir/wineserver.pid"
+        rig_wait_server "$WINEPREFIX" "$server" || { rig_log "wineserver of $layout did not start"; exit 1; }
+        # (rig_stop_layout stops it by its PID file)
+        timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
+    ) || { rig_log "Wine did not start in layout $layout"; return 1; }
+    return 0
+}
+
+# Stops every process the rig started for a layout, by PID.
+rig_stop_layout() {
+    local layout=$1 dir pid
+    dir=$(rig_layout_dir "$layout")
+    [ -d "$dir" ] || return 0
+    pid=$(cat "$dir/wineserver.pid" 2>/dev/null)
+    if rig_pid_alive "$pid"; then
+        # Ends the prefix's Wine processes with the server; the PID kill below makes sure.
+        (rig_use_layout "$layout" >/dev/null 2>&1 && timeout 10 wineserver -k </dev/null >/dev/null 2>&1)
+        rig_stop_pid "$pid"
+    fi
+    rig_remove_server_folder "$dir/prefix"
+    rm -f "$dir/wineserver.pid"
+    pid=$(cat "$dir/xvfb.pid" 2>/dev/null)
+    rig_stop_pid "$pid"
+    rm -f "$dir/xvfb.pid" "$dir/display"
+}
+
+# Builds the stand-in Xinerama into $SLIDORA_RIG_STATE/lib.
+rig_build_fake_xinerama() {
+    local source
+    source="$(dirname "${BASH_SOURCE[0]}")/fake-xinerama/fake_xinerama.c"
+    mkdir -p "$SLIDORA_RIG_STATE/lib"
+    gcc -shared -fPIC -O2 -Wall -Wextra -Wl,-soname,libXinerama.so.1 \
+        -o "$SLIDORA_RIG_STATE/lib/libXinerama.so.1" "$source"
+}
+
+# Starts the whole rig for the layouts given (default all) under $SLIDORA_RIG_STATE.
+rig_start() {
+    local layout layouts=${*:-$RIG_LAYOUTS} first
+    mkdir -p "$SLIDORA_RIG_STATE"
+    rig_build_fake_xinerama || return 1
+    first=${layouts%% *}
+    mkdir -p "$(rig_layout_dir "$first")"
+    rig_start_xvfb "$(rig_layout_dir "$first")" "$(rig_layout_screen "$first")" || return 1
+    rig_make_base_prefix "$SLIDORA_RIG_STATE/base-prefix" "$(cat "$(rig_layout_dir "$first")/display")" || return 1
+    rig_stop_pid "$(cat "$(rig_layout_dir "$first")/xvfb.pid")"
+    local pids="" pid failed=0
+    for layout in $layouts; do
+        rig_start_layout "$layout" &
+        pids="$pids $!"
+    done
+    for pid in $pids; do
+        wait "$pid" || failed=1
+    done
+    [ "$failed" = 0 ] || { rig_log "a layout did not start"; return 1; }
+    for layout in $layouts; do
+        rig_log "layout $layout: display :$(cat "$(rig_layout_dir "$layout")/display"), heads $(rig_layout_heads "$layout")"
+    done
+    return 0
+}
+
+rig_stop() {
+    local layout
+    for layout in $RIG_LAYOUTS; do
+        rig_stop_layout "$layout"
+    done
+}
+
+# ---------------------------------------------------------------------------
+# For end-to-end tests: run Wine programs in the layout and look at the screen.
+
+# Starts wine with the arguments in the background in the current layout
+# (call rig_use_layout first); sets RIG_WINE_PID.
+rig_wine_start() {
+    wine "$@" </dev/null >"${RIG_WINE_LOG:-/dev/null}" 2>&1 &
+    RIG_WINE_PID=$!
+}
+
+# Waits up to $2 seconds for process $1 to end; sets RIG_EXIT_CODE (empty on time-out).
+rig_wait_exit() {
+    local pid=$1 limit=${2:-10}
+    RIG_EXIT_CODE=
+    if rig_wait_for "$limit" rig_pid_gone "$pid"; then
+        wait "$pid" 2>/dev/null
+        RIG_EXIT_CODE=$?
+        return 0
+    fi
+    return 1
+}
+
+# Window ids whose title matches the regular expression $1, one per line.
+rig_windows_named() {
+    xdotool search --name "$1" 2>/dev/null
+}
+
+rig_saver_windows() {
+    rig_windows_named '^Screen Saver$'
+}
+
+rig_has_saver_window() {
+    [ -n "$(rig_saver_windows)" ]
+}
+
+# Waits up to $1 seconds (default 15) for a saver window; sets RIG_WINDOW.
+rig_wait_saver_window() {
+    local limit=${1:-15}
+    RIG_WINDOW=
+    rig_wait_for "$limit" rig_has_saver_window || return 1
+    RIG_WINDOW=$(rig_saver_windows | head -n 1)
+}
+
+# Geometry of window $1 on the root window: sets RIG_X RIG_Y RIG_W RIG_H.
+rig_window_geometry() {
+    local line
+    RIG_X= RIG_Y= RIG_W= RIG_H=
+    while read -r line; do
+        case "$line" in
+            X=*) RIG_X=${line#X=} ;;
+            Y=*) RIG_Y=${line#Y=} ;;
+            WIDTH=*) RIG_W=${line#WIDTH=} ;;
+            HEIGHT=*) RIG_H=${line#HEIGHT=} ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "$1" 2>/dev/null)
+    [ -n "$RIG_W" ]
+}
+
+# Saves the whole X screen as the image file $1 (format from its extension).
+rig_screenshot() {
+    xwd -root -silent -display "$DISPLAY" | "$RIG_CONVERT" xwd:- "$1"
+}
+
+# The colour "R,G,B" of the screen pixel at X coordinates ($1, $2).
+rig_pixel() {
+    xwd -root -silent -display "$DISPLAY" |
+        "$RIG_CONVERT" xwd:- -crop "1x1+$1+$2" +repage \
+            -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+# Colours of several pixels from one screenshot: arguments "X,Y" ...; prints
+# one "R,G,B" a line, in the order given.
+rig_pixels() {
+    local shot point
+    shot=$(mktemp /tmp/rig-shot.XXXXXX.png)
+    rig_screenshot "$shot"
+    for point in "$@"; do
+        "$RIG_CONVERT" "$shot" -crop "1x1+${point%,*}+${point#*,}" +repage \
+            -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]\n' info:
+    done
+    rm -f "$shot"
+}
+
+# True when colour $1 ("R,G,B") lies within $3 (default 16) of $2 in every channel.
+rig_colour_near() {
+    local a=$1 b=$2 tolerance=${3:-16}
+    awk -v a="$a" -v b="$b" -v t="$tolerance" 'BEGIN {
+        split(a, x, ","); split(b, y, ",");
+        for (i = 1; i <= 3; i++) { d = x[i] - y[i]; if (d < 0) d = -d; if (d > t) exit 1 }
+        exit 0 }'
+}
+
+rig_key() {
+    xdotool key --clearmodifiers "$@"
+}
+
+rig_mouse_to() {
+    xdotool mousemove "$1" "$2"
+}
+
+rig_mouse_by() {
+    xdotool mousemove_relative -- "$1" "$2"
+}
+
+# Converts a Unix path into the Windows path Wine sees (Z:\...).
+rig_windows_path() {
+    winepath -w "$1" 2>/dev/null
+}
