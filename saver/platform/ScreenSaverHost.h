@@ -29,6 +29,7 @@ struct ScreenSaverCommand
     int mode;           // a ScreenSaverMode
     HWND window;        // preview parent, or configuration owner (0 when none given)
     int hasWindow;      // a window handle was given on the command line
+    int ownedByForeground; // configuration asked for by "C": owned by the foreground window unless window is one
 };
 
 // Splits the whole command line (program name included) into mode and window.
@@ -36,7 +37,12 @@ struct ScreenSaverCommand
 int ParseScreenSaverCommandLine(const char* commandLine, ScreenSaverCommand* command);
 
 // Creates the saver window: full screen when parent is 0, else a preview child.
+// Registers the window class on first use; sets hMainInstance and fChildPreview.
 HWND CreateScreenSaverWindow(HINSTANCE instance, HWND parent);
+
+// The full-screen saver window of any process ("WindowsScreenSaverClass",
+// "Screen Saver"); NULL when none exists.
+HWND FindScreenSaverWindow();
 
 // Runs the whole saver for a command line; returns the process exit code.
 int RunScreenSaver(HINSTANCE instance, const char* commandLine);

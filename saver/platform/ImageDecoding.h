@@ -1,0 +1,18 @@
+#pragma once
+// Inside the image service: one picture file decoded into a DIB section.
+#include <windows.h>
+#include <wincodec.h>
+
+// What a decode gives: the DIB section (owned by the caller) and its layout.
+struct DecodedPicture
+{
+    HBITMAP bitmap;
+    int width;
+    int height;
+    int bitsPerPixel; // 32, 24, 16, 8, 4 or 1
+    int hasAlpha;     // 32-bit ARGB
+};
+
+// Decodes the first frame of the file at path (ANSI, at most 259 characters)
+// with pixels as stored. S_OK, E_FAIL or E_OUTOFMEMORY; on failure nothing is left to free.
+HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPicture* picture);

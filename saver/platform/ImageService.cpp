@@ -1,0 +1,108 @@
+// The image service: one decoded picture and the memory DC it lends.
+#include "platform/ImageService.h"
+#include "platform/ImageDecoding.h"
+#include "platform/ImageServiceStartup.h"
+
+ImageService::ImageService()
+    : bitmap(NULL), previousBitmap(NULL), lentDC(NULL), dcNesting(0), width(0), height(0), bitsPerPixel(0),
+      hasAlpha(0), countsAsLive(0)
+{
+}
+
+ImageService::~ImageService()
+{
+    Destroy();
+    if (countsAsLive)
+        ReleaseImageDecoder();
+}
+
+HRESULT ImageService::Load(const char* path)
+{
+    Destroy();
+    if (!countsAsLive)
+    {
+        if (!AcquireImageDecoder())
+            return E_FAIL;
+        countsAsLive = 1;
+    }
+    DecodedPicture picture;
+    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &picture);
+    if (FAILED(result))
+        return result;
+    bitmap = picture.bitmap;
+    width = picture.width;
+    height = picture.height;
+    bitsPerPixel = picture.bitsPerPixel;
+    hasAlpha = picture.hasAlpha;
+    return S_OK;
+}
+
+int ImageService::GetWidth() const
+{
+    return width;
+}
+
+int ImageService::GetHeight() const
+{
+    return height;
+}
+
+int ImageService::GetBPP() const
+{
+    return bitsPerPixel;
+}
+
+int ImageService::HasAlphaChannel() const
+{
+    return hasAlpha;
+}
+
+int ImageService::IsNull() const
+{
+    return bitmap == NULL;
+}
+
+HDC ImageService::GetDC()
+{
+    if (!bitmap)
+        return NULL;
+    if (dcNesting == 0)
+    {
+        lentDC = TakeMemoryDC();
+        if (!lentDC)
+            return NULL;
+        previousBitmap = (HBITMAP)SelectObject(lentDC, bitmap);
+    }
+    ++dcNesting;
+    return lentDC;
+}
+
+void ImageService::ReleaseDC()
+{
+    if (dcNesting <= 0)
+        return;
+    if (--dcNesting == 0)
+    {
+        SelectObject(lentDC, previousBitmap);
+        GiveBackMemoryDC(lentDC);
+        lentDC = NULL;
+        previousBitmap = NULL;
+    }
+}
+
+void ImageService::Destroy()
+{
+    // A DC still lent holds the bitmap selected; take it back before the bitmap goes.
+    if (dcNesting > 0)
+    {
+        dcNesting = 1;
+        ReleaseDC();
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    bitmap = NULL;
+    width = 0;
+    height = 0;
+    bitsPerPixel = 0;
+    hasAlpha = 0;
+}
