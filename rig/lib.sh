@@ -190,6 +190,7 @@ rig_prefix_intact() {
 
 # Makes the base WINEPREFIX with wineboot under our own wineserver, which ends
 # by itself once Wine's services are done, so the registry is on disk after it.
+# $2 is the DISPLAY to use.
 rig_make_base_prefix() {
     local prefix=$1 display=$2 server
     if rig_prefix_intact "$prefix"; then
@@ -199,7 +200,7 @@ rig_make_base_prefix() {
     rm -rf "$prefix"
     mkdir -p "$prefix"
     (
-        export WINEPREFIX="$prefix" DISPLAY=":$display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        export WINEPREFIX="$prefix" DISPLAY="$display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
         unset WINEARCH
         wineserver -f </dev/null >/dev/null 2>&1 &
         server=$!
@@ -287,14 +288,19 @@ rig_build_fake_xinerama() {
 
 # Starts the whole rig for the layouts given (default all) under $SLIDORA_RIG_STATE.
 rig_start() {
-    local layout layouts=${*:-$RIG_LAYOUTS} first
+    local layout layouts=${*:-$RIG_LAYOUTS} boot
     mkdir -p "$SLIDORA_RIG_STATE"
+    # PID files left by a run that was killed name processes that are long gone.
+    rm -f "$SLIDORA_RIG_STATE"/*/xvfb.pid "$SLIDORA_RIG_STATE"/*/wineserver.pid \
+        "$SLIDORA_RIG_STATE"/base-prefix/.rig-server.pid
     rig_build_fake_xinerama || return 1
-    first=${layouts%% *}
-    mkdir -p "$(rig_layout_dir "$first")"
-    rig_start_xvfb "$(rig_layout_dir "$first")" "$(rig_layout_screen "$first")" || return 1
-    rig_make_base_prefix "$SLIDORA_RIG_STATE/base-prefix" "$(cat "$(rig_layout_dir "$first")/display")" || return 1
-    rig_stop_pid "$(cat "$(rig_layout_dir "$first")/xvfb.pid")"
+    if ! rig_prefix_intact "$SLIDORA_RIG_STATE/base-prefix"; then
+        boot=$(rig_layout_dir boot)
+        mkdir -p "$boot"
+        rig_start_xvfb "$boot" 1920x1080 || return 1
+        rig_make_base_prefix "$SLIDORA_RIG_STATE/base-prefix" ":$(cat "$boot/display")" || return 1
+        rig_stop_layout boot
+    fi
     local pids="" pid failed=0
     for layout in $layouts; do
         rig_start_layout "$layout" &
@@ -312,7 +318,8 @@ rig_start() {
 
 rig_stop() {
     local layout
-    for layout in $RIG_LAYOUTS; do
+    rig_stop_pid "$(cat "$SLIDORA_RIG_STATE/base-prefix/.rig-server.pid" 2>/dev/null)"
+    for layout in boot $RIG_LAYOUTS; do
         rig_stop_layout "$layout"
     done
 }

@@ -18,7 +18,7 @@ esac
 bash "$repo/rig/install-deps.sh" || exit 1
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" >/dev/null || exit 1
+cmake --no-warn-unused-cli -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" >/dev/null || exit 1
 # Keep going past a target that fails, so the tests of everything else still run;
 # the run fails all the same.
 keep_going=()
