@@ -6,6 +6,7 @@
 
 static HMODULE usedModule;          // the copy of Slidora.scr that is hMainInstance now
 static HINSTANCE instanceBeforeUse; // hMainInstance before UseSettingsModule
+static LONGLONG settingsRewrites;   // moves each written file's time on, see WriteSettingsText
 
 int UseSettingsModule(const char* folder, const char* baseName)
 {
@@ -18,9 +19,15 @@ int UseSettingsModule(const char* folder, const char* baseName)
     snprintf(target, sizeof(target), "%s\\%s.scr", folder, baseName);
     if (!CopyFileA(source, target, FALSE))
         return 0;
+    return UseSettingsModuleAt(target);
+}
+
+int UseSettingsModuleAt(const char* modulePath)
+{
+    ReleaseSettingsModule();
     // Mapped as an image, so GetModuleFileNameA and the resources work, but
     // nothing of it runs and none of its imports is loaded.
-    HMODULE module = LoadLibraryExA(target, NULL, DONT_RESOLVE_DLL_REFERENCES);
+    HMODULE module = LoadLibraryExA(modulePath, NULL, DONT_RESOLVE_DLL_REFERENCES);
     if (!module)
         return 0;
     usedModule = module;
@@ -47,6 +54,32 @@ HMODULE SettingsModule()
 void SettingsFileOf(char* buffer, int bufferSize, const char* folder, const char* baseName)
 {
     snprintf(buffer, bufferSize, "%s\\%s.ini", folder, baseName);
+}
+
+int WriteSettingsText(const char* path, const char* text)
+{
+    if (!WriteTextFile(path, text))
+        return 0;
+    // The private-profile functions keep a file cached until its write time
+    // changes (Wine compares nothing else); two rewrites within one tick of the
+    // file system's clock would look alike, so every rewrite moves the time on.
+    ++settingsRewrites;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart += (ULONGLONG)settingsRewrites * 10000000ULL; // a second further each time
+    FILETIME stamp;
+    stamp.dwLowDateTime = time.LowPart;
+    stamp.dwHighDateTime = time.HighPart;
+    HANDLE file = CreateFileA(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BOOL stamped = SetFileTime(file, NULL, NULL, &stamp);
+    CloseHandle(file);
+    return stamped != FALSE;
 }
 
 int BeginSettingsFolder(char* folder, int folderSize, char* iniPath, int iniPathSize)

@@ -10,6 +10,10 @@
 // is in use at a time; a second call releases the first. Returns 1 on success.
 int UseSettingsModule(const char* folder, const char* baseName);
 
+// Loads the screen saver file already at modulePath (a copy made before, or
+// another name of it such as its 8.3 short path) and makes it hMainInstance.
+int UseSettingsModuleAt(const char* modulePath);
+
 // Frees the module and puts hMainInstance back to what it was before.
 void ReleaseSettingsModule();
 
@@ -18,6 +22,10 @@ HMODULE SettingsModule();
 
 // folder\baseName.ini: the file the product is expected to use for that module.
 void SettingsFileOf(char* buffer, int bufferSize, const char* folder, const char* baseName);
+
+// Writes text as the whole settings file at path, giving it a write time of its
+// own; returns 1 on success.
+int WriteSettingsText(const char* path, const char* text);
 
 // One private folder with Slidora.scr copied in as Slidora.scr, made the host's
 // instance, and the settings reset to their built-in defaults: folder is the

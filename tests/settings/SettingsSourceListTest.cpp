@@ -1,0 +1,142 @@
+// The source list keys PICTURE_FILE_001 .. PICTURE_FILE_1024.
+#include "SettingsFixture.h"
+#include <stdio.h>
+#include <string.h>
+
+static void SetSources(int count, const char* pattern)
+{
+    PictureSourceList.count = count;
+    for (int index = 0; index < count; ++index)
+        snprintf(PictureSourceList.entries[index], PathBufferSize, pattern, index + 1);
+}
+
+static int CountSourceKeys(const KeyLines& lines)
+{
+    int count = 0;
+    for (size_t index = 0; index < lines.size(); ++index)
+        if (_strnicmp(lines[index].first.c_str(), "PICTURE_FILE_", 13) == 0)
+            ++count;
+    return count;
+}
+
+TEST_F(SettingsFileTest, NumberingGapEndsTheListAndNextSaveDropsTheRest)
+{
+    ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\n"
+                                            "PICTURE_FILE_001=C:\\One.jpg\r\n"
+                                            "PICTURE_FILE_002=C:\\Two\r\n"
+                                            "PICTURE_FILE_004=C:\\Four\\*.png\r\n"));
+    LoadSettings();
+    ASSERT_EQ(2, PictureSourceList.count);
+    EXPECT_STREQ("C:\\One.jpg", PictureSourceList.entries[0]);
+    EXPECT_STREQ("C:\\Two", PictureSourceList.entries[1]);
+    ASSERT_EQ(1, SaveSettings());
+    KeyLines lines = ReadKeyLines(iniPath);
+    EXPECT_EQ(1, FindKey(lines, "PICTURE_FILE_001", NULL));
+    EXPECT_EQ(1, FindKey(lines, "PICTURE_FILE_002", NULL));
+    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_004", NULL)) << ReadWholeFile(iniPath);
+    EXPECT_EQ(2, CountSourceKeys(lines));
+}
+
+TEST_F(SettingsFileTest, EmptyEntryEndsTheList)
+{
+    ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\n"
+                                            "PICTURE_FILE_001=C:\\One.jpg\r\n"
+                                            "PICTURE_FILE_002=\r\n"
+                                            "PICTURE_FILE_003=C:\\Three.jpg\r\n"));
+    LoadSettings();
+    EXPECT_EQ(1, PictureSourceList.count);
+}
+
+TEST_F(SettingsFileTest, ThreeEntriesSavedOverFiveLeaveOnlyThree)
+{
+    SetSources(5, "C:\\Old\\%d.jpg");
+    ASSERT_EQ(1, SaveSettings());
+    ASSERT_EQ(5, CountSourceKeys(ReadKeyLines(iniPath)));
+    SetSources(3, "D:\\New\\%d.png");
+    ASSERT_EQ(1, SaveSettings());
+    KeyLines lines = ReadKeyLines(iniPath);
+    EXPECT_EQ(3, CountSourceKeys(lines)) << ReadWholeFile(iniPath);
+    for (int number = 1; number <= 3; ++number)
+    {
+        char key[32], expected[64];
+        snprintf(key, sizeof(key), "PICTURE_FILE_%03d", number);
+        snprintf(expected, sizeof(expected), "D:\\New\\%d.png", number);
+        std::string value;
+        EXPECT_EQ(1, FindKey(lines, key, &value)) << key;
+        EXPECT_EQ(expected, value) << key << ": expected " << expected << ", got " << value;
+    }
+    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_004", NULL));
+    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_005", NULL));
+}
+
+TEST_F(SettingsFileTest, LongEntryIsReadAsItsFirst259Characters)
+{
+    char entry[301];
+    for (int index = 0; index < 300; ++index)
+        entry[index] = (char)('a' + index % 26);
+    entry[300] = '\0';
+    std::string text = std::string("[Setting]\r\nPICTURE_FILE_001=") + entry + "\r\nPICTURE_FILE_002=C:\\Next\r\n";
+    ASSERT_EQ(1, WriteSettingsText(iniPath, text.c_str()));
+    LoadSettings();
+    ASSERT_EQ(2, PictureSourceList.count);
+    EXPECT_EQ(259u, strlen(PictureSourceList.entries[0]));
+    EXPECT_EQ(0, strncmp(entry, PictureSourceList.entries[0], 259));
+    EXPECT_STREQ("C:\\Next", PictureSourceList.entries[1]);
+}
+
+TEST_F(SettingsFileTest, KeysAndSectionMatchWithoutRegardToCase)
+{
+    ASSERT_EQ(1, WriteSettingsText(iniPath, "[setting]\r\n"
+                                            "interval=30\r\n"
+                                            "Show_Clock_Pos=0\r\n"
+                                            "clock_font_color=0000ff\r\n"
+                                            "picture_file_001=C:\\Lower.jpg\r\n"));
+    LoadSettings();
+    EXPECT_EQ(30, Settings.INTERVAL);
+    EXPECT_EQ(CornerTopLeft, Settings.SHOW_CLOCK_POS);
+    EXPECT_EQ((COLORREF)0x00FF0000, Settings.CLOCK_FONT_COLOR);
+    ASSERT_EQ(1, PictureSourceList.count);
+    EXPECT_STREQ("C:\\Lower.jpg", PictureSourceList.entries[0]);
+
+    // The save replaces those keys in place rather than adding a second copy.
+    Settings.INTERVAL = 45;
+    ASSERT_EQ(1, SaveSettings());
+    KeyLines lines = ReadKeyLines(iniPath);
+    EXPECT_EQ(1, CountKey(lines, "INTERVAL")) << ReadWholeFile(iniPath);
+    EXPECT_EQ(1, CountKey(lines, "SHOW_CLOCK_POS"));
+    EXPECT_EQ(1, CountKey(lines, "PICTURE_FILE_001"));
+    int sections = 0;
+    for (size_t index = 0; index < lines.size(); ++index)
+        if (lines[index].first[0] == '[')
+            ++sections;
+    EXPECT_EQ(1, sections);
+    std::string interval;
+    FindKey(lines, "INTERVAL", &interval);
+    EXPECT_EQ("45", interval);
+}
+
+TEST_F(SettingsFileTest, FourDigitKeysFromEntry1000)
+{
+    SetSources(1002, "C:\\Album\\%04d.jpg");
+    ASSERT_EQ(1, SaveSettings());
+    KeyLines lines = ReadKeyLines(iniPath);
+    struct KeyRow
+    {
+        const char* key;
+        const char* value; // NULL: no such key
+    } rows[] = {
+        {"PICTURE_FILE_999", "C:\\Album\\0999.jpg"},
+        {"PICTURE_FILE_1000", "C:\\Album\\1000.jpg"},
+        {"PICTURE_FILE_1002", "C:\\Album\\1002.jpg"},
+        {"PICTURE_FILE_0999", NULL},
+        {"PICTURE_FILE_1003", NULL},
+    };
+    for (const KeyRow& row : rows)
+    {
+        std::string value;
+        int found = FindKey(lines, row.key, &value);
+        EXPECT_EQ(row.value != NULL, found) << row.key;
+        if (row.value && found)
+            EXPECT_EQ(row.value, value) << row.key << ": expected " << row.value << ", got " << value;
+    }
+}
