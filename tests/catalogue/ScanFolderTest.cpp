@@ -1,0 +1,194 @@
+// Folder scans: depth-first order in the file system's order, the pattern at
+// every depth, the 1024 cap and paths too long for the 260-byte buffers.
+#include "catalogue/CatalogueFixture.h"
+#include "support/PictureFixtures.h"
+#include <algorithm>
+#include <string.h>
+
+namespace
+{
+
+TEST_F(CatalogueTest, SubfolderPicturesTakeTheirPlaceWhereTheSearchMeetsTheSubfolder)
+{
+    // Names in mixed case, so that a case-sensitive sort would give another order
+    // than the search, and folders whose names sort between the files.
+    MakePicture("a.bmp", "bmp", 200, 150);
+    MakePicture("B.png", "png", 200, 150);
+    MakeFolder("m");
+    MakePicture("m\\c.jpg", "jpg", 200, 150);
+    MakeFolder("m\\N.dir");
+    MakePicture("m\\N.dir\\d.gif", "gif", 200, 150);
+    MakeFolder("m\\N.dir\\Deepest");
+    MakePicture("m\\N.dir\\Deepest\\e.bmp", "bmp", 200, 150);
+    MakePicture("m\\N.dir\\f.bmp", "bmp", 200, 150);
+    MakePicture("m\\z.bmp", "bmp", 200, 150);
+    MakeFolder("empty");
+    MakePicture("Y.tif", "tif", 200, 150);
+    MakePicture("zz.bmp", "bmp", 200, 150);
+
+    std::vector<std::string> expected = DepthFirstFiles(folder);
+    ASSERT_EQ(9u, expected.size());
+    // The subfolder m sits between the root's files: its pictures come before
+    // the root's later files, not after all of them.
+    ASSERT_NE(expected.back(), PathOf("m\\z.bmp")) << "the fixture no longer tells depth first from files first";
+
+    int added = ScanFolder(0, folder.c_str(), NULL, 1);
+    Playlist.count = added;
+    EXPECT_EQ((int)expected.size(), added);
+    EXPECT_EQ(expected, PlaylistEntries()) << "expected " << JoinForMessage(expected) << ", got "
+                                           << JoinForMessage(PlaylistEntries());
+}
+
+TEST_F(CatalogueTest, ScanWithoutRecurseStaysInTheFolder)
+{
+    MakePicture("top.bmp", "bmp", 200, 150);
+    MakeFolder("sub");
+    MakePicture("sub\\inner.bmp", "bmp", 200, 150);
+    EXPECT_EQ(1, ScanFolder(0, folder.c_str(), NULL, 0));
+    EXPECT_STREQ(PathOf("top.bmp").c_str(), Playlist.entries[0]);
+    EXPECT_EQ(2, ScanFolder(0, folder.c_str(), "", 1)) << "an empty pattern reads as *.*";
+}
+
+// A pattern applies at every depth: only subfolders whose own names match are entered.
+struct PatternRow
+{
+    const char* pattern;
+    std::vector<std::string> expected; // relative to Photos, in any order
+};
+
+TEST_F(CatalogueTest, PatternScanEntersOnlySubfoldersWhoseNamesMatch)
+{
+    MakeFolder("Photos");
+    MakePicture("Photos\\a.jpg", "jpg", 200, 150);
+    MakePicture("Photos\\b.png", "png", 200, 150);
+    MakePicture("Photos\\C.JPG", "jpg", 200, 150);
+    MakePicture("Photos\\x.jpg.bmp", "bmp", 200, 150);
+    MakeFolder("Photos\\Holiday");
+    MakePicture("Photos\\Holiday\\h.jpg", "jpg", 200, 150);
+    MakeFolder("Photos\\old.jpg");
+    MakePicture("Photos\\old.jpg\\d.jpg", "jpg", 200, 150);
+    MakePicture("Photos\\old.jpg\\e.png", "png", 200, 150);
+    MakePicture("Photos\\old.jpg\\old1.bmp", "bmp", 200, 150);
+    MakeFolder("Photos\\old.jpg\\inner");
+    MakePicture("Photos\\old.jpg\\inner\\i.jpg", "jpg", 200, 150);
+    MakeFolder("Photos\\old.jpg\\deep.jpg");
+    MakePicture("Photos\\old.jpg\\deep.jpg\\g.jpg", "jpg", 200, 150);
+
+    const PatternRow rows[] = {
+        {"*.jpg", {"a.jpg", "C.JPG", "old.jpg\\d.jpg", "old.jpg\\deep.jpg\\g.jpg"}},
+        {"*.png", {"b.png"}},
+        {"?.jpg", {"a.jpg", "C.JPG"}},
+        {"old*", {"old.jpg\\old1.bmp"}},
+        {"*.bmp", {"x.jpg.bmp"}},
+        {"nomatch*.jpg", {}},
+        {"*",
+         {"a.jpg", "b.png", "C.JPG", "x.jpg.bmp", "Holiday\\h.jpg", "old.jpg\\d.jpg", "old.jpg\\e.png",
+          "old.jpg\\old1.bmp", "old.jpg\\inner\\i.jpg", "old.jpg\\deep.jpg\\g.jpg"}},
+    };
+    std::string photos = PathOf("Photos");
+    std::vector<std::string> everything = DepthFirstFiles(photos);
+    for (const PatternRow& row : rows)
+    {
+        memset(&Playlist, 0, sizeof(Playlist));
+        int added = ScanFolder(0, photos.c_str(), row.pattern, 1);
+        Playlist.count = added;
+        std::vector<std::string> got = PlaylistEntries();
+        std::vector<std::string> expected;
+        for (const std::string& relative : row.expected)
+            expected.push_back(photos + "\\" + relative);
+
+        std::vector<std::string> sortedGot = got, sortedExpected = expected;
+        std::sort(sortedGot.begin(), sortedGot.end());
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        EXPECT_EQ(sortedExpected, sortedGot) << "pattern " << row.pattern << ": expected "
+                                             << JoinForMessage(expected) << ", got " << JoinForMessage(got);
+        // In the order of the full depth-first scan.
+        std::vector<std::string> inOrder;
+        for (const std::string& path : everything)
+            if (std::find(got.begin(), got.end(), path) != got.end())
+                inOrder.push_back(path);
+        EXPECT_EQ(inOrder, got) << "pattern " << row.pattern << ": expected the order " << JoinForMessage(inOrder)
+                                << ", got " << JoinForMessage(got);
+    }
+}
+
+TEST_F(CatalogueTest, ScanStopsAtTheLastSlotInsideASubfolder)
+{
+    MakePicture("a.bmp", "bmp", 200, 150);
+    MakeFolder("b");
+    for (int i = 0; i < 6; ++i)
+        MakePicture("b\\p" + std::to_string(i) + ".bmp", "bmp", 200, 150);
+    MakePicture("c.bmp", "bmp", 200, 150);
+    std::vector<std::string> order = DepthFirstFiles(folder);
+    ASSERT_EQ(8u, order.size());
+
+    Playlist.count = 777; // a marker: the scan leaves the count to its caller
+    int added = ScanFolder(PlaylistCapacity - 4, folder.c_str(), NULL, 1);
+    EXPECT_EQ(4, added);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(order[i], Playlist.entries[PlaylistCapacity - 4 + i]) << "slot " << PlaylistCapacity - 4 + i;
+    EXPECT_EQ(777, Playlist.count);
+    EXPECT_EQ(0, ScanFolder(PlaylistCapacity, folder.c_str(), NULL, 1));
+}
+
+TEST_F(CatalogueTest, ScanOfNothingAddsNothing)
+{
+    MakeFolder("empty");
+    MakePicture("file.bmp", "bmp", 200, 150);
+    const std::string rows[] = {"", PathOf("empty"), PathOf("absent"), PathOf("file.bmp")};
+    for (const std::string& path : rows)
+    {
+        int got = ScanFolder(0, path.c_str(), NULL, 1);
+        EXPECT_EQ(0, got) << "folder \"" << path << "\": expected 0, got " << got;
+    }
+    EXPECT_EQ(0, ScanFolder(0, NULL, NULL, 1));
+}
+
+// Paths that do not fit 259 characters are skipped one by one; the rest of the
+// folder is still taken.
+TEST_F(CatalogueTest, EntriesWhosePathsWouldPassTwoHundredFiftyNineCharactersAreSkipped)
+{
+    // A folder whose path is 240 characters long.
+    int nameLength = 240 - (int)folder.size() - 1;
+    ASSERT_GT(nameLength, 10);
+    std::string longName(nameLength, 'd');
+    std::string deep = MakeFolder(longName);
+    ASSERT_EQ(240u, deep.size());
+    std::string source = MakePicture("source.bmp", "bmp", 200, 150);
+
+    struct LongRow
+    {
+        int pathLength;
+        int expected;
+    };
+    const LongRow rows[] = {{257, 1}, {258, 1}, {259, 1}, {260, 0}, {270, 0}};
+    std::vector<std::string> taken;
+    for (const LongRow& row : rows)
+    {
+        // name of the form nnn...n.bmp making folder + "\" + name pathLength long
+        std::string name = std::to_string(row.pathLength) + std::string(row.pathLength - 241 - 7, 'n') + ".bmp";
+        std::string path = deep + "\\" + name;
+        ASSERT_EQ((size_t)row.pathLength, path.size());
+        std::wstring wide(path.begin(), path.end());
+        std::wstring wideSource(source.begin(), source.end());
+        ASSERT_TRUE(CopyFileW(wideSource.c_str(), wide.c_str(), FALSE)) << "could not write " << path;
+        if (row.expected)
+            taken.push_back(path);
+    }
+    // A subfolder of 256 characters, whose search specification ("\*.*") would not fit.
+    std::string subName(256 - 241, 's');
+    MakeFolder(longName + "\\" + subName);
+    std::wstring wideInner(std::wstring(deep.begin(), deep.end()) + L"\\" +
+                           std::wstring(subName.begin(), subName.end()) + L"\\i.bmp");
+    std::wstring wideSource(source.begin(), source.end());
+    ASSERT_TRUE(CopyFileW(wideSource.c_str(), wideInner.c_str(), FALSE));
+
+    int added = ScanFolder(0, deep.c_str(), NULL, 1);
+    Playlist.count = added;
+    std::vector<std::string> got = PlaylistEntries();
+    std::sort(got.begin(), got.end());
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, got) << "expected " << JoinForMessage(taken) << ", got " << JoinForMessage(got);
+}
+
+} // namespace
