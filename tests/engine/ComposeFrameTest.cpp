@@ -1,0 +1,248 @@
+// Frames of a real saver window on one monitor: the date-time screen without
+// pictures, pictures that no longer load, the preview's miniature, the buffer.
+#include <gtest/gtest.h>
+#include "engine/ComposeBackBuffer.h"
+#include "engine/Engine.h"
+#include "catalogue/Playlist.h"
+#include "support/EngineSupport.h"
+#include "support/TestFolders.h"
+#include <string.h>
+
+namespace
+{
+
+const COLORREF White = RGB(255, 255, 255);
+const COLORREF Black = RGB(0, 0, 0);
+
+enum FrameMode
+{
+    OwnPictures,   // SEPARATE_MONITOR on, DISP_SAME_PICTURE off
+    SamePicture,   // SEPARATE_MONITOR on, DISP_SAME_PICTURE on
+    OnePicture     // SEPARATE_MONITOR off
+};
+
+const char* ModeName(int mode)
+{
+    return mode == OwnPictures ? "own pictures" : mode == SamePicture ? "same picture" : "one picture";
+}
+
+void SetRunMode(EngineRun* run, int mode)
+{
+    SetRunSetting(run, "SEPARATE_MONITOR", mode != OnePicture);
+    SetRunSetting(run, "DISP_SAME_PICTURE", mode == SamePicture);
+}
+
+struct EmptyPlaylistRow
+{
+    int mode;
+    int showClock;
+    COLORREF expectedCorner; // the date-time screen is black; with the clock nothing is drawn
+};
+
+TEST(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
+{
+    static const EmptyPlaylistRow rows[] = {
+        {OwnPictures, 0, Black}, {SamePicture, 0, Black}, {OnePicture, 0, Black},
+        {OwnPictures, 1, White}, {SamePicture, 1, White}, {OnePicture, 1, White},
+    };
+    for (const EmptyPlaylistRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunMode(&run, row.mode);
+        SetRunSetting(&run, "SHOW_CLOCK", row.showClock);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        for (int paint = 0; paint < 2; ++paint)
+        {
+            FillClient(window, White);
+            ComposeFrame(window);
+            // Away from the clock's corner and from the text in the middle.
+            COLORREF corner = ClientPixel(window, 10, 1000);
+            EXPECT_EQ(row.expectedCorner, corner) << ModeName(row.mode) << ", SHOW_CLOCK " << row.showClock
+                                                  << ", paint " << paint << ": expected "
+                                                  << ColourText(row.expectedCorner) << ", got " << ColourText(corner);
+            EXPECT_EQ(0, EngineState.pictureIndex[0]) << ModeName(row.mode) << ", paint " << paint;
+        }
+        EndEngineRun(&run);
+    }
+}
+
+// How a picture is made unusable after the playlist was built.
+enum Breakage
+{
+    Deleted,
+    NotAPicture
+};
+
+struct PassOverRow
+{
+    int mode;
+    int startIndex;
+    int broken[3];        // 1 for the pictures made unusable
+    int breakage;
+    int fadeLevel;        // -1: no fade
+    int expectedShown;    // colour index on the monitor, -1: the date-time screen
+    int expectedIndex;    // pictureIndex slot 0 after the paint
+};
+
+void BreakPicture(const char* path, int breakage)
+{
+    if (breakage == Deleted)
+        DeleteFileA(path);
+    else
+        WriteTextFile(path, "this is no longer a picture");
+}
+
+TEST(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
+{
+    static const PassOverRow rows[] = {
+        {OwnPictures, 0, {1, 0, 0}, Deleted, -1, 1, 2},
+        {OwnPictures, 0, {1, 1, 0}, Deleted, -1, 2, 0},
+        {OwnPictures, 0, {1, 0, 0}, NotAPicture, -1, 1, 2},
+        {OwnPictures, 2, {0, 0, 1}, Deleted, -1, 0, 1},
+        {OnePicture, 0, {1, 0, 0}, Deleted, -1, 1, 2},
+        {OnePicture, 1, {0, 1, 1}, NotAPicture, -1, 0, 1},
+        // During a fade the picture found becomes the current one; it moves on
+        // only in the settled paint.
+        {OwnPictures, 0, {1, 0, 0}, Deleted, 50, 1, 1},
+        {OwnPictures, 0, {1, 1, 1}, Deleted, -1, -1, 0},
+        {OnePicture, 2, {1, 1, 1}, NotAPicture, -1, -1, 2},
+        // The same picture everywhere is not searched for: the index moves on.
+        {SamePicture, 0, {1, 0, 0}, Deleted, -1, -1, 1},
+    };
+    for (size_t r = 0; r < sizeof(rows) / sizeof(rows[0]); ++r)
+    {
+        const PassOverRow& row = rows[r];
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunMode(&run, row.mode);
+        SetRunSetting(&run, "FADE_IN", row.fadeLevel >= 0);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(3, Playlist.count);
+        for (int i = 0; i < 3; ++i)
+            if (row.broken[i])
+                BreakPicture(run.picturePaths[i], row.breakage);
+        EngineState.pictureIndex[0] = row.startIndex;
+        if (row.fadeLevel >= 0)
+            EngineState.fadeLevel = row.fadeLevel;
+        FillClient(window, White);
+        ComposeFrame(window);
+
+        COLORREF shown = ClientPixel(window, 960, 300);
+        COLORREF corner = ClientPixel(window, 10, 1000);
+        if (row.expectedShown < 0)
+            EXPECT_EQ(Black, corner) << "row " << r << ": expected the date-time screen, got " << ColourText(corner);
+        else if (row.fadeLevel < 0)
+            EXPECT_EQ(RunColours[row.expectedShown], shown)
+                << "row " << r << ": expected picture " << row.expectedShown << " "
+                << ColourText(RunColours[row.expectedShown]) << ", got " << ColourText(shown);
+        else
+        {
+            // Half of the picture's colour over white.
+            COLORREF expected = RGB(255 - (255 - GetRValue(RunColours[row.expectedShown])) * 127 / 255,
+                                    255 - (255 - GetGValue(RunColours[row.expectedShown])) * 127 / 255,
+                                    255 - (255 - GetBValue(RunColours[row.expectedShown])) * 127 / 255);
+            EXPECT_TRUE(ColoursNear(expected, shown, 3))
+                << "row " << r << ": expected " << ColourText(expected) << ", got " << ColourText(shown);
+        }
+        EXPECT_EQ(row.expectedIndex, EngineState.pictureIndex[0])
+            << "row " << r << ": expected index " << row.expectedIndex << ", got " << EngineState.pictureIndex[0];
+        EndEngineRun(&run);
+    }
+}
+
+struct PreviewRow
+{
+    int separate;
+    RECT expectedMonitor;     // monitor 1 in the preview's client area
+    POINT outside;            // a point outside the miniature, or inside the one picture
+    COLORREF expectedOutside;
+};
+
+// The preview is a child window of 200 x 150; one 1920 x 1080 monitor keeps
+// its proportions as 200 x 113 (112.5 rounded) in the middle.
+TEST(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
+{
+    static const PreviewRow rows[] = {
+        {1, {0, 18, 200, 131}, {100, 5}, Black},
+        {0, {0, 18, 200, 131}, {100, 5}, RunColours[0]},
+    };
+    for (const PreviewRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", row.separate);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 200, 150);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
+        FillClient(window, White);
+        ComposeFrame(window);
+        RECT placed = {0, 0, 0, 0};
+        ASSERT_TRUE(MonitorRectInWindow(1, &placed));
+        EXPECT_TRUE(EqualRect(&row.expectedMonitor, &placed))
+            << "SEPARATE_MONITOR " << row.separate << ": expected " << RectText(&row.expectedMonitor) << ", got "
+            << RectText(&placed);
+        COLORREF inside = ClientPixelAtCentre(window, &row.expectedMonitor);
+        EXPECT_EQ(RunColours[0], inside) << "SEPARATE_MONITOR " << row.separate << ": expected "
+                                         << ColourText(RunColours[0]) << ", got " << ColourText(inside);
+        COLORREF outside = ClientPixel(window, row.outside.x, row.outside.y);
+        EXPECT_EQ(row.expectedOutside, outside)
+            << "SEPARATE_MONITOR " << row.separate << " at (" << row.outside.x << ", " << row.outside.y
+            << "): expected " << ColourText(row.expectedOutside) << ", got " << ColourText(outside);
+        EndEngineRun(&run);
+    }
+}
+
+// The buffer of a first paint with a smaller monitor (640 x 480) grows when a
+// 1920 x 1080 monitor is there, so the whole letterboxed area fades through it:
+// the black borders fade in as well, grey halfway over white.
+TEST(ComposeFrame, LargerMonitorGetsALargerBuffer)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "FADE_IN", 1);
+    SetRunSetting(&run, "ORG_SIZE_RETIO", 1);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(EnsureBackBuffer(dc, 640, 480));
+    ReleaseDC(window, dc);
+    HDC smallBuffer = EngineState.backBufferDC;
+    HBITMAP smallBitmap = EngineState.backBufferBitmap;
+
+    EngineState.fadeLevel = 50;
+    FillClient(window, White);
+    ComposeFrame(window);
+    EXPECT_GE(EngineState.backBufferWidth, 1920);
+    EXPECT_GE(EngineState.backBufferHeight, 1080);
+    EXPECT_EQ(0u, GetObjectType(smallBuffer)) << "the small buffer's DC was not deleted";
+    EXPECT_EQ(0u, GetObjectType(smallBitmap)) << "the small buffer's bitmap was not deleted";
+
+    // 64 x 48 fitted into 1920 x 1080: 1440 x 1080 at x = 240.
+    static const struct
+    {
+        int x, y;
+        COLORREF expected;
+    } points[] = {
+        {100, 540, RGB(128, 128, 128)},
+        {1850, 1070, RGB(128, 128, 128)},
+        {960, 540, RGB(255, 128, 128)},
+        {1600, 1000, RGB(255, 128, 128)},
+    };
+    for (const auto& point : points)
+    {
+        COLORREF pixel = ClientPixel(window, point.x, point.y);
+        EXPECT_TRUE(ColoursNear(point.expected, pixel, 3)) << "(" << point.x << ", " << point.y << "): expected "
+                                                            << ColourText(point.expected) << ", got "
+                                                            << ColourText(pixel);
+    }
+    EndEngineRun(&run);
+}
+
+} // namespace

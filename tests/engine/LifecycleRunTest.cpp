@@ -1,0 +1,223 @@
+// Start-up, timer ticks and shut-down of a real saver window.
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "platform/ScreenSaverHost.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+#include "support/EngineSupport.h"
+#include <string.h>
+
+namespace
+{
+
+const COLORREF White = RGB(255, 255, 255);
+const COLORREF Black = RGB(0, 0, 0);
+
+struct TimerRow
+{
+    int fadeIn;
+    int showClock;
+    int interval;
+    UINT_PTR expectedFadeTimer;
+    UINT_PTR expectedClockTimer;
+    int expectedFadeStep;
+};
+
+TEST(LifecycleRun, TimersFollowTheSettings)
+{
+    static const TimerRow rows[] = {
+        {0, 0, 60, 0, 0, 2},
+        {1, 0, 60, FadeTimer, 0, 2},
+        {0, 1, 60, 0, ClockTimer, 2},
+        {1, 1, 1, FadeTimer, ClockTimer, 20},
+        {1, 0, 3, FadeTimer, 0, 6},
+        // Longer than a 32-bit millisecond period: the timer still starts.
+        {1, 0, 4294968, FadeTimer, 0, 2},
+    };
+    for (const TimerRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "FADE_IN", row.fadeIn);
+        SetRunSetting(&run, "SHOW_CLOCK", row.showClock);
+        SetRunSetting(&run, "INTERVAL", row.interval);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        ASSERT_TRUE(StartRunWindow(&run, 0, 0));
+        EXPECT_EQ(row.expectedFadeTimer, EngineState.fadeTimerId)
+            << "FADE_IN " << row.fadeIn << ": expected fade timer " << row.expectedFadeTimer << ", got "
+            << EngineState.fadeTimerId;
+        EXPECT_EQ(row.expectedClockTimer, EngineState.clockTimerId)
+            << "SHOW_CLOCK " << row.showClock << ": expected clock timer " << row.expectedClockTimer << ", got "
+            << EngineState.clockTimerId;
+        EXPECT_EQ((UINT_PTR)PictureTimer, EngineState.pictureTimerId)
+            << "INTERVAL " << row.interval << ": expected picture timer " << PictureTimer << ", got "
+            << EngineState.pictureTimerId;
+        EXPECT_EQ(row.expectedFadeStep, EngineState.fadeStep)
+            << "INTERVAL " << row.interval << ": expected fade step " << row.expectedFadeStep << ", got "
+            << EngineState.fadeStep;
+        EXPECT_EQ(0, EngineState.fadeLevel);
+        EndEngineRun(&run);
+    }
+}
+
+TEST(LifecycleRun, FontsAreMadeFromTheTwoDescriptions)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "FILENAME_FONT_SIZE", 30);
+    SetRunSetting(&run, "FILENAME_FONT_WEIGHT", 700);
+    SetRunSetting(&run, "FILENAME_FONT_ITALIC", 1);
+    SetRunSettingText(&run, "FILENAME_FONT_NAME", "Tahoma");
+    SetRunSetting(&run, "CLOCK_FONT_SIZE", 22);
+    SetRunSetting(&run, "CLOCK_FONT_WEIGHT", 400);
+    SetRunSetting(&run, "CLOCK_FONT_UNDERLINE", 1);
+    SetRunSetting(&run, "CLOCK_FONT_STRIKEOUT", 1);
+    SetRunSettingText(&run, "CLOCK_FONT_NAME", "Courier New");
+    ASSERT_TRUE(StartRunWindow(&run, 0, 0));
+
+    LOGFONTA caption;
+    LOGFONTA clock;
+    ASSERT_EQ((int)sizeof(caption), GetObjectA(EngineState.captionFont, sizeof(caption), &caption));
+    ASSERT_EQ((int)sizeof(clock), GetObjectA(EngineState.clockFont, sizeof(clock), &clock));
+    EXPECT_EQ(30, caption.lfHeight);
+    EXPECT_EQ(0, caption.lfWidth);
+    EXPECT_EQ(700, caption.lfWeight);
+    EXPECT_EQ(1, caption.lfItalic);
+    EXPECT_EQ(0, caption.lfUnderline);
+    EXPECT_EQ(DEFAULT_CHARSET, caption.lfCharSet);
+    EXPECT_STREQ("Tahoma", caption.lfFaceName);
+    EXPECT_EQ(22, clock.lfHeight);
+    EXPECT_EQ(400, clock.lfWeight);
+    EXPECT_EQ(0, clock.lfItalic);
+    EXPECT_EQ(1, clock.lfUnderline);
+    EXPECT_EQ(1, clock.lfStrikeOut);
+    EXPECT_STREQ("Courier New", clock.lfFaceName);
+    EndEngineRun(&run);
+}
+
+// The tick only restarts the fade: the indices moved in the last settled
+// paint, and during a fade no paint moves them.
+TEST(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "FADE_IN", 1);
+    SetRunSetting(&run, "INTERVAL", 1);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(20, EngineState.fadeStep);
+    RECT monitor = MonitorTable.clientRects[0];
+    FillClient(window, White);
+
+    HandleTimer(window, FadeTimer);
+    HandleTimer(window, FadeTimer);
+    ASSERT_EQ(40, EngineState.fadeLevel);
+    ComposeFrame(window);
+    COLORREF blended = ClientPixelAtCentre(window, &monitor);
+    EXPECT_TRUE(GetRValue(blended) > 240 && GetGValue(blended) > 100 && GetGValue(blended) < 200)
+        << "expected red blended over white at level 40, got " << ColourText(blended);
+    EXPECT_EQ(0, EngineState.pictureIndex[0]) << "a paint during the fade advanced the index";
+
+    HandleTimer(window, PictureTimer);
+    EXPECT_EQ(0, EngineState.fadeLevel);
+    EXPECT_EQ((UINT_PTR)FadeTimer, EngineState.fadeTimerId);
+    EXPECT_EQ(0, EngineState.pictureIndex[0]);
+
+    for (int tick = 0; tick < 5; ++tick)
+        HandleTimer(window, FadeTimer);
+    EXPECT_EQ(100, EngineState.fadeLevel);
+    EXPECT_EQ(0u, EngineState.fadeTimerId) << "the fade timer was not stopped at 100";
+    ComposeFrame(window);
+    COLORREF settled = ClientPixelAtCentre(window, &monitor);
+    EXPECT_EQ(RunColours[0], settled) << "expected " << ColourText(RunColours[0]) << ", got " << ColourText(settled);
+    EXPECT_EQ(1, EngineState.pictureIndex[0]) << "the settled paint did not advance";
+
+    HandleTimer(window, PictureTimer);
+    for (int tick = 0; tick < 5; ++tick)
+        HandleTimer(window, FadeTimer);
+    ComposeFrame(window);
+    COLORREF next = ClientPixelAtCentre(window, &monitor);
+    EXPECT_EQ(RunColours[1], next) << "expected " << ColourText(RunColours[1]) << ", got " << ColourText(next);
+    EndEngineRun(&run);
+}
+
+struct ClockMonitorRow
+{
+    int clockMonitor;
+    int expectedClockMonitor;
+};
+
+// One monitor here: a clock meant for monitor 3 (or 2) moves to monitor 1,
+// and the run's end writes that back.
+TEST(LifecycleRun, ClockMonitorIsLoweredToTheMonitorCountAndSaved)
+{
+    ASSERT_EQ(1, GetSystemMetrics(SM_CMONITORS)) << "this test expects one monitor";
+    static const ClockMonitorRow rows[] = {{3, 1}, {2, 1}, {1, 1}, {0, 0}};
+    for (const ClockMonitorRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SHOW_CLOCK", 1);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
+        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        HandleTimer(window, ClockTimer);
+        EXPECT_EQ(row.expectedClockMonitor, Settings.CLOCK_MONITOR_NO)
+            << "CLOCK_MONITOR_NO " << row.clockMonitor << ": expected " << row.expectedClockMonitor << ", got "
+            << Settings.CLOCK_MONITOR_NO;
+        COLORREF box = ClientPixel(window, 1, 1);
+        EXPECT_EQ(Black, box) << "CLOCK_MONITOR_NO " << row.clockMonitor << ": expected the clock box, got "
+                              << ColourText(box);
+
+        DestroyWindow(window);
+        run.window = 0;
+        char path[MAX_PATH];
+        ASSERT_TRUE(SettingsFilePath(path, sizeof(path)));
+        int saved = (int)GetPrivateProfileIntA("Setting", "CLOCK_MONITOR_NO", -1, path);
+        EXPECT_EQ(row.expectedClockMonitor, saved) << "CLOCK_MONITOR_NO " << row.clockMonitor
+                                                   << ": expected the file to hold " << row.expectedClockMonitor
+                                                   << ", got " << saved;
+        EndEngineRun(&run);
+    }
+}
+
+TEST(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "SHOW_CLOCK", 1);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    ComposeFrame(window);
+    HFONT captionFont = EngineState.captionFont;
+    HFONT clockFont = EngineState.clockFont;
+    HDC bufferDC = EngineState.backBufferDC;
+    HBITMAP bufferBitmap = EngineState.backBufferBitmap;
+    ASSERT_EQ((DWORD)OBJ_FONT, GetObjectType(captionFont));
+    ASSERT_EQ((DWORD)OBJ_FONT, GetObjectType(clockFont));
+    ASSERT_EQ((DWORD)OBJ_MEMDC, GetObjectType(bufferDC));
+    ASSERT_EQ((DWORD)OBJ_BITMAP, GetObjectType(bufferBitmap));
+
+    MSG quit;
+    while (PeekMessageA(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
+        ;
+    EXPECT_EQ(0, ScreenSaverProc(window, WM_DESTROY, 0, 0));
+    EXPECT_TRUE(PeekMessageA(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message was posted";
+    EXPECT_EQ(0u, GetObjectType(captionFont)) << "the caption font was not deleted";
+    EXPECT_EQ(0u, GetObjectType(clockFont)) << "the clock font was not deleted";
+    EXPECT_EQ(0u, GetObjectType(bufferDC)) << "the buffer's DC was not deleted";
+    EXPECT_EQ(0u, GetObjectType(bufferBitmap)) << "the buffer's bitmap was not deleted";
+    EXPECT_TRUE(EngineState.captionFont == NULL && EngineState.clockFont == NULL);
+    EXPECT_TRUE(EngineState.backBufferDC == NULL && EngineState.backBufferBitmap == NULL &&
+                EngineState.backBufferPrevBitmap == NULL);
+    // The picture timer is gone; the clock timer ends only with the window.
+    EXPECT_FALSE(KillTimer(window, PictureTimer));
+    EXPECT_TRUE(KillTimer(window, ClockTimer));
+    EndEngineRun(&run);
+}
+
+} // namespace

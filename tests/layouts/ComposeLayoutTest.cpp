@@ -1,0 +1,248 @@
+// Frames over several monitors: one picture over the whole window, the
+// preview's miniature of the layout, the clock's monitor.
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
+#include "support/EngineSupport.h"
+#include "support/RigLayouts.h"
+#include <string.h>
+
+namespace
+{
+
+const COLORREF White = RGB(255, 255, 255);
+const COLORREF Black = RGB(0, 0, 0);
+const COLORREF Grey = RGB(128, 128, 128);       // black halfway over white
+const COLORREF LightRed = RGB(255, 128, 128);   // red halfway over white
+
+struct PixelRow
+{
+    int x, y;
+    COLORREF expected;
+};
+
+void ExpectPixels(HWND window, const char* what, const PixelRow* rows, int count)
+{
+    for (int r = 0; r < count; ++r)
+    {
+        COLORREF pixel = ClientPixel(window, rows[r].x, rows[r].y);
+        EXPECT_TRUE(ColoursNear(rows[r].expected, pixel, 3))
+            << what << " at (" << rows[r].x << ", " << rows[r].y << "): expected " << ColourText(rows[r].expected)
+            << ", got " << ColourText(pixel);
+    }
+}
+
+int RunsUnder(const char* name)
+{
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    return layout != NULL && strcmp(layout->name, name) == 0;
+}
+
+// 1920 x 1080 beside 1280 x 1024: the window is 3200 x 1080, wider than any
+// one monitor. A 4:3 picture fitted into it is 1440 x 1080 at x = 880, so it
+// reaches past x = 1920, and the borders reach to x = 3200.
+TEST(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+    SetRunSetting(&run, "FADE_IN", 1);
+    SetRunSetting(&run, "ORG_SIZE_RETIO", 1);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    RECT client;
+    GetClientRect(window, &client);
+    ASSERT_EQ(3200, client.right - client.left);
+
+    FillClient(window, White);
+    EngineState.fadeLevel = 50;
+    ComposeFrame(window);
+    EXPECT_GE(EngineState.backBufferWidth, 3200);
+    static const PixelRow fading[] = {
+        {100, 540, Grey}, {3100, 540, Grey}, {3100, 1050, Grey}, {1000, 540, LightRed}, {2300, 100, LightRed},
+    };
+    ExpectPixels(window, "halfway through the fade", fading, sizeof(fading) / sizeof(fading[0]));
+
+    EngineState.fadeLevel = 100;
+    ComposeFrame(window);
+    static const PixelRow settled[] = {
+        {100, 540, Black}, {3100, 540, Black}, {1000, 540, RunColours[0]}, {2300, 1000, RunColours[0]},
+    };
+    ExpectPixels(window, "settled", settled, sizeof(settled) / sizeof(settled[0]));
+    EndEngineRun(&run);
+}
+
+TEST(DualMonitorOnePicture, StretchedPictureCoversTheWholeWindow)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    FillClient(window, White);
+    ComposeFrame(window);
+    static const PixelRow rows[] = {
+        {0, 0, RunColours[0]}, {1919, 1079, RunColours[0]}, {1920, 0, RunColours[0]}, {3199, 1079, RunColours[0]},
+    };
+    ExpectPixels(window, "stretched", rows, sizeof(rows) / sizeof(rows[0]));
+    EndEngineRun(&run);
+}
+
+struct MiniatureRow
+{
+    const char* layout;
+    int samePicture;
+    RECT expectedRects[2];     // monitors 1 and 2 in the 320 x 240 preview
+    int expectedPictures[2];
+};
+
+// The layout (3200 x 1080 wide in both) scaled by a tenth into the preview,
+// centred from top to bottom; left of the primary stays left of it.
+void ExpectMiniature(const MiniatureRow& row)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "DISP_SAME_PICTURE", row.samePicture);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
+    HWND window = StartRunWindow(&run, 320, 240);
+    ASSERT_TRUE(window);
+    FillClient(window, White);
+    ComposeFrame(window);
+    for (int k = 0; k < 2; ++k)
+    {
+        RECT placed = {0, 0, 0, 0};
+        ASSERT_TRUE(MonitorRectInWindow(k + 1, &placed));
+        EXPECT_TRUE(EqualRect(&row.expectedRects[k], &placed))
+            << row.layout << ", monitor " << k + 1 << ": expected " << RectText(&row.expectedRects[k]) << ", got "
+            << RectText(&placed);
+        COLORREF expected = RunColours[row.expectedPictures[k]];
+        COLORREF shown = ClientPixelAtCentre(window, &row.expectedRects[k]);
+        EXPECT_EQ(expected, shown) << row.layout << ", monitor " << k + 1 << ": expected " << ColourText(expected)
+                                   << ", got " << ColourText(shown);
+    }
+    // Above the miniature, and below the shorter monitor: no monitor's.
+    static const PixelRow outside[] = {{160, 20, Black}, {160, 220, Black}};
+    ExpectPixels(window, row.layout, outside, 2);
+    EndEngineRun(&run);
+}
+
+TEST(DualMonitorPreview, ShowsTheLayoutInMiniatureEachMonitorWithItsPicture)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    MiniatureRow own = {"dual", 0, {{0, 66, 192, 174}, {192, 66, 320, 168}}, {0, 1}};
+    ExpectMiniature(own);
+    MiniatureRow same = {"dual", 1, {{0, 66, 192, 174}, {192, 66, 320, 168}}, {0, 0}};
+    ExpectMiniature(same);
+}
+
+TEST(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
+{
+    ASSERT_TRUE(RunsUnder("left"));
+    MiniatureRow own = {"left", 0, {{128, 66, 320, 174}, {0, 66, 128, 168}}, {0, 1}};
+    ExpectMiniature(own);
+}
+
+struct ClockMonitorRow
+{
+    int clockMonitor;
+    int expectedClockMonitor;
+    COLORREF expectedCorners[2];   // top-left pixel of each monitor after the tick
+};
+
+TEST(DualMonitorClock, ClockMonitorBeyondTheLastIsLoweredAndSaved)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    static const ClockMonitorRow rows[] = {
+        {3, 2, {White, Black}},
+        {2, 2, {White, Black}},
+        {1, 1, {Black, White}},
+        {0, 0, {Black, Black}},
+    };
+    for (const ClockMonitorRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SHOW_CLOCK", 1);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
+        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        HandleTimer(window, ClockTimer);
+        EXPECT_EQ(row.expectedClockMonitor, Settings.CLOCK_MONITOR_NO)
+            << "CLOCK_MONITOR_NO " << row.clockMonitor << ": expected " << row.expectedClockMonitor << ", got "
+            << Settings.CLOCK_MONITOR_NO;
+        static const POINT corners[2] = {{1, 1}, {1921, 1}};
+        for (int k = 0; k < 2; ++k)
+        {
+            COLORREF pixel = ClientPixel(window, corners[k].x, corners[k].y);
+            EXPECT_EQ(row.expectedCorners[k], pixel)
+                << "CLOCK_MONITOR_NO " << row.clockMonitor << ", monitor " << k + 1 << ": expected "
+                << ColourText(row.expectedCorners[k]) << ", got " << ColourText(pixel);
+        }
+        DestroyWindow(window);
+        run.window = 0;
+        char path[MAX_PATH];
+        ASSERT_TRUE(SettingsFilePath(path, sizeof(path)));
+        int saved = (int)GetPrivateProfileIntA("Setting", "CLOCK_MONITOR_NO", -1, path);
+        EXPECT_EQ(row.expectedClockMonitor, saved) << "CLOCK_MONITOR_NO " << row.clockMonitor
+                                                   << ": expected the file to hold " << row.expectedClockMonitor
+                                                   << ", got " << saved;
+        EndEngineRun(&run);
+    }
+}
+
+struct TurnsPassOverRow
+{
+    int pictureCount;
+    int deleted[5];
+    int expected[2];           // pictures shown on monitors 1 and 2 in the second frame
+    int expectedIndices[2];    // after it
+};
+
+// Taking turns steps by the monitor count; a monitor passes over a lost
+// picture by that step, and when the step comes round again (4 pictures, two
+// monitors: 2, 0, 2) it goes on from the next entry.
+TEST(DualMonitorPassOver, MonitorPassesOverByItsOwnStep)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    static const TurnsPassOverRow rows[] = {
+        {5, {0, 0, 1, 0, 0}, {4, 3}, {1, 0}},
+        {4, {0, 0, 1, 0}, {0, 3}, {2, 1}},
+        {4, {1, 0, 1, 0}, {3, 3}, {1, 1}},
+        {4, {0, 0, 1, 1}, {0, 1}, {2, 3}},
+    };
+    for (const TurnsPassOverRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, row.pictureCount));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        ComposeFrame(window); // shows (0, 1), moves on to (2, 3)
+        for (int i = 0; i < row.pictureCount; ++i)
+            if (row.deleted[i])
+                DeleteFileA(run.picturePaths[i]);
+        ComposeFrame(window);
+        static const RECT monitors[2] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+        for (int k = 0; k < 2; ++k)
+        {
+            COLORREF expected = RunColours[row.expected[k]];
+            COLORREF shown = ClientPixelAtCentre(window, &monitors[k]);
+            EXPECT_EQ(expected, shown) << row.pictureCount << " pictures, monitor " << k + 1 << ": expected picture "
+                                       << row.expected[k] << " " << ColourText(expected) << ", got "
+                                       << ColourText(shown);
+            EXPECT_EQ(row.expectedIndices[k], EngineState.pictureIndex[k])
+                << row.pictureCount << " pictures, monitor " << k + 1 << ": expected index "
+                << row.expectedIndices[k] << ", got " << EngineState.pictureIndex[k];
+        }
+        EndEngineRun(&run);
+    }
+}
+
+} // namespace

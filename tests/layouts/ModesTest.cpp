@@ -1,0 +1,176 @@
+// The multi-monitor modes on the rig's real layouts: which picture each
+// monitor shows, frame after settled frame, read back where the monitor is.
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "support/EngineSupport.h"
+#include "support/RigLayouts.h"
+#include <string.h>
+#include <string>
+
+namespace
+{
+
+enum
+{
+    FrameCapacity = 6,
+    MonitorColumns = 3
+};
+
+enum FrameMode
+{
+    TakingTurns,   // own picture per monitor, SLIDE_PICTURE off
+    Sliding,       // own picture per monitor, SLIDE_PICTURE on
+    SamePicture,   // DISP_SAME_PICTURE on
+    OnePicture     // SEPARATE_MONITOR off
+};
+
+struct ModeRow
+{
+    const char* layout;
+    int mode;
+    int pictureCount;
+    int frameCount;
+    int expected[FrameCapacity][MonitorColumns]; // picture per frame and monitor
+};
+
+const char* ModeName(int mode)
+{
+    static const char* const names[] = {"taking turns", "sliding", "same picture", "one picture"};
+    return names[mode];
+}
+
+// Which run picture a pixel shows; -1 for none of them.
+int PictureOfColour(COLORREF colour, int pictureCount)
+{
+    for (int i = 0; i < pictureCount; ++i)
+        if (RunColours[i] == colour)
+            return i;
+    return -1;
+}
+
+std::string FrameText(const int* pictures, int count)
+{
+    std::string text = "(";
+    for (int k = 0; k < count; ++k)
+    {
+        if (k)
+            text += ", ";
+        text += std::to_string(pictures[k]);
+    }
+    return text + ")";
+}
+
+// The monitor's own place in the window: its virtual-screen rectangle less
+// the virtual screen's origin, where the window starts.
+RECT MonitorInWindow(const RigLayoutRecord* layout, int k)
+{
+    RECT rect = layout->monitorRects[k];
+    OffsetRect(&rect, -layout->virtualScreen.left, -layout->virtualScreen.top);
+    return rect;
+}
+
+void RunModeRows(const char* layoutName, const ModeRow* rows, int rowCount)
+{
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    ASSERT_TRUE(layout != NULL && strcmp(layout->name, layoutName) == 0)
+        << "this test runs under the " << layoutName << " layout";
+    for (int r = 0; r < rowCount; ++r)
+    {
+        const ModeRow& row = rows[r];
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", row.mode != OnePicture);
+        SetRunSetting(&run, "DISP_SAME_PICTURE", row.mode == SamePicture);
+        SetRunSetting(&run, "SLIDE_PICTURE", row.mode == Sliding);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, row.pictureCount));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(layout->monitorCount, MonitorTable.monitorCount);
+        for (int frame = 0; frame < row.frameCount; ++frame)
+        {
+            ComposeFrame(window);
+            int shown[MonitorColumns] = {-1, -1, -1};
+            for (int k = 0; k < layout->monitorCount && k < MonitorColumns; ++k)
+            {
+                RECT monitor = MonitorInWindow(layout, k);
+                shown[k] = PictureOfColour(ClientPixelAtCentre(window, &monitor), row.pictureCount);
+            }
+            EXPECT_EQ(0, memcmp(shown, row.expected[frame], sizeof(int) * layout->monitorCount))
+                << layoutName << ", " << ModeName(row.mode) << ", " << row.pictureCount << " pictures, frame "
+                << frame << ": expected " << FrameText(row.expected[frame], layout->monitorCount) << ", got "
+                << FrameText(shown, layout->monitorCount);
+        }
+        EndEngineRun(&run);
+    }
+}
+
+TEST(SingleMonitorModes, EveryModeWalksThePlaylistByOne)
+{
+    static const ModeRow rows[] = {
+        {"single", TakingTurns, 3, 4, {{0}, {1}, {2}, {0}}},
+        {"single", Sliding, 3, 4, {{0}, {1}, {2}, {0}}},
+        {"single", SamePicture, 3, 4, {{0}, {1}, {2}, {0}}},
+        {"single", OnePicture, 3, 4, {{0}, {1}, {2}, {0}}},
+    };
+    RunModeRows("single", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+TEST(DualMonitorModes, MonitorsTakeTurnsSlideShareOrSpanOnePicture)
+{
+    static const ModeRow rows[] = {
+        {"dual", TakingTurns, 5, 6, {{0, 1}, {2, 3}, {4, 0}, {1, 2}, {3, 4}, {0, 1}}},
+        {"dual", Sliding, 5, 6, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 1}}},
+        {"dual", SamePicture, 5, 3, {{0, 0}, {1, 1}, {2, 2}}},
+        {"dual", OnePicture, 5, 3, {{0, 0}, {1, 1}, {2, 2}}},
+        {"dual", TakingTurns, 1, 2, {{0, 0}, {0, 0}}},
+    };
+    RunModeRows("dual", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+TEST(TripleMonitorModes, TwoPicturesOnThreeMonitors)
+{
+    static const ModeRow rows[] = {
+        {"triple", TakingTurns, 2, 3, {{0, 1, 0}, {1, 0, 1}, {0, 1, 0}}},
+        {"triple", Sliding, 2, 3, {{0, 1, 0}, {1, 0, 1}, {0, 1, 0}}},
+        {"triple", TakingTurns, 5, 3, {{0, 1, 2}, {3, 4, 0}, {1, 2, 3}}},
+        {"triple", SamePicture, 2, 2, {{0, 0, 0}, {1, 1, 1}}},
+    };
+    RunModeRows("triple", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+// The second monitor lies left of the primary: the window starts at -1280,
+// and each monitor's picture still lands on that monitor.
+TEST(LeftMonitorModes, MonitorLeftOfThePrimaryShowsItsOwnPicture)
+{
+    static const ModeRow rows[] = {
+        {"left", TakingTurns, 5, 3, {{0, 1}, {2, 3}, {4, 0}}},
+        {"left", Sliding, 3, 3, {{0, 1}, {1, 2}, {2, 0}}},
+        {"left", OnePicture, 3, 2, {{0, 0}, {1, 1}}},
+    };
+    RunModeRows("left", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+TEST(LeftMonitorModes, MonitorRectanglesInTheWindowStartAtItsOrigin)
+{
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    ASSERT_TRUE(layout != NULL && strcmp(layout->name, "left") == 0);
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    static const RECT expected[2] = {{1280, 0, 3200, 1080}, {0, 0, 1280, 1024}};
+    ASSERT_EQ(2, MonitorTable.monitorCount);
+    for (int k = 0; k < 2; ++k)
+    {
+        RECT placed = {0, 0, 0, 0};
+        ASSERT_TRUE(MonitorRectInWindow(k + 1, &placed));
+        EXPECT_TRUE(EqualRect(&expected[k], &placed)) << "monitor " << k + 1 << ": expected "
+                                                      << RectText(&expected[k]) << ", got " << RectText(&placed);
+        EXPECT_TRUE(EqualRect(&layout->monitorRects[k], &MonitorTable.monitorRects[k]))
+            << "monitor " << k + 1 << " in virtual-screen coordinates: expected "
+            << RectText(&layout->monitorRects[k]) << ", got " << RectText(&MonitorTable.monitorRects[k]);
+    }
+    EndEngineRun(&run);
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "support/EngineSupport.h"
+#include "support/PictureFixtures.h"
+#include "support/SettingsSupport.h"
+#include "support/TestFolders.h"
+#include "engine/Engine.h"
+#include "platform/ScreenSaverHost.h"
+#include "settings/SettingsFile.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+const COLORREF RunColours[EngineRunPictureCapacity] = {
+    RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),   RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
+    RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(0, 0, 128),   RGB(128, 128, 0), RGB(0, 128, 128), RGB(128, 0, 128),
+    RGB(255, 128, 0), RGB(128, 255, 0), RGB(0, 128, 255), RGB(255, 0, 128)};
+
+static const char PreviewParentClass[] = "SlidoraEnginePreviewParent";
+
+int SetRunSetting(EngineRun*, const char* key, int value)
+{
+    char path[MAX_PATH];
+    if (!SettingsFilePath(path, sizeof(path)))
+        return 0;
+    char text[32];
+    snprintf(text, sizeof(text), "%d", value);
+    return WritePrivateProfileStringA("Setting", key, text, path) != 0;
+}
+
+int SetRunSettingText(EngineRun*, const char* key, const char* value)
+{
+    char path[MAX_PATH];
+    if (!SettingsFilePath(path, sizeof(path)))
+        return 0;
+    return WritePrivateProfileStringA("Setting", key, value, path) != 0;
+}
+
+int BeginEngineRun(EngineRun* run)
+{
+    memset(run, 0, sizeof(*run));
+    char iniPath[MAX_PATH];
+    if (!BeginSettingsFolder(run->folder, sizeof(run->folder), iniPath, sizeof(iniPath)))
+    {
+        run->folder[0] = '\0';
+        return 0;
+    }
+    static const struct
+    {
+        const char* key;
+        int value;
+    } StartSettings[] = {{"INTERVAL", 60},       {"FADE_IN", 0},           {"SHOW_FILENAME", 0},
+                         {"SHOW_CLOCK", 0},      {"ORG_SIZE", 0},          {"ORG_SIZE_RETIO", 0},
+                         {"SEPARATE_MONITOR", 1}, {"DISP_SAME_PICTURE", 0}, {"SLIDE_PICTURE", 0},
+                         {"CLOCK_MONITOR_NO", 0}, {"SPEC_SIZE_ENABLE", 0}};
+    for (const auto& setting : StartSettings)
+        if (!SetRunSetting(run, setting.key, setting.value))
+            return 0;
+    return 1;
+}
+
+int AddRunPictures(EngineRun* run, const COLORREF* colours, int count)
+{
+    char path[MAX_PATH];
+    if (!SettingsFilePath(path, sizeof(path)))
+        return 0;
+    for (int i = 0; i < count && run->pictureCount < EngineRunPictureCapacity; ++i)
+    {
+        char name[32];
+        snprintf(name, sizeof(name), "picture%02d.bmp", run->pictureCount);
+        char* picture = run->picturePaths[run->pictureCount];
+        JoinPath(picture, MAX_PATH, run->folder, name);
+        if (!WriteSolidPicture(picture, "bmp", 64, 48, colours[i]))
+            return 0;
+        char key[32];
+        snprintf(key, sizeof(key), "PICTURE_FILE_%03d", run->pictureCount + 1);
+        if (!WritePrivateProfileStringA("Setting", key, picture, path))
+            return 0;
+        run->pictureCount += 1;
+    }
+    return 1;
+}
+
+static HWND MakePreviewParent(int width, int height)
+{
+    WNDCLASSA windowClass;
+    ZeroMemory(&windowClass, sizeof(windowClass));
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(0);
+    windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    windowClass.lpszClassName = PreviewParentClass;
+    RegisterClassA(&windowClass); // already registered by an earlier test: fine
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, WS_POPUP, FALSE, WS_EX_TOPMOST);
+    return CreateWindowExA(WS_EX_TOPMOST, PreviewParentClass, "Preview parent", WS_POPUP | WS_VISIBLE, 40, 40,
+                           frame.right - frame.left, frame.bottom - frame.top, 0, 0, GetModuleHandleA(0), 0);
+}
+
+HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight)
+{
+    if (previewWidth > 0)
+    {
+        run->parent = MakePreviewParent(previewWidth, previewHeight);
+        if (!run->parent)
+            return 0;
+    }
+    // The host makes its instance the one the settings file is found by.
+    run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), run->parent);
+    return run->window;
+}
+
+// Nothing is dispatched: a stray paint or tick would move the show on behind
+// the test's back.
+static void DropPostedMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE | PM_NOYIELD))
+    {
+        if (message.message == WM_PAINT)
+            ValidateRect(message.hwnd, NULL);
+    }
+}
+
+void EndEngineRun(EngineRun* run)
+{
+    if (run->window && IsWindow(run->window))
+        DestroyWindow(run->window);
+    run->window = 0;
+    if (run->parent)
+        DestroyWindow(run->parent);
+    run->parent = 0;
+    DropPostedMessages();
+    if (run->folder[0])
+        EndSettingsFolder(run->folder);
+    run->folder[0] = '\0';
+    ResetEngineState();
+}
+
+void FillClient(HWND window, COLORREF colour)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    RECT client;
+    GetClientRect(window, &client);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    ReleaseDC(window, dc);
+}
+
+COLORREF ClientPixel(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return CLR_INVALID;
+    COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel;
+}
+
+COLORREF ClientPixelAtCentre(HWND window, const RECT* rect)
+{
+    return ClientPixel(window, rect->left + (rect->right - rect->left) / 2, rect->top + (rect->bottom - rect->top) / 2);
+}
+
+int ColoursNear(COLORREF a, COLORREF b, int tolerance)
+{
+    if (a == CLR_INVALID || b == CLR_INVALID)
+        return a == b;
+    return abs((int)GetRValue(a) - (int)GetRValue(b)) <= tolerance &&
+           abs((int)GetGValue(a) - (int)GetGValue(b)) <= tolerance &&
+           abs((int)GetBValue(a) - (int)GetBValue(b)) <= tolerance;
+}
+
+std::string ColourText(COLORREF colour)
+{
+    if (colour == CLR_INVALID)
+        return "CLR_INVALID";
+    char text[32];
+    snprintf(text, sizeof(text), "RGB(%d, %d, %d)", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return text;
+}
+
+std::string RectText(const RECT* rect)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "(%ld, %ld, %ld, %ld)", (long)rect->left, (long)rect->top, (long)rect->right,
+             (long)rect->bottom);
+    return text;
+}

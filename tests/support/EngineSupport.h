@@ -1,0 +1,63 @@
+#pragma once
+// Saver runs driven by the test: a settings file and solid-colour pictures in
+// a fresh folder, the real saver window started from them, and frames and
+// timer ticks only when the test asks (nothing pumps its messages), so every
+// paint and every index step is the test's own.
+#include <windows.h>
+#include <string>
+
+enum
+{
+    EngineRunPictureCapacity = 16
+};
+
+struct EngineRun
+{
+    char folder[MAX_PATH];                            // holds Slidora.ini and the pictures
+    char picturePaths[EngineRunPictureCapacity][MAX_PATH];
+    int pictureCount;
+    HWND parent;                                      // the preview's parent, 0 for full screen
+    HWND window;                                      // the saver window, 0 until started
+};
+
+// A fresh folder whose Slidora.ini the settings file functions use from now on.
+// The file starts with the settings the engine tests rely on: no fade, no
+// caption, no clock, pictures stretched, each monitor its own picture.
+int BeginEngineRun(EngineRun* run);
+
+// Sets one key of section Setting in the run's settings file.
+int SetRunSetting(EngineRun* run, const char* key, int value);
+
+// Sets a text key of section Setting (font names).
+int SetRunSettingText(EngineRun* run, const char* key, const char* value);
+
+// Writes count solid pictures (24-bit BMP, 64 x 48) in the given colours and
+// lists them as the picture sources, in order.
+int AddRunPictures(EngineRun* run, const COLORREF* colours, int count);
+
+// Creates the saver window through the host (full screen, or a preview inside
+// a parent of the given client size when previewWidth > 0); WM_CREATE starts the engine.
+HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight);
+
+// Destroys the window (WM_DESTROY ends the engine and saves), takes the
+// quit message and everything else the run posted off the queue, and removes the folder.
+void EndEngineRun(EngineRun* run);
+
+// Paints the whole client area of window in colour, a marker that shows what
+// a frame left untouched.
+void FillClient(HWND window, COLORREF colour);
+
+// The pixel at client point (x, y) of window, as the window's DC holds it.
+COLORREF ClientPixel(HWND window, int x, int y);
+
+// The pixel at the centre of rect in the window's client coordinates.
+COLORREF ClientPixelAtCentre(HWND window, const RECT* rect);
+
+// 1 when every channel of a and b differs by at most tolerance.
+int ColoursNear(COLORREF a, COLORREF b, int tolerance);
+
+std::string ColourText(COLORREF colour);
+std::string RectText(const RECT* rect);
+
+// Colours that the pictures of a run are told apart by.
+extern const COLORREF RunColours[EngineRunPictureCapacity];
