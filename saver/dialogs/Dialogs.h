@@ -22,3 +22,15 @@ void DeleteAllAction(HWND settingsDialog);
 
 // 1 when path decodes as a picture (the decoded picture is released at once).
 int TrialLoadPicture(const char* path);
+
+// The pickers shared by the settings dialog's actions and the edit-entry dialog.
+// The open dialog for pictures, with the file type list, FILE_FILTER_INDEX,
+// DEFAULT_DIR and the title string 1002; flags as given. The chosen name or names
+// are left in files (fileCapacity characters) and the chosen filter in filterIndex.
+// Returns 1 when the user chose, 0 when cancelled or failed.
+int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags, DWORD* filterIndex);
+// DEFAULT_DIR becomes the folder of one chosen file, with a trailing backslash.
+void KeepFolderOfFile(const char* path);
+// The folder browser opened at DEFAULT_DIR with the title string 1003; the chosen
+// folder goes into path (260 characters). Returns 1 when it gave a file system folder.
+int BrowsePictureFolder(HWND owner, char* path);

@@ -1,10 +1,71 @@
-// The edit-entry dialog (3002).
+// The edit-entry dialog (3002): one source entry as text, with a file and a
+// folder picker. The text comes in and goes out through EditEntryText; the
+// dialog ends with 1 (Add), 4009 (Update) or 2 (Cancel).
 #include <windows.h>
+#include <commdlg.h>
+#include <string.h>
+#include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/resource.h"
 
 char EditEntryText[260];
 
-INT_PTR CALLBACK EditEntryDialogProc(HWND, UINT, WPARAM, LPARAM)
+// Add and Update take the typed text; an empty field keeps the dialog open.
+static void OnTakeText(HWND dialog, int result)
 {
+    GetDlgItemTextA(dialog, IDC_ENTRY_TEXT, EditEntryText, sizeof(EditEntryText));
+    if (EditEntryText[0] != '\0')
+        EndDialog(dialog, result);
+}
+
+static void OnPickFile(HWND dialog)
+{
+    char path[PathBufferSize] = "";
+    DWORD filterIndex = 0;
+    if (!ShowPictureOpenDialog(dialog, path, sizeof(path), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, &filterIndex))
+        return;
+    Settings.FILE_FILTER_INDEX = (int32_t)filterIndex;
+    KeepFolderOfFile(path);
+    if (TrialLoadPicture(path))
+        SetDlgItemTextA(dialog, IDC_ENTRY_TEXT, path);
+}
+
+static void OnPickFolder(HWND dialog)
+{
+    char folder[PathBufferSize] = "";
+    if (!BrowsePictureFolder(dialog, folder))
+        return;
+    SetDlgItemTextA(dialog, IDC_ENTRY_TEXT, folder);
+    strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
+}
+
+INT_PTR CALLBACK EditEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message)
+    {
+    case WM_INITDIALOG:
+        SetDlgItemTextA(dialog, IDC_ENTRY_TEXT, EditEntryText);
+        break;
+    case WM_COMMAND:
+        switch (LOWORD(wParam))
+        {
+        case IDOK:
+            OnTakeText(dialog, IDOK);
+            break;
+        case IDC_UPDATE:
+            OnTakeText(dialog, IDC_UPDATE);
+            break;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
+            break;
+        case IDC_PICK_FILE:
+            OnPickFile(dialog);
+            break;
+        case IDC_PICK_FOLDER:
+            OnPickFolder(dialog);
+            break;
+        }
+        break;
+    }
     return FALSE;
 }

@@ -1,14 +1,127 @@
-// The settings dialog's buttons that edit the source list.
+// The settings dialog's buttons that edit its source list box: Add File, Add
+// Folder, Edit, Delete and Delete All.
 #include <windows.h>
+#include <commdlg.h>
+#include <string.h>
+#include "platform/ScreenSaverHost.h"
+#include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/resource.h"
 
-int CALLBACK BrowseFolderCallback(HWND, UINT, LPARAM, LPARAM)
+enum
 {
-    return 0;
+    ChosenFilesCapacity = 256 * PathBufferSize  // 66,560: room for 256 full paths
+};
+
+static char ChosenFiles[ChosenFilesCapacity]; // the open dialog's result, a run of names
+
+static HWND SourceList(HWND settingsDialog)
+{
+    return GetDlgItem(settingsDialog, IDC_SOURCE_LIST);
 }
 
-void AddFileAction(HWND) {}
-void AddFolderAction(HWND) {}
-void EditAction(HWND) {}
-void DeleteAction(HWND) {}
-void DeleteAllAction(HWND) {}
+static int LineCount(HWND list)
+{
+    return (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+}
+
+// The selected line, or the line count when none is selected: where new lines go.
+static int InsertionIndex(HWND list)
+{
+    int selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+    return selected >= 0 ? selected : LineCount(list);
+}
+
+// Several files chosen at once: the folder, then the names, then an empty string.
+// Each name goes to the same index, so the files end up in reverse order.
+static void InsertChosenFiles(HWND list, int index, const char* folder)
+{
+    size_t folderLength = strlen(folder);
+    // A root folder comes with its backslash.
+    const char* separator = folderLength > 0 && folder[folderLength - 1] == '\\' ? "" : "\\";
+    for (const char* name = folder + folderLength + 1; *name != '\0'; name += strlen(name) + 1)
+    {
+        // A path too long for a line is skipped alone; the other names still go in.
+        if (folderLength + strlen(separator) + strlen(name) >= PathBufferSize)
+            continue;
+        char path[PathBufferSize] = "";
+        strcpy_s(path, sizeof(path), folder);
+        strcat_s(path, sizeof(path), separator);
+        strcat_s(path, sizeof(path), name);
+        InsertFileEntry(list, index, path, 0);
+    }
+    if (folderLength < PathBufferSize)
+        strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
+}
+
+void AddFileAction(HWND settingsDialog)
+{
+    DWORD filterIndex = 0;
+    DWORD flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY;
+    if (!ShowPictureOpenDialog(settingsDialog, ChosenFiles, ChosenFilesCapacity, flags, &filterIndex))
+        return;
+    HWND list = SourceList(settingsDialog);
+    if (LineCount(list) >= SourceListCapacity)
+        return;
+    int index = InsertionIndex(list);
+    Settings.FILE_FILTER_INDEX = (int32_t)filterIndex;
+
+    DWORD attributes = GetFileAttributesA(ChosenFiles);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        InsertChosenFiles(list, index, ChosenFiles);
+        return;
+    }
+    KeepFolderOfFile(ChosenFiles);
+    InsertFileEntry(list, index, ChosenFiles, 0);
+}
+
+void AddFolderAction(HWND settingsDialog)
+{
+    HWND list = SourceList(settingsDialog);
+    if (LineCount(list) >= SourceListCapacity)
+        return;
+    int index = InsertionIndex(list);
+    char folder[PathBufferSize] = "";
+    if (!BrowsePictureFolder(settingsDialog, folder))
+        return;
+    InsertFolderEntry(list, index, folder, NULL, 0);
+    strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
+}
+
+void EditAction(HWND settingsDialog)
+{
+    HWND list = SourceList(settingsDialog);
+    int selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selected < 0)
+        return;
+    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)selected, 0);
+    if (length < 0 || length >= PathBufferSize)
+        return;
+    SendMessageA(list, LB_GETTEXT, (WPARAM)selected, (LPARAM)EditEntryText);
+
+    INT_PTR result = DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(IDD_EDIT_ENTRY), settingsDialog,
+        EditEntryDialogProc, 0);
+    if (result == IDOK)
+        InsertTypedEntry(list, selected, EditEntryText, 0);
+    else if (result == IDC_UPDATE)
+        InsertTypedEntry(list, selected, EditEntryText, 1);
+}
+
+void DeleteAction(HWND settingsDialog)
+{
+    HWND list = SourceList(settingsDialog);
+    int selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selected < 0)
+        return;
+    SendMessageA(list, LB_DELETESTRING, (WPARAM)selected, 0);
+    if (selected >= LineCount(list))
+        selected--;
+    if (selected >= 0)
+        SendMessageA(list, LB_SETCURSEL, (WPARAM)selected, 0);
+}
+
+void DeleteAllAction(HWND settingsDialog)
+{
+    SendMessageA(SourceList(settingsDialog), LB_RESETCONTENT, 0, 0);
+}

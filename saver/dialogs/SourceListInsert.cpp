@@ -1,23 +1,106 @@
-// Insertion of picture sources into the settings dialog's list box.
+// The three ways a line gets into the settings dialog's source list box. Each
+// returns 1 when it changed the list and 0 when it left it as it was.
 #include <windows.h>
+#include <stdio.h>
+#include <string.h>
+#include "platform/ImageService.h"
+#include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 
-int TrialLoadPicture(const char*)
+int TrialLoadPicture(const char* path)
 {
-    return 0;
+    ImageService picture;
+    HRESULT result = picture.Load(path);
+    picture.Destroy();
+    return result == S_OK ? 1 : 0;
 }
 
-int InsertFileEntry(HWND, int, const char*, int)
+// Puts text at index: in place of the line there when replacing, else before it
+// (the end when index is below 0), never beyond the list's capacity.
+static int PlaceLine(HWND list, int index, const char* text, int replace)
 {
-    return 0;
+    // A longer line could not be copied back into its 260-byte slot on OK.
+    if (strlen(text) >= PathBufferSize)
+        return 0;
+    if (replace && index >= 0)
+    {
+        int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        if (index >= count)
+            return 0;
+        SendMessageA(list, LB_DELETESTRING, (WPARAM)index, 0);
+        LRESULT placed = SendMessageA(list, LB_INSERTSTRING, (WPARAM)index, (LPARAM)text);
+        return placed >= 0 ? 1 : 0;
+    }
+    int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    if (count >= SourceListCapacity)
+        return 0;
+    if (index < 0 || index > count)
+        index = count;
+    LRESULT placed = SendMessageA(list, LB_INSERTSTRING, (WPARAM)index, (LPARAM)text);
+    return placed >= 0 ? 1 : 0;
 }
 
-int InsertFolderEntry(HWND, int, const char*, const char*, int)
+int InsertFileEntry(HWND list, int index, const char* path, int replace)
 {
-    return 0;
+    if (path == NULL || !TrialLoadPicture(path))
+        return 0;
+    return PlaceLine(list, index, path, replace);
 }
 
-int InsertTypedEntry(HWND, int, const char*, int)
+int InsertFolderEntry(HWND list, int index, const char* folder, const char* pattern, int replace)
 {
+    if (folder == NULL || folder[0] == '\0')
+        return 0;
+    int hasPattern = pattern != NULL && pattern[0] != '\0';
+    size_t length = strlen(folder) + (hasPattern ? 1 + strlen(pattern) : 0);
+    // A line cut short would name another folder or pattern.
+    if (length >= PathBufferSize)
+        return 0;
+    char line[PathBufferSize] = "";
+    if (hasPattern)
+        sprintf_s(line, sizeof(line), "%s\\%s", folder, pattern);
+    else
+        sprintf_s(line, sizeof(line), "%s", folder);
+    return PlaceLine(list, index, line, replace);
+}
+
+static int IsExistingFile(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+static int IsExistingFolder(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int InsertTypedEntry(HWND list, int index, const char* text, int replace)
+{
+    if (text == NULL)
+        return 0;
+    char candidate[PathBufferSize] = "";
+    char pattern[PathBufferSize] = "";
+    strncpy_s(candidate, sizeof(candidate), text, _TRUNCATE);
+
+    if (GetFileAttributesA(candidate) == INVALID_FILE_ATTRIBUTES)
+    {
+        char full[PathBufferSize] = "";
+        char* filePart = NULL;
+        DWORD length = GetFullPathNameA(candidate, sizeof(full), full, &filePart);
+        if (length > 0 && length < sizeof(full) && filePart != NULL && filePart > full &&
+            strpbrk(filePart, "*?") != NULL)
+        {
+            strcpy_s(pattern, sizeof(pattern), filePart);
+            filePart[-1] = '\0';
+            strcpy_s(candidate, sizeof(candidate), full);
+        }
+    }
+
+    DWORD attributes = GetFileAttributesA(candidate);
+    if (IsExistingFile(attributes))
+        return InsertFileEntry(list, index, candidate, replace);
+    if (IsExistingFolder(attributes) || pattern[0] != '\0')
+        return InsertFolderEntry(list, index, candidate, pattern, replace);
+    // Names nothing that exists and holds no pattern: nothing could show it.
     return 0;
 }
