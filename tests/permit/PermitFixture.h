@@ -1,0 +1,42 @@
+#pragma once
+// A fresh folder per test, the real SlidoraPermit.exe run as a process, and the
+// access rights that the system reports for a path afterwards.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+
+class PermitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string PathOf(const std::string& relative) const;
+    std::string MakeFolder(const std::string& relative);
+    std::string MakeFile(const std::string& relative);
+
+    std::string folder; // the test folder, without a trailing backslash
+};
+
+struct PermitRun
+{
+    DWORD exitCode;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Runs build/bin/SlidoraPermit.exe with arguments (a command-line tail, quoted
+// as the caller wants) and collects its exit code and both output streams.
+// Returns 0 when the program could not be started.
+int RunPermitProgram(const std::string& arguments, PermitRun* run);
+
+// The rights that the access list of path grants Everyone (S-1-1-0), as the
+// system reads it back (0 when it grants none). Returns 0 when the list cannot
+// be read. Reads through the wide interface, which takes any length.
+int ReadEveryoneRights(const std::string& path, DWORD* rights);
+
+// As ReadEveryoneRights, failing the test when the list cannot be read.
+DWORD EveryoneRights(const std::string& path);
+
+// Lines of text, with "\r\n" counted as one break.
+int CountLines(const std::string& text);
