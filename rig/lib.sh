@@ -432,3 +432,146 @@ rig_mouse_by() {
 rig_windows_path() {
     winepath -w "$1" 2>/dev/null
 }
+
+# ---------------------------------------------------------------------------
+# The frame of an end-to-end script (tests/e2e/*.sh, argument 1 the bin folder):
+#   . "$SLIDORA_RIG/lib.sh"; rig_e2e_begin "$@"
+#   ... rig_expect "what" "expected" "got" ...
+#   rig_e2e_end
+# rig_e2e_begin enters the layout, makes a scratch folder RIG_TMP holding a
+# copy of Slidora.scr (so the settings file the saver writes stays there),
+# parks the pointer at (RIG_POINTER_X, RIG_POINTER_Y) and stops every saver it
+# started by PID on the way out.
+
+RIG_FAILURES=0
+RIG_STARTED_PIDS=""
+RIG_POINTER_X=600
+RIG_POINTER_Y=400
+
+rig_e2e_cleanup() {
+    local pid
+    for pid in $RIG_STARTED_PIDS; do
+        rig_stop_pid "$pid" 3
+    done
+    RIG_STARTED_PIDS=""
+    if [ -n "${RIG_TMP:-}" ] && [ -d "$RIG_TMP" ]; then
+        rm -rf "$RIG_TMP"
+    fi
+}
+
+rig_e2e_begin() {
+    RIG_BIN=${1:?the bin folder}
+    rig_use_layout || exit 1
+    if [ ! -f "$RIG_BIN/Slidora.scr" ]; then
+        echo "FAIL: no Slidora.scr in $RIG_BIN" >&2
+        exit 1
+    fi
+    RIG_TMP=$(mktemp -d "$SLIDORA_RIG_STATE/e2e.XXXXXX") || exit 1
+    trap rig_e2e_cleanup EXIT
+    trap 'rig_e2e_cleanup; exit 1' INT TERM
+    cp "$RIG_BIN/Slidora.scr" "$RIG_TMP/Slidora.scr" || exit 1
+    RIG_SAVER="$RIG_TMP/Slidora.scr"
+    # A window left over by another test would be taken for ours.
+    if rig_has_saver_window; then
+        echo "FAIL: a saver window is already open on $DISPLAY before the test" >&2
+        exit 1
+    fi
+    rig_mouse_to "$RIG_POINTER_X" "$RIG_POINTER_Y"
+}
+
+# Starts the saver copy with the arguments; sets RIG_WINE_PID.
+rig_saver_start() {
+    rig_wine_start "$RIG_SAVER" "$@"
+    RIG_STARTED_PIDS="$RIG_STARTED_PIDS $RIG_WINE_PID"
+}
+
+# rig_expect WHAT EXPECTED GOT: one check, reported either way.
+rig_expect() {
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1: $3"
+    else
+        echo "FAIL: $1: expected $2, got $3"
+        RIG_FAILURES=$((RIG_FAILURES + 1))
+    fi
+}
+
+# rig_expect_true WHAT COMMAND...: the command must succeed.
+rig_expect_true() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAIL: $what"
+        RIG_FAILURES=$((RIG_FAILURES + 1))
+    fi
+}
+
+rig_e2e_end() {
+    rig_e2e_cleanup
+    if [ "$RIG_FAILURES" -gt 0 ]; then
+        echo "$RIG_FAILURES check(s) failed"
+        exit 1
+    fi
+    exit 0
+}
+
+# Fraction (0 to 1) of the pixels in the region W x H at (X, Y) of screenshot
+# $1 whose three channels are all above 200: light text on a dark box.
+rig_light_fraction() {
+    "$RIG_CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage \
+        -fx 'r>0.78 && g>0.78 && b>0.78 ? 1 : 0' -format '%[fx:mean]' info:
+}
+
+# True when number $1 is greater than number $2.
+rig_greater() {
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'
+}
+
+# The colour "R,G,B" of pixel (X, Y) of screenshot $1.
+rig_shot_pixel() {
+    "$RIG_CONVERT" "$1" -crop "1x1+$2+$3" +repage \
+        -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+# rig_expect_colour WHAT SHOT X Y EXPECTED-R,G,B [TOLERANCE]
+rig_expect_colour() {
+    local got
+    got=$(rig_shot_pixel "$2" "$3" "$4")
+    if rig_colour_near "$got" "$5" "${6:-24}"; then
+        echo "ok: $1: pixel ($3, $4) is $got"
+    else
+        echo "FAIL: $1: pixel ($3, $4): expected $5, got $got"
+        RIG_FAILURES=$((RIG_FAILURES + 1))
+    fi
+}
+
+# The value of key $2 in section [Setting] of INI file $1 (empty when missing;
+# exit status 1 when the key is absent).
+rig_ini_value() {
+    tr -d '\r' <"$1" | awk -v key="$2" '
+        /^\[/ { inside = (tolower($0) == "[setting]"); next }
+        inside && index($0, "=") > 0 {
+            name = substr($0, 1, index($0, "=") - 1)
+            if (toupper(name) == toupper(key)) { print substr($0, index($0, "=") + 1); found = 1; exit }
+        }
+        END { exit !found }'
+}
+
+# rig_make_solid_picture FILE WxH COLOUR: a picture of one colour (format from
+# the extension), so a screen pixel tells which picture is shown.
+rig_make_solid_picture() {
+    "$RIG_CONVERT" -size "$2" "xc:$3" -type TrueColor "$1"
+}
+
+# rig_write_settings FILE KEY=VALUE...: a settings file with section [Setting].
+rig_write_settings() {
+    local file=$1 pair
+    shift
+    {
+        printf '[Setting]\r\n'
+        for pair in "$@"; do
+            printf '%s\r\n' "$pair"
+        done
+    } >"$file"
+}

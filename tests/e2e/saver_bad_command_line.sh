@@ -1,0 +1,24 @@
+# layout: single
+# A command line that names no mode, or a preview without a usable window,
+# gives exit code -1 (255 in the shell) and opens no window.
+. "$SLIDORA_RIG/lib.sh"
+rig_e2e_begin "$@"
+
+# arguments | expected exit code
+while IFS='|' read -r arguments expected; do
+    # shellcheck disable=SC2086 # the row's words are the arguments
+    rig_saver_start $arguments
+    if rig_wait_exit "$RIG_WINE_PID" 20; then
+        rig_expect "exit code of \"Slidora.scr $arguments\"" "$expected" "$RIG_EXIT_CODE"
+    else
+        rig_expect "\"Slidora.scr $arguments\" ends by itself" "exit code $expected" "still running after 20 s"
+    fi
+    rig_expect "saver windows after \"Slidora.scr $arguments\"" 0 "$(rig_saver_windows | wc -l)"
+done <<'ROWS'
+/x|255
+-q|255
+/p 0|255
+/p 123456|255
+/a|255
+ROWS
+rig_e2e_end

@@ -1,0 +1,40 @@
+# layout: left
+# A monitor left of the primary (negative coordinates): each monitor shows its
+# own picture on itself. In X coordinates the left monitor (-1280,0)-(0,1024)
+# is at (0,0)-(1280,1024) and the primary (0,0)-(1920,1080) at (1280,0)-(3200,1080).
+. "$SLIDORA_RIG/lib.sh"
+rig_e2e_begin "$@"
+
+pictures="$RIG_TMP/pictures"
+mkdir -p "$pictures"
+rig_make_solid_picture "$pictures/yellow.png" 1920x1080 '#ffff00'
+rig_make_solid_picture "$pictures/magenta.png" 1280x1024 '#ff00ff'
+rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=600 FADE_IN=0 ORG_SIZE=0 ORG_SIZE_RETIO=1 \
+    SEPARATE_MONITOR=1 DISP_SAME_PICTURE=0 SLIDE_PICTURE=1 SHOW_FILENAME=0 SHOW_CLOCK=0 \
+    "PICTURE_FILE_001=$(rig_windows_path "$pictures/yellow.png")" \
+    "PICTURE_FILE_002=$(rig_windows_path "$pictures/magenta.png")"
+
+rig_saver_start /s
+rig_expect_true "a saver window appears" rig_wait_saver_window 20
+if [ -n "$RIG_WINDOW" ]; then
+    rig_window_geometry "$RIG_WINDOW"
+    rig_expect "window over the virtual screen" "0,0 3200x1080" "$RIG_X,$RIG_Y ${RIG_W}x$RIG_H"
+fi
+sleep 3
+shot="$RIG_TMP/screen.png"
+rig_screenshot "$shot"
+# Monitor 1, the primary: the first picture, over the whole monitor.
+rig_expect_colour "primary monitor shows yellow.png (centre)" "$shot" 2240 540 255,255,0
+rig_expect_colour "primary monitor shows yellow.png (left edge)" "$shot" 1285 10 255,255,0
+rig_expect_colour "primary monitor shows yellow.png (right edge)" "$shot" 3195 1075 255,255,0
+# Monitor 2, left of it: the second picture.
+rig_expect_colour "left monitor shows magenta.png (centre)" "$shot" 640 512 255,0,255
+rig_expect_colour "left monitor shows magenta.png (left edge)" "$shot" 5 10 255,0,255
+rig_expect_colour "left monitor shows magenta.png (right edge)" "$shot" 1275 1019 255,0,255
+rig_key space
+if rig_wait_exit "$RIG_WINE_PID" 15; then
+    rig_expect "exit code after a key press" 0 "$RIG_EXIT_CODE"
+else
+    rig_expect "exit after a key press" "an exit within 15 s" "still running"
+fi
+rig_e2e_end
