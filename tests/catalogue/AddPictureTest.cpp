@@ -15,7 +15,7 @@ struct SizeConditionRow
     int expected;
 };
 
-TEST(MeetsSizeConditionTest, ComparesByConditionAndReadsUnknownConditionsAsAtMost)
+TEST(CatalogueSizeConditionTest, ComparesByConditionAndReadsUnknownConditionsAsAtMost)
 {
     const SizeConditionRow rows[] = {
         {640, SizeEqual, 640, 1},   {639, SizeEqual, 640, 0},   {641, SizeEqual, 640, 0},

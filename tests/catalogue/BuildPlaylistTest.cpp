@@ -139,7 +139,7 @@ TEST_F(CatalogueTest, WildcardSourceIsScannedAndLeftAsListed)
 // A pattern at a drive's root: the folder becomes the bare drive "C:", which the
 // scan joins back into "C:\pattern". The current folder is elsewhere on C:, so a
 // scan of "C:" + pattern without the backslash would search the wrong folder.
-class DriveRootTest : public CatalogueTest
+class CatalogueDriveRootTest : public CatalogueTest
 {
 protected:
     void SetUp() override
@@ -179,7 +179,7 @@ protected:
     char previousFolder[MAX_PATH];
 };
 
-TEST_F(DriveRootTest, PatternAtTheRootOfADriveScansTheRoot)
+TEST_F(CatalogueDriveRootTest, PatternAtTheRootOfADriveScansTheRoot)
 {
     ASSERT_EQ(':', folder[1]);
     root = folder.substr(0, 2) + "\\";
