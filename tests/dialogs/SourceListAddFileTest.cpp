@@ -1,0 +1,194 @@
+// Add File through the real open dialog: where the chosen files go, in which
+// order, what is skipped, and what the picker remembers.
+#include "SourceListFixture.h"
+#include "settings/Settings.h"
+#include "dialogs/resource.h"
+
+static const char* const ThreeFiles = "\"A.bmp\" \"B.bmp\" \"C.bmp\"";
+
+class SourceListAddFile : public SourceListTest
+{
+protected:
+    void WriteThreePictures()
+    {
+        ASSERT_EQ(1, WritePictureIn(pictures, "A.bmp"));
+        ASSERT_EQ(1, WritePictureIn(pictures, "B.bmp"));
+        ASSERT_EQ(1, WritePictureIn(pictures, "C.bmp"));
+    }
+
+    // Fills the list, selects a line, runs Add File with typed names and returns the lines after it.
+    std::vector<std::string> AddFiles(const std::vector<std::string>& start, int selected, const char* typed,
+                                      int filterIndex, DialogRun* run)
+    {
+        std::vector<std::string> after;
+        *run = RunSettingsDialog({
+            OnSettingsDialog([start, selected](HWND dialog) {
+                FillSourceLines(dialog, start, selected);
+                ClickButton(dialog, IDC_ADD_FILE);
+            }),
+            ChooseInOpenDialog(OpenDialogTitle, typed, filterIndex),
+            OnSettingsDialog([&after](HWND dialog) {
+                after = SourceLines(dialog);
+                ClickButton(dialog, IDCANCEL);
+            }),
+        });
+        return after;
+    }
+};
+
+TEST_F(SourceListAddFile, SeveralFilesGoInReverseOrderBeforeTheSelection)
+{
+    WriteThreePictures();
+    StartWith(pictures, 1, {});
+    std::string a = Picture("A.bmp"), b = Picture("B.bmp"), c = Picture("C.bmp");
+    std::vector<std::string> start = { "line0", "line1", "line2", "line3" };
+    struct Row
+    {
+        int selected;
+        std::vector<std::string> expected;
+    } rows[] = {
+        { -1, { "line0", "line1", "line2", "line3", c, b, a } },
+        { 2, { "line0", "line1", c, b, a, "line2", "line3" } },
+        { 0, { c, b, a, "line0", "line1", "line2", "line3" } },
+    };
+    for (const Row& row : rows)
+    {
+        DialogRun run;
+        std::vector<std::string> after = AddFiles(start, row.selected, ThreeFiles, 0, &run);
+        EXPECT_EQ(3, run.stepsRun) << "selected " << row.selected;
+        EXPECT_EQ(row.expected, after) << "selected " << row.selected << ": expected " << JoinLines(row.expected)
+                                       << ", got " << JoinLines(after);
+    }
+}
+
+TEST_F(SourceListAddFile, FullListTakesOnlyTheFirstOfFiveFiles)
+{
+    const char* names[] = { "A.bmp", "B.bmp", "C.bmp", "D.bmp", "E.bmp" };
+    for (const char* name : names)
+        ASSERT_EQ(1, WritePictureIn(pictures, name));
+    StartWith(pictures, 1, {});
+    std::vector<std::string> start;
+    for (int i = 0; i < 1023; i++)
+        start.push_back("line" + std::to_string(i));
+    DialogRun run;
+    std::vector<std::string> after = AddFiles(start, -1, "\"A.bmp\" \"B.bmp\" \"C.bmp\" \"D.bmp\" \"E.bmp\"", 0, &run);
+    ASSERT_EQ(1024u, after.size()) << "expected 1024 lines, got " << after.size();
+    EXPECT_EQ(Picture("A.bmp"), after[1023]);
+    EXPECT_EQ("line1022", after[1022]);
+}
+
+TEST_F(SourceListAddFile, FullListShowsThePickerButAddsNothingAndKeepsBothSettings)
+{
+    WriteThreePictures();
+    StartWith(folder, 2, {});
+    std::vector<std::string> start;
+    for (int i = 0; i < 1024; i++)
+        start.push_back("line" + std::to_string(i));
+    DialogRun run;
+    std::string typed = "\"" + Picture("A.bmp") + "\"";
+    std::vector<std::string> after = AddFiles(start, 5, typed.c_str(), 3, &run);
+    EXPECT_EQ(3, run.stepsRun) << "the open dialog must still be shown";
+    EXPECT_EQ(start, after);
+    EXPECT_STREQ(folder, Settings.DEFAULT_DIR);
+    EXPECT_EQ(2, Settings.FILE_FILTER_INDEX);
+}
+
+TEST_F(SourceListAddFile, FileThatDoesNotDecodeIsSkippedWithoutMessage)
+{
+    ASSERT_EQ(1, WritePictureIn(pictures, "good.bmp"));
+    ASSERT_EQ(1, WriteNonPictureIn(pictures, "fake.bmp"));
+    ASSERT_EQ(1, WritePictureIn(pictures, "other.png"));
+    StartWith(pictures, 1, {});
+    DialogRun run;
+    std::vector<std::string> after = AddFiles({}, -1, "\"good.bmp\" \"fake.bmp\" \"other.png\"", 0, &run);
+    EXPECT_EQ(3, run.stepsRun) << "a message or another dialog stood in the way";
+    EXPECT_EQ(0, run.forcedClose);
+    std::vector<std::string> expected = { Picture("other.png"), Picture("good.bmp") };
+    EXPECT_EQ(expected, after) << "expected " << JoinLines(expected) << ", got " << JoinLines(after);
+
+    after = AddFiles({}, -1, "fake.bmp", 0, &run);
+    EXPECT_EQ(3, run.stepsRun);
+    EXPECT_TRUE(after.empty()) << "one chosen file that does not decode: expected no line, got " << JoinLines(after);
+}
+
+TEST_F(SourceListAddFile, PickerKeepsFolderAndFilterOfTheChoice)
+{
+    WriteThreePictures();
+    char other[MAX_PATH] = "";
+    sprintf(other, "%s\\other", folder);
+    ASSERT_TRUE(CreateDirectoryA(other, NULL));
+    ASSERT_EQ(1, WritePictureIn(other, "D.bmp"));
+    std::string otherFile = std::string(other) + "\\D.bmp";
+    struct Row
+    {
+        const char* what;
+        std::string typed;
+        int filterIndex;
+        std::string expectedDefaultDir;
+        int expectedFilter;
+        std::string expectedLine0;
+    } rows[] = {
+        { "one file", "B.bmp", 0, std::string(pictures) + "\\", 1, Picture("B.bmp") },
+        { "several files", ThreeFiles, 0, pictures, 1, Picture("C.bmp") },
+        { "one file of another folder, BITMAP filter", otherFile, 3, std::string(other) + "\\", 3, otherFile },
+        { "several files, PNG filter", ThreeFiles, 5, pictures, 5, Picture("C.bmp") },
+    };
+    for (const Row& row : rows)
+    {
+        StartWith(pictures, 1, {});
+        DialogRun run;
+        std::vector<std::string> after = AddFiles({}, -1, row.typed.c_str(), row.filterIndex, &run);
+        EXPECT_EQ(3, run.stepsRun) << row.what;
+        EXPECT_EQ(row.expectedDefaultDir, std::string(Settings.DEFAULT_DIR))
+            << row.what << ": expected DEFAULT_DIR " << row.expectedDefaultDir << ", got " << Settings.DEFAULT_DIR;
+        EXPECT_EQ(row.expectedFilter, Settings.FILE_FILTER_INDEX)
+            << row.what << ": expected FILE_FILTER_INDEX " << row.expectedFilter << ", got " << Settings.FILE_FILTER_INDEX;
+        EXPECT_EQ(row.expectedLine0, after.empty() ? std::string("<none>") : after[0]) << row.what;
+    }
+}
+
+TEST_F(SourceListAddFile, CancelledPickerChangesNothing)
+{
+    WriteThreePictures();
+    StartWith(folder, 4, { "kept.jpg" });
+    std::vector<std::string> after;
+    DialogRun run = RunSettingsDialog({
+        ClickOnSettingsDialog(IDC_ADD_FILE),
+        CancelDialogTitled(OpenDialogTitle),
+        OnSettingsDialog([&after](HWND dialog) {
+            after = SourceLines(dialog);
+            ClickButton(dialog, IDCANCEL);
+        }),
+    });
+    EXPECT_EQ(3, run.stepsRun);
+    EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after);
+    EXPECT_STREQ(folder, Settings.DEFAULT_DIR);
+    EXPECT_EQ(4, Settings.FILE_FILTER_INDEX);
+}
+
+TEST_F(SourceListAddFile, OpenDialogStartsInDefaultDirWithTheStoredFilter)
+{
+    WriteThreePictures();
+    StartWith(pictures, 3, {});
+    std::string filter;
+    std::string title;
+    std::vector<std::string> after;
+    DialogRun run = RunSettingsDialog({
+        ClickOnSettingsDialog(IDC_ADD_FILE),
+        [&](HWND dialog) {
+            if (!HasTitle(dialog, OpenDialogTitle))
+                return false;
+            filter = ControlText(dialog, 1136);
+            return true;
+        },
+        // A bare name is found in the folder the dialog opened in.
+        ChooseInOpenDialog(OpenDialogTitle, "A.bmp", 0),
+        OnSettingsDialog([&after](HWND dialog) {
+            after = SourceLines(dialog);
+            ClickButton(dialog, IDCANCEL);
+        }),
+    });
+    EXPECT_EQ(4, run.stepsRun);
+    EXPECT_EQ("BITMAP(*.bmp)", filter);
+    EXPECT_EQ(std::vector<std::string>{ Picture("A.bmp") }, after);
+}

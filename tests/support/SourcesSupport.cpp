@@ -1,0 +1,162 @@
+#include "support/SourcesSupport.h"
+#include <string.h>
+#include "support/PictureFixtures.h"
+#include "support/TestFolders.h"
+#include "dialogs/resource.h"
+
+enum
+{
+    OpenDialogFileNameId = 1148,    // cmb13, the file name box of the explorer-style open dialog
+    OpenDialogFilterId = 1136       // cmb1, the file type list
+};
+
+std::vector<std::string> SourceLines(HWND settingsDialog)
+{
+    std::vector<std::string> lines;
+    HWND list = GetDlgItem(settingsDialog, IDC_SOURCE_LIST);
+    int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++)
+    {
+        char line[1024] = "";
+        if (SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0) < (LRESULT)sizeof(line))
+            SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void FillSourceLines(HWND settingsDialog, const std::vector<std::string>& lines, int selected)
+{
+    HWND list = GetDlgItem(settingsDialog, IDC_SOURCE_LIST);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& line : lines)
+        SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)line.c_str());
+    SendMessageA(list, LB_SETCURSEL, (WPARAM)selected, 0);
+}
+
+int SelectedSourceLine(HWND settingsDialog)
+{
+    return (int)SendDlgItemMessageA(settingsDialog, IDC_SOURCE_LIST, LB_GETCURSEL, 0, 0);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); i++)
+        joined += (i > 0 ? " | " : "") + lines[i];
+    return "[" + joined + "]";
+}
+
+bool IsSettingsDialog(HWND dialog)
+{
+    return GetDlgItem(dialog, IDC_SOURCE_LIST) != NULL;
+}
+
+bool IsEditEntryDialog(HWND dialog)
+{
+    return GetDlgItem(dialog, IDC_ENTRY_TEXT) != NULL && GetDlgItem(dialog, IDC_PICK_FOLDER) != NULL;
+}
+
+bool HasTitle(HWND dialog, const char* title)
+{
+    char text[256] = "";
+    GetWindowTextA(dialog, text, sizeof(text));
+    return strcmp(text, title) == 0;
+}
+
+// The edit field inside the file name box (a ComboBoxEx holding a combo box holding an edit).
+static BOOL CALLBACK FindEdit(HWND window, LPARAM found)
+{
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (strcmp(className, "Edit") == 0)
+    {
+        *(HWND*)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DialogStep ChooseInOpenDialog(const char* title, const char* typed, int filterIndex)
+{
+    std::string wanted = title;
+    std::string text = typed;
+    return [wanted, text, filterIndex](HWND dialog) {
+        if (!HasTitle(dialog, wanted.c_str()))
+            return false;
+        if (filterIndex > 0)
+        {
+            HWND filter = GetDlgItem(dialog, OpenDialogFilterId);
+            SendMessageA(filter, CB_SETCURSEL, (WPARAM)(filterIndex - 1), 0);
+            // What the combo box tells its owner when the user picks an item from its list.
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(OpenDialogFilterId, CBN_SELENDOK), (LPARAM)filter);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(OpenDialogFilterId, CBN_SELCHANGE), (LPARAM)filter);
+        }
+        HWND edit = NULL;
+        EnumChildWindows(GetDlgItem(dialog, OpenDialogFileNameId), FindEdit, (LPARAM)&edit);
+        if (edit == NULL)
+            return false;
+        SetWindowTextA(edit, text.c_str());
+        ClickButton(dialog, IDOK);
+        return true;
+    };
+}
+
+DialogStep CancelDialogTitled(const char* title)
+{
+    std::string wanted = title;
+    return [wanted](HWND dialog) {
+        if (!HasTitle(dialog, wanted.c_str()))
+            return false;
+        ClickButton(dialog, IDCANCEL);
+        return true;
+    };
+}
+
+enum
+{
+    FolderBrowserTitleId = 14146,   // the static that shows the caller's title text
+    FolderBrowserTreeId = 14145
+};
+
+DialogStep AcceptFolderBrowser(std::string* shownTitle)
+{
+    return [shownTitle](HWND dialog) {
+        if (GetDlgItem(dialog, FolderBrowserTreeId) == NULL)
+            return false;
+        if (shownTitle != NULL)
+            *shownTitle = ControlText(dialog, FolderBrowserTitleId);
+        ClickButton(dialog, IDOK);
+        return true;
+    };
+}
+
+DialogStep OnSettingsDialog(const std::function<void(HWND)>& action)
+{
+    return [action](HWND dialog) {
+        if (!IsSettingsDialog(dialog))
+            return false;
+        action(dialog);
+        return true;
+    };
+}
+
+DialogStep ClickOnSettingsDialog(int controlId)
+{
+    return OnSettingsDialog([controlId](HWND dialog) { ClickButton(dialog, controlId); });
+}
+
+int WritePictureIn(const char* folder, const char* name)
+{
+    char path[MAX_PATH] = "";
+    JoinPath(path, sizeof(path), folder, name);
+    const char* dot = strrchr(name, '.');
+    return WriteSolidPicture(path, dot != NULL ? dot + 1 : "bmp", 4, 4, RGB(200, 40, 40));
+}
+
+int WriteNonPictureIn(const char* folder, const char* name)
+{
+    char path[MAX_PATH] = "";
+    JoinPath(path, sizeof(path), folder, name);
+    return WriteTextFile(path, "this is no picture\r\n");
+}

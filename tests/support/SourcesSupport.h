@@ -1,0 +1,42 @@
+#pragma once
+// Steps and fixtures for the source list tests: the settings dialog's list box,
+// the real open dialog and folder browser, and a folder of picture files.
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "support/DialogDriver.h"
+
+// The lines of the settings dialog's source list box, in order.
+std::vector<std::string> SourceLines(HWND settingsDialog);
+// Replaces every line of the list box by lines; selects the line at selected (below 0: none).
+void FillSourceLines(HWND settingsDialog, const std::vector<std::string>& lines, int selected);
+int SelectedSourceLine(HWND settingsDialog);
+// "a | b | c" for failure messages.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// 1 when dialog is the settings dialog (it holds the source list box).
+bool IsSettingsDialog(HWND dialog);
+// 1 when dialog is the edit-entry dialog.
+bool IsEditEntryDialog(HWND dialog);
+// 1 when the top dialog carries this title.
+bool HasTitle(HWND dialog, const char* title);
+
+// A step for the common open dialog titled title: types typed into its file
+// name field (for example "\"a.bmp\" \"b.bmp\""), picks the 1-based filter
+// filterIndex first when it is above 0, and presses Open. Waits for the dialog.
+DialogStep ChooseInOpenDialog(const char* title, const char* typed, int filterIndex);
+// A step that presses Cancel in the dialog titled title (waits for it).
+DialogStep CancelDialogTitled(const char* title);
+// A step for the folder browser: reads the title text it shows into shownTitle
+// (when given) and presses OK.
+DialogStep AcceptFolderBrowser(std::string* shownTitle);
+
+// A step that waits until the settings dialog is on top again and runs action on it.
+DialogStep OnSettingsDialog(const std::function<void(HWND)>& action);
+// A step that clicks a button of the settings dialog once it is on top.
+DialogStep ClickOnSettingsDialog(int controlId);
+
+// Writes a 4x4 picture file (the format from the name's extension) as folder\name.
+int WritePictureIn(const char* folder, const char* name);
+// Writes a file of text with the given name: no picture, whatever its extension says.
+int WriteNonPictureIn(const char* folder, const char* name);
