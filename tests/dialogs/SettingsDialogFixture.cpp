@@ -4,6 +4,7 @@
 #include "support/TestFolders.h"
 #include "platform/ScreenSaverHost.h"
 #include "dialogs/resource.h"
+#include "settings/Settings.h"
 
 void SettingsDialogTest::SetUp()
 {
@@ -20,6 +21,10 @@ void SettingsDialogTest::TearDown()
 
 void SettingsDialogTest::WriteSettingsFile(const std::vector<std::string>& lines)
 {
+    // Each row starts as a fresh process would: built-in defaults in memory, and
+    // no profile cache that could outlive a rewrite within one timestamp tick.
+    ResetSettingsToDefaults();
+    WritePrivateProfileStringA(NULL, NULL, NULL, iniPath);
     std::string text = "[Setting]\r\n";
     for (const std::string& line : lines)
         text += line + "\r\n";

@@ -14,7 +14,8 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes the settings file as section Setting with the given "KEY=value" lines.
+    // Writes the settings file as section Setting with the given "KEY=value" lines
+    // and puts the settings in memory back to their defaults.
     void WriteSettingsFile(const std::vector<std::string>& lines);
     // A key of the settings file as text ("<missing>" when absent).
     std::string FileValue(const char* key);
