@@ -129,3 +129,15 @@ TEST_F(SettingsFileTest, DialogSaveWritesItsWholeRecord)
     EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));
     EXPECT_EQ("C:\\Second\\*.jpg", ValueOf(iniPath, "PICTURE_FILE_002"));
 }
+
+TEST_F(SettingsFileTest, RunSaveRecreatesAFileDeletedMeanwhileWhole)
+{
+    WriteStartingFile();
+    LoadSettings();
+    ASSERT_TRUE(DeleteFileA(iniPath));
+    EXPECT_EQ(1, SaveSettingsChangedByRun());
+    ExpectAllSettingKeys(iniPath);
+    EXPECT_EQ("3", ValueOf(iniPath, "CLOCK_MONITOR_NO"));
+    EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));
+    EXPECT_EQ("C:\\Second\\*.jpg", ValueOf(iniPath, "PICTURE_FILE_002"));
+}

@@ -46,73 +46,110 @@ TEST_F(SettingsFileTest, FolderInPlaceOfTheFileFailsTheSaveAndLoadsNothing)
     EXPECT_NE(0u, GetFileAttributesA(iniPath) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A folder chain deep enough that the settings path passes 259 characters.
-static int MakeDeepFolders(const char* folder, WCHAR* deepest, int deepestSize)
+// Under folder, a chain of folders and a copy of the fixture's module whose
+// path is exactly pathLength characters (so is the settings path beside it).
+// Returns the module's path for the wide functions, with the \\?\ prefix.
+static int MakeModuleOfLength(const char* folder, int pathLength, WCHAR* module, int moduleSize)
 {
     WCHAR path[1024];
-    swprintf(path, 1024, L"\\\\?\\%hs", folder);
-    for (int level = 0; level < 5; ++level)
+    swprintf(path, 1024, L"%hs", folder);
+    const WCHAR part[] = L"\\folder-of-forty-characters-to-go-deep-0";
+    int level = 0;
+    while ((int)wcslen(path) + 40 + 1 + 8 <= pathLength)
     {
-        wcscat(path, L"\\a-folder-name-of-fifty-characters-to-go-deep-0000");
-        path[wcslen(path) - 1] = (WCHAR)(L'0' + level);
-        if (!CreateDirectoryW(path, NULL))
+        WCHAR created[1100];
+        wcscat(path, part);
+        path[wcslen(path) - 1] = (WCHAR)(L'0' + level++);
+        swprintf(created, 1100, L"\\\\?\\%ls", path);
+        if (!CreateDirectoryW(created, NULL))
             return 0;
     }
-    if ((int)wcslen(path) >= deepestSize)
+    int nameLength = pathLength - (int)wcslen(path) - 1 - 4;
+    if (nameLength < 1)
         return 0;
-    wcscpy(deepest, path);
-    return 1;
+    wcscat(path, L"\\");
+    for (int index = 0; index < nameLength; ++index)
+        wcscat(path, L"n");
+    wcscat(path, L".scr");
+    WCHAR source[MAX_PATH];
+    GetModuleFileNameW(SettingsModule(), source, MAX_PATH);
+    swprintf(module, moduleSize, L"\\\\?\\%ls", path);
+    return (int)wcslen(path) == pathLength && CopyFileW(source, module, FALSE);
 }
 
-TEST_F(SettingsFileTest, PathTooLongLoadsNothingAndSavesFail)
+struct PathLengthRow
 {
-    WCHAR deep[1024];
-    ASSERT_EQ(1, MakeDeepFolders(folder, deep, 1024));
-    WCHAR source[MAX_PATH], module[1100];
-    GetModuleFileNameW(SettingsModule(), source, MAX_PATH);
-    swprintf(module, 1100, L"%ls\\Slidora.scr", deep);
-    ASSERT_TRUE(CopyFileW(source, module, FALSE));
-    WCHAR ini[1100];
-    swprintf(ini, 1100, L"%ls\\Slidora.ini", deep);
-    HANDLE file = CreateFileW(ini, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    DWORD written = 0;
-    WriteFile(file, startingText, (DWORD)strlen(startingText), &written, NULL);
-    CloseHandle(file);
+    int length;   // of the module's path and of the settings path
+    int accepted; // whether a settings file can be used there
+};
 
-    HMODULE loaded = LoadLibraryExW(module, NULL, DONT_RESOLVE_DLL_REFERENCES);
-    if (!loaded)
+static const PathLengthRow pathLengthRows[] = {
+    {258, 1},
+    {259, 1},
+    {260, 0},
+    {300, 0},
+};
+
+TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
+{
+    for (const PathLengthRow& row : pathLengthRows)
     {
+        char rowFolder[MAX_PATH];
+        ASSERT_EQ(1, MakeTestFolder(rowFolder, sizeof(rowFolder)));
+        WCHAR module[1100];
+        ASSERT_EQ(1, MakeModuleOfLength(rowFolder, row.length, module, 1100)) << row.length;
+        WCHAR ini[1100];
+        wcscpy(ini, module);
+        wcscpy(wcsrchr(ini, L'.'), L".ini");
+        HANDLE file = CreateFileW(ini, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, startingText, (DWORD)strlen(startingText), &written, NULL);
+        CloseHandle(file);
+
+        HMODULE loaded = LoadLibraryExW(module, NULL, DONT_RESOLVE_DLL_REFERENCES);
+        if (!loaded)
+        {
+            RemoveTestFolder(rowFolder);
+            GTEST_SKIP() << "no module can be loaded from a path of " << row.length << " characters here";
+        }
+        HINSTANCE fixtureInstance = hMainInstance;
+        hMainInstance = (HINSTANCE)loaded;
+        char path[PathBufferSize];
+        memset(path, 'x', sizeof(path));
+        int length = SettingsFilePath(path, sizeof(path));
+        ResetSettingsToDefaults();
+        Settings.INTERVAL = 17;
+        PictureSourceList.count = 1;
+        LoadSettings();
+        int interval = Settings.INTERVAL;
+        int sourceCount = PictureSourceList.count;
+        int saved = SaveSettings();
+        int savedByRun = SaveSettingsChangedByRun();
+        hMainInstance = fixtureInstance;
+        FreeLibrary(loaded);
+
+        EXPECT_EQ(row.accepted ? row.length : 0, length) << "path length " << row.length;
+        if (row.accepted)
+        {
+            char expected[PathBufferSize];
+            snprintf(expected, sizeof(expected), "%ls", ini + 4);
+            EXPECT_STREQ(expected, path) << "path length " << row.length;
+        }
+        else
+            EXPECT_EQ('\0', path[0]) << "path length " << row.length;
+        EXPECT_EQ(row.accepted ? 30 : 17, interval) << "path length " << row.length;
+        EXPECT_EQ(row.accepted ? 1 : 0, sourceCount) << "path length " << row.length;
+        EXPECT_EQ(row.accepted, saved) << "path length " << row.length;
+        EXPECT_EQ(row.accepted, savedByRun) << "path length " << row.length;
+        // The folders beneath go with the wide functions; RemoveTestFolder cannot reach them.
+        WCHAR deep[1100];
+        wcscpy(deep, module);
         DeleteFileW(ini);
         DeleteFileW(module);
-        GTEST_SKIP() << "no module can be loaded from a path of " << wcslen(module) << " characters here";
-    }
-    HINSTANCE fixtureInstance = hMainInstance;
-    hMainInstance = (HINSTANCE)loaded;
-    char path[PathBufferSize];
-    memset(path, 'x', sizeof(path));
-    int length = SettingsFilePath(path, sizeof(path));
-    Settings.INTERVAL = 17;
-    PictureSourceList.count = 1;
-    LoadSettings();
-    int interval = Settings.INTERVAL;
-    int sourceCount = PictureSourceList.count;
-    int saved = SaveSettings();
-    int savedByRun = SaveSettingsChangedByRun();
-    hMainInstance = fixtureInstance;
-    FreeLibrary(loaded);
-
-    EXPECT_EQ(0, length);
-    EXPECT_EQ('\0', path[0]);
-    EXPECT_EQ(17, interval);
-    EXPECT_EQ(0, sourceCount);
-    EXPECT_EQ(0, saved);
-    EXPECT_EQ(0, savedByRun);
-    DeleteFileW(ini);
-    DeleteFileW(module);
-    for (int level = 0; level < 5; ++level)
-    {
-        RemoveDirectoryW(deep);
         *wcsrchr(deep, L'\\') = L'\0';
+        while (wcslen(deep) > 4 + strlen(rowFolder) && RemoveDirectoryW(deep))
+            *wcsrchr(deep, L'\\') = L'\0';
+        RemoveTestFolder(rowFolder);
     }
 }
