@@ -1,0 +1,210 @@
+#include "platform/ImageService.h"
+#include "support/PictureFixtures.h"
+#include "support/PlatformPictures.h"
+#include "support/TestFolders.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ImageServiceFormats : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+    }
+
+    void TearDown() override
+    {
+        RemoveTestFolder(folder);
+    }
+
+    char folder[MAX_PATH];
+};
+
+const COLORREF LeftColour = RGB(200, 30, 60);
+const COLORREF RightColour = RGB(20, 120, 230);
+
+// The DIB's first pixel as stored, alpha included.
+DWORD FirstStoredPixel(ImageService* picture)
+{
+    DWORD pixel = 0;
+    HDC dc = picture->GetDC();
+    DIBSECTION section;
+    HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    if (bitmap && GetObjectA(bitmap, sizeof(section), &section) == sizeof(section) && section.dsBm.bmBits &&
+        section.dsBm.bmBitsPixel == 32)
+    {
+        // Top-down or bottom-up, the first row in memory is one edge; every pixel is alike here.
+        pixel = *(const DWORD*)section.dsBm.bmBits;
+    }
+    picture->ReleaseDC();
+    return pixel;
+}
+
+} // namespace
+
+TEST_F(ImageServiceFormats, EachFormatGivesItsSizeDepthAndColours)
+{
+    static const struct
+    {
+        const char* format;
+        int width;
+        int height;
+        int expectedBitsPerPixel;
+        int expectedAlpha;
+        int tolerance; // JPEG is lossy
+    } Formats[] = {
+        {"bmp", 48, 20, 24, 0, 0}, {"png", 48, 20, 24, 0, 0}, {"jpg", 48, 32, 24, 0, 12},
+        {"gif", 48, 20, 8, 0, 0},  {"tif", 48, 20, 24, 0, 0}, {"ico", 48, 20, 32, 1, 0},
+    };
+    for (const auto& row : Formats)
+    {
+        SCOPED_TRACE(row.format);
+        std::string path = PicturePath(folder, (std::string("two.") + row.format).c_str());
+        ASSERT_TRUE(WriteTwoColourPicture(path.c_str(), row.format, row.width, row.height, LeftColour, RightColour));
+        ImageService picture;
+        HRESULT result = picture.Load(path.c_str());
+        ASSERT_EQ(S_OK, result) << "expected S_OK, got 0x" << std::hex << result;
+        EXPECT_EQ(row.width, picture.GetWidth());
+        EXPECT_EQ(row.height, picture.GetHeight());
+        EXPECT_EQ(row.expectedBitsPerPixel, picture.GetBPP())
+            << "bits per pixel: expected " << row.expectedBitsPerPixel << ", got " << picture.GetBPP();
+        EXPECT_EQ(row.expectedAlpha, picture.HasAlphaChannel());
+        static const struct
+        {
+            int x;
+            int y;
+            int left;
+        } Points[] = {{2, 2, 1}, {2, -3, 1}, {-3, 2, 0}, {-3, -3, 0}};
+        for (const auto& point : Points)
+        {
+            int x = point.x < 0 ? row.width + point.x : point.x;
+            int y = point.y < 0 ? row.height + point.y : point.y;
+            COLORREF expected = point.left ? LeftColour : RightColour;
+            COLORREF got = PicturePixel(&picture, x, y);
+            EXPECT_TRUE(ColoursClose(expected, got, row.tolerance))
+                << "pixel (" << x << ", " << y << "): expected " << ColourName(expected) << ", got "
+                << ColourName(got);
+        }
+    }
+}
+
+TEST_F(ImageServiceFormats, IndexedBitmapKeepsItsDepthAndPalette)
+{
+    static const struct
+    {
+        int bitsPerPixel;
+        int paletteCount;
+    } Rows[] = {{1, 2}, {4, 3}, {4, 16}, {8, 3}, {8, 256}};
+    const int width = 21; // rows that end inside a byte and need padding
+    const int height = 7;
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.bitsPerPixel << " bits, " << row.paletteCount << " colours");
+        COLORREF palette[256];
+        for (int i = 0; i < row.paletteCount; ++i)
+            palette[i] = RGB((i * 37 + 11) % 256, 255 - i, (i * 91) % 256);
+        BYTE indices[width * height];
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                indices[y * width + x] = (BYTE)((x + 3 * y) % row.paletteCount);
+        std::string path = PicturePath(folder, "indexed.bmp");
+        ASSERT_TRUE(WriteIndexedBmp(path.c_str(), row.bitsPerPixel, width, height, palette, row.paletteCount, indices));
+        ImageService picture;
+        ASSERT_EQ(S_OK, picture.Load(path.c_str()));
+        EXPECT_EQ(row.bitsPerPixel, picture.GetBPP())
+            << "bits per pixel: expected " << row.bitsPerPixel << ", got " << picture.GetBPP();
+        EXPECT_EQ(0, picture.HasAlphaChannel());
+        HDC dc = picture.GetDC();
+        ASSERT_TRUE(dc != NULL);
+        RGBQUAD table[256];
+        UINT entries = GetDIBColorTable(dc, 0, 256, table);
+        EXPECT_GE(entries, (UINT)row.paletteCount);
+        for (int i = 0; i < row.paletteCount && i < (int)entries; ++i)
+        {
+            COLORREF got = RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
+            EXPECT_EQ(palette[i], got) << "colour table entry " << i << ": expected " << ColourName(palette[i])
+                                       << ", got " << ColourName(got);
+        }
+        for (int y = 0; y < height; y += 3)
+            for (int x = 0; x < width; x += 4)
+            {
+                COLORREF expected = palette[indices[y * width + x]];
+                COLORREF got = GetPixel(dc, x, y);
+                EXPECT_EQ(expected, got) << "pixel (" << x << ", " << y << "): expected " << ColourName(expected)
+                                         << ", got " << ColourName(got);
+            }
+        picture.ReleaseDC();
+    }
+}
+
+TEST_F(ImageServiceFormats, SixteenBitBitmapStaysSixteenBit)
+{
+    static const struct
+    {
+        const char* name;
+        int use565;
+        COLORREF colour;
+    } Rows[] = {{"5-5-5", 0, RGB(248, 128, 8)}, {"5-6-5", 1, RGB(248, 132, 8)}};
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::string path = PicturePath(folder, "sixteen.bmp");
+        ASSERT_TRUE(Write16BitBmp(path.c_str(), 30, 10, row.colour, row.use565));
+        ImageService picture;
+        ASSERT_EQ(S_OK, picture.Load(path.c_str()));
+        EXPECT_EQ(16, picture.GetBPP());
+        EXPECT_EQ(30, picture.GetWidth());
+        EXPECT_EQ(10, picture.GetHeight());
+        COLORREF got = PicturePixel(&picture, 29, 9);
+        // Five or six bits a channel: GDI widens them to eight by its own rule.
+        EXPECT_TRUE(ColoursClose(row.colour, got, 7))
+            << "expected " << ColourName(row.colour) << ", got " << ColourName(got);
+    }
+}
+
+TEST_F(ImageServiceFormats, AlphaPngBecomesArgbWithItsStoredColour)
+{
+    std::string path = PicturePath(folder, "alpha.png");
+    ASSERT_TRUE(WriteAlphaPng(path.c_str(), 16, 12, RGB(10, 200, 30), 128));
+    ImageService picture;
+    ASSERT_EQ(S_OK, picture.Load(path.c_str()));
+    EXPECT_EQ(32, picture.GetBPP());
+    EXPECT_EQ(1, picture.HasAlphaChannel());
+    COLORREF got = PicturePixel(&picture, 5, 5);
+    EXPECT_EQ(RGB(10, 200, 30), got) << "expected the stored colour, not premultiplied; got " << ColourName(got);
+    DWORD stored = FirstStoredPixel(&picture);
+    EXPECT_EQ(0x800AC81Eu, stored) << "expected ARGB 0x800AC81E, got 0x" << std::hex << stored;
+}
+
+TEST_F(ImageServiceFormats, TwoFrameGifGivesItsFirstFrame)
+{
+    std::string path = PicturePath(folder, "two-frames.gif");
+    ASSERT_TRUE(WriteTwoFrameGif(path.c_str(), 24, 16, RGB(255, 0, 0), RGB(0, 255, 0)));
+    ImageService picture;
+    ASSERT_EQ(S_OK, picture.Load(path.c_str()));
+    EXPECT_EQ(24, picture.GetWidth());
+    EXPECT_EQ(16, picture.GetHeight());
+    COLORREF got = PicturePixel(&picture, 12, 8);
+    EXPECT_EQ(RGB(255, 0, 0), got) << "expected the first frame's RGB(255, 0, 0), got " << ColourName(got);
+}
+
+TEST_F(ImageServiceFormats, JpegOrientationTagIsNotApplied)
+{
+    for (int orientation : {3, 6, 8})
+    {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        std::string path = PicturePath(folder, "oriented.jpg");
+        ASSERT_TRUE(WriteOrientedJpeg(path.c_str(), 64, 32, RGB(255, 0, 0), RGB(0, 0, 255), orientation));
+        ImageService picture;
+        ASSERT_EQ(S_OK, picture.Load(path.c_str()));
+        EXPECT_EQ(64, picture.GetWidth());
+        EXPECT_EQ(32, picture.GetHeight());
+        COLORREF left = PicturePixel(&picture, 4, 4);
+        COLORREF right = PicturePixel(&picture, 59, 27);
+        EXPECT_TRUE(ColoursClose(RGB(255, 0, 0), left, 12)) << "top left: expected red, got " << ColourName(left);
+        EXPECT_TRUE(ColoursClose(RGB(0, 0, 255), right, 12)) << "bottom right: expected blue, got " << ColourName(right);
+    }
+}

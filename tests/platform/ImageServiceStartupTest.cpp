@@ -1,0 +1,76 @@
+#include "platform/ImageService.h"
+#include "support/PictureFixtures.h"
+#include "support/PlatformPictures.h"
+#include "support/TestFolders.h"
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+namespace
+{
+
+// One load on a thread of its own, with COM as the dialogs might have left it there.
+struct ApartmentRun
+{
+    const char* path;
+    int apartment;                // -1 COM not started, else a COINIT value
+    HRESULT loadResult;
+    COLORREF pixel;
+    HRESULT comAfterDestruction; // CoInitializeEx(COINIT_APARTMENTTHREADED) once every object is gone
+};
+
+DWORD WINAPI RunApartment(void* parameter)
+{
+    ApartmentRun* run = (ApartmentRun*)parameter;
+    HRESULT started = run->apartment < 0 ? E_FAIL : CoInitializeEx(NULL, (DWORD)run->apartment);
+    {
+        ImageService first;
+        run->loadResult = first.Load(run->path);
+        {
+            // A second live object shares the running decoder.
+            ImageService second;
+            second.Load(run->path);
+        }
+        run->pixel = PicturePixel(&first, 1, 1);
+    }
+    run->comAfterDestruction = CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(run->comAfterDestruction))
+        CoUninitialize();
+    if (SUCCEEDED(started))
+        CoUninitialize();
+    return 0;
+}
+
+} // namespace
+
+TEST(ImageServiceStartup, LoadsWhateverTheThreadsComAndLeavesItAsFound)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+    std::string path = PicturePath(folder, "apartment.jpg");
+    ASSERT_TRUE(WriteSolidPicture(path.c_str(), "jpg", 16, 16, RGB(0, 0, 255)));
+    static const struct
+    {
+        const char* name;
+        int apartment;
+        HRESULT expectedAfter; // what a new CoInitializeEx finds once the objects are gone
+    } Rows[] = {
+        {"COM not started", -1, S_OK},
+        {"single-threaded apartment", COINIT_APARTMENTTHREADED, S_FALSE},
+        {"multithreaded apartment", COINIT_MULTITHREADED, RPC_E_CHANGED_MODE},
+    };
+    for (const auto& row : Rows)
+    {
+        ApartmentRun run = {path.c_str(), row.apartment, E_UNEXPECTED, CLR_INVALID, E_UNEXPECTED};
+        HANDLE thread = CreateThread(NULL, 0, RunApartment, &run, 0, NULL);
+        ASSERT_TRUE(thread != NULL);
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000)) << row.name;
+        CloseHandle(thread);
+        EXPECT_EQ(S_OK, run.loadResult) << row.name << ": Load expected S_OK, got 0x" << std::hex << run.loadResult;
+        EXPECT_TRUE(ColoursClose(RGB(0, 0, 255), run.pixel, 12))
+            << row.name << ": expected blue, got " << ColourName(run.pixel);
+        EXPECT_EQ(row.expectedAfter, run.comAfterDestruction)
+            << row.name << ": COM afterwards expected 0x" << std::hex << row.expectedAfter << ", got 0x"
+            << run.comAfterDestruction;
+    }
+    RemoveTestFolder(folder);
+}

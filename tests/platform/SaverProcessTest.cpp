@@ -1,0 +1,140 @@
+#include "support/PlatformProcesses.h"
+#include "support/PlatformWindows.h"
+#include "support/TestFolders.h"
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+namespace
+{
+
+const DWORD ExitWait = 20000;
+const DWORD MinusOne = 0xFFFFFFFF;
+
+// A private copy of Slidora.scr per test.
+class SaverProcessRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+        ASSERT_TRUE(CopySaverInto(folder, saverPath, sizeof(saverPath)));
+    }
+
+    void TearDown() override
+    {
+        for (SaverProcess& saver : savers)
+            EndSaverProcess(&saver);
+        RemoveTestFolder(folder);
+    }
+
+    char folder[MAX_PATH];
+    char saverPath[MAX_PATH];
+    SaverProcess savers[2] = {};
+};
+
+
+} // namespace
+
+TEST_F(SaverProcessRun, BadCommandLinesAndPreviewWithoutAWindowExitMinusOne)
+{
+    // A handle value that names no window: made and destroyed here.
+    HWND gone = MakeTestParent(10, 10);
+    ASSERT_TRUE(gone != NULL);
+    DestroyWindow(gone);
+    ASSERT_FALSE(IsWindow(gone));
+    char goneHandle[64];
+    snprintf(goneHandle, sizeof(goneHandle), "/p %llu", (unsigned long long)(ULONG_PTR)gone);
+    const struct
+    {
+        const char* arguments;
+        DWORD expectedExit;
+    } Rows[] = {
+        {"/x", MinusOne}, {"/?", MinusOne}, {"5", MinusOne},       {"/p 0", MinusOne},
+        {"/p", MinusOne}, {"/l 0", MinusOne}, {goneHandle, MinusOne}, {"/a", MinusOne},
+    };
+    for (const auto& row : Rows)
+    {
+        ASSERT_TRUE(StartSaverProcess(saverPath, row.arguments, &savers[0])) << row.arguments;
+        DWORD exitCode = 0;
+        int ended = WaitForSaverExit(&savers[0], ExitWait, &exitCode);
+        EXPECT_TRUE(ended) << row.arguments << ": still running";
+        EXPECT_EQ(row.expectedExit, exitCode) << row.arguments << ": exit code expected " << (int)row.expectedExit
+                                              << ", got " << (int)exitCode;
+        EndSaverProcess(&savers[0]);
+    }
+}
+
+TEST_F(SaverProcessRun, SecondFullScreenStartExitsZeroAndLeavesOneWindow)
+{
+    ASSERT_EQ(0, CountFullScreenSavers());
+    ASSERT_TRUE(StartSaverProcess(saverPath, "/s", &savers[0]));
+    HWND first = WaitForWindow(NULL, "WindowsScreenSaverClass", "Screen Saver", ExitWait);
+    ASSERT_TRUE(first != NULL) << "no full-screen window appeared";
+
+    ASSERT_TRUE(StartSaverProcess(saverPath, "/S", &savers[1]));
+    DWORD exitCode = MinusOne;
+    EXPECT_TRUE(WaitForSaverExit(&savers[1], ExitWait, &exitCode)) << "the second start kept running";
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_EQ(1, CountFullScreenSavers());
+    EXPECT_TRUE(IsWindow(first));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(savers[0].process, 0)) << "the first saver ended";
+
+    // A key press reaches the first saver through its own queue and ends it with 0.
+    PostMessageA(first, WM_KEYDOWN, 'A', 0x001E0001);
+    exitCode = MinusOne;
+    EXPECT_TRUE(WaitForSaverExit(&savers[0], ExitWait, &exitCode)) << "the saver did not end on a key";
+    EXPECT_EQ(0u, exitCode);
+    EXPECT_EQ(0, CountFullScreenSavers());
+}
+
+TEST_F(SaverProcessRun, PreviewFillsTheParentIgnoresInputAndEndsWithIt)
+{
+    HWND parent = MakeTestParent(152, 112);
+    ASSERT_TRUE(parent != NULL);
+    char arguments[64];
+    snprintf(arguments, sizeof(arguments), "/p %llu", (unsigned long long)(ULONG_PTR)parent);
+    ASSERT_TRUE(StartSaverProcess(saverPath, arguments, &savers[0]));
+    HWND preview = WaitForWindow(parent, "WindowsScreenSaverClass", "Preview", ExitWait);
+    ASSERT_TRUE(preview != NULL) << "no preview appeared in the parent";
+    RECT rect;
+    GetWindowRect(preview, &rect);
+    MapWindowPoints(NULL, parent, (POINT*)&rect, 2);
+    EXPECT_EQ(0, rect.left);
+    EXPECT_EQ(0, rect.top);
+    EXPECT_EQ(152, rect.right);
+    EXPECT_EQ(112, rect.bottom);
+
+    PostMessageA(preview, WM_KEYDOWN, 'A', 0x001E0001);
+    PostMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(150, 110));
+    DWORD exitCode = 0;
+    EXPECT_FALSE(WaitForSaverExit(&savers[0], 1000, &exitCode)) << "the preview ended on input";
+    EXPECT_TRUE(IsWindow(preview));
+
+    DestroyWindow(parent);
+    exitCode = MinusOne;
+    EXPECT_TRUE(WaitForSaverExit(&savers[0], ExitWait, &exitCode)) << "the preview outlived its parent";
+    EXPECT_EQ(0u, exitCode);
+}
+
+TEST_F(SaverProcessRun, ConfigurationEndsWithMinusOne)
+{
+    for (const char* arguments : {"", "/c", "/C:0"})
+    {
+        SCOPED_TRACE(arguments);
+        ASSERT_TRUE(StartSaverProcess(saverPath, arguments, &savers[0]));
+        // The settings dialog waits for a person; the test cancels it.
+        DWORD exitCode = 0;
+        int ended = 0;
+        for (int wait = 0; wait < 200 && !ended; ++wait)
+        {
+            ended = WaitForSaverExit(&savers[0], 100, &exitCode);
+            HWND dialog = ended ? NULL : FindProcessWindow(savers[0].processId, "#32770");
+            if (dialog)
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+        EXPECT_TRUE(ended) << "configuration did not end";
+        EXPECT_EQ(MinusOne, exitCode) << "exit code expected -1, got " << (int)exitCode;
+        EndSaverProcess(&savers[0]);
+    }
+}

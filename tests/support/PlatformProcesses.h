@@ -1,0 +1,32 @@
+#pragma once
+// Runs of the real Slidora.scr as a process, from a copy in a test folder so
+// that its settings file is the test's own.
+#include <windows.h>
+
+struct SaverProcess
+{
+    HANDLE process;
+    DWORD processId;
+};
+
+// Copies Slidora.scr (beside the test program) into folder; fills saverPath.
+int CopySaverInto(const char* folder, char* saverPath, int saverPathSize);
+
+// Starts "saverPath" arguments; returns 1 on success.
+int StartSaverProcess(const char* saverPath, const char* arguments, SaverProcess* saver);
+
+// Waits up to milliseconds for the process to end while this thread's
+// messages are dispatched; 1 with its exit code when it ended.
+int WaitForSaverExit(SaverProcess* saver, DWORD milliseconds, DWORD* exitCode);
+
+// Ends a process that is still running and closes its handle.
+void EndSaverProcess(SaverProcess* saver);
+
+// Top-level windows of class "WindowsScreenSaverClass" titled "Screen Saver".
+int CountFullScreenSavers();
+
+// Waits, dispatching messages, until FindWindowA(class, title) under parent finds a window.
+HWND WaitForWindow(HWND parent, const char* className, const char* title, DWORD milliseconds);
+
+// The first visible top-level window of the process whose class is className, or NULL.
+HWND FindProcessWindow(DWORD processId, const char* className);
