@@ -1,6 +1,6 @@
 // The setting keys and their load rules, one table walked by the load and the saves.
 #include "settings/SettingsKeys.h"
-#include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>

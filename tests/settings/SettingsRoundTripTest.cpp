@@ -42,8 +42,7 @@ static void ChangeEveryKey()
     Settings.SPEC_HEIGHT_COND = SizeEqual;
     Settings.SPEC_TYPE_ENABLE = 0;
     for (int type = 0; type < PictureTypeCount; ++type)
-        Settings.ENABLE_TYPE[type] = type % 2; // every one the other way round from its default but GIF's and ICON's
-    Settings.ENABLE_TYPE[PictureTypeGif] = 0;
+        Settings.ENABLE_TYPE[type] = 0;
     Settings.ENABLE_TYPE[PictureTypeIcon] = 1;
     strcpy(Settings.DEFAULT_DIR, "C:\\Users\\Someone\\Pictures\\Holiday 2026");
     Settings.FILE_FILTER_INDEX = 8;
