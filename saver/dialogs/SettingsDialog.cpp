@@ -53,6 +53,39 @@ static HINSTANCE DialogModule(HWND dialog)
     return module;
 }
 
+// Reads an unsigned number from a field as GetDlgItemInt does, but also takes
+// the thousands separators that the up-down control writes into its buddy from
+// 1000 on: without them an interval set by the arrows would be refused.
+static UINT ReadFieldNumber(HWND dialog, int controlId, BOOL* read)
+{
+    char text[64] = "";
+    char separator[8] = "";
+    GetDlgItemTextA(dialog, controlId, text, sizeof(text));
+    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, separator, sizeof(separator)) == 0)
+        separator[0] = '\0';
+    unsigned long long value = 0;
+    int digits = 0;
+    const char* at = text;
+    while (*at == ' ')
+        at++;
+    for (; *at; at++)
+    {
+        if (*at >= '0' && *at <= '9')
+        {
+            value = value * 10 + (unsigned long long)(*at - '0');
+            if (value > 0xFFFFFFFFull)
+                break;
+            digits++;
+        }
+        else if (digits == 0 || separator[0] == '\0' || *at != separator[0])
+            break;
+    }
+    while (*at == ' ')
+        at++;
+    *read = digits > 0 && *at == '\0' ? TRUE : FALSE;
+    return *read ? (UINT)value : 0;
+}
+
 static int IsChecked(HWND dialog, int controlId)
 {
     return SendDlgItemMessageA(dialog, controlId, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
@@ -141,7 +174,7 @@ static void ReportSaveFailure(HWND dialog)
 static void OnAccept(HWND dialog)
 {
     BOOL read = FALSE;
-    UINT interval = GetDlgItemInt(dialog, IDC_INTERVAL, &read, FALSE);
+    UINT interval = ReadFieldNumber(dialog, IDC_INTERVAL, &read);
     if (!read || interval < IntervalMinimum || interval > IntervalMaximum)
     {
         SetDlgItemInt(dialog, IDC_INTERVAL, (UINT)Settings.INTERVAL, FALSE);
@@ -154,7 +187,7 @@ static void OnAccept(HWND dialog)
     Settings.SHOW_FILE_POS = (int32_t)SendDlgItemMessageA(dialog, IDC_CAPTION_POSITION, CB_GETCURSEL, 0, 0);
     Settings.SHOW_CLOCK = IsChecked(dialog, IDC_SHOW_CLOCK);
 
-    UINT monitor = GetDlgItemInt(dialog, IDC_CLOCK_MONITOR, &read, FALSE);
+    UINT monitor = ReadFieldNumber(dialog, IDC_CLOCK_MONITOR, &read);
     UINT monitorCount = (UINT)MonitorTable.monitorCount;
     if (!read || monitor > monitorCount)
     {
