@@ -4,10 +4,11 @@
 # Rig state (one folder per test run, SLIDORA_RIG_STATE, normally <build>/rig):
 #   lib/libXinerama.so.1          the stand-in Xinerama, built from rig/fake-xinerama
 #   base-prefix/                  WINEPREFIX made once with wineboot, reused while intact
-#   <layout>/prefix/              a copy of base-prefix for this layout's wineserver
-#   <layout>/display              the Xvfb display number of this layout
-#   <layout>/xvfb.pid             PIDs of the processes the rig started
-#   <layout>/wineserver.pid
+#   resources.json                CTest's resource file: the instances of each layout
+#   <layout>.<n>/prefix/          instance n of a layout: a copy of base-prefix,
+#   <layout>.<n>/display          the number of its Xvfb display,
+#   <layout>.<n>/xvfb.pid         and the PIDs of the processes the rig started
+#   <layout>.<n>/wineserver.pid
 # Every wait below is bounded; nothing is ever stopped by name, only by PID.
 
 RIG_LAYOUTS="single dual triple left"
@@ -50,14 +51,32 @@ rig_layout_screen() {
     echo "${width}x${height}"
 }
 
+# The folder of instance $2 (default: the one CTest gave this test) of layout $1.
 rig_layout_dir() {
-    echo "$SLIDORA_RIG_STATE/$1"
+    echo "$SLIDORA_RIG_STATE/$1.${2:-$(rig_current_instance "$1")}"
+}
+
+# Which instance of layout $1 this process uses. Each layout runs as several
+# instances (own Xvfb, prefix and wineserver each), a CTest resource of the
+# layout's name with one slot per instance (see resources.json): a test that
+# owns its display asks for one slot and CTest names the instance it gets in
+# CTEST_RESOURCE_GROUP_0_<LAYOUT> ("id:N,slots:1"). Without one, instance 1.
+rig_current_instance() {
+    local name value id
+    name="CTEST_RESOURCE_GROUP_0_$(echo "$1" | tr '[:lower:]' '[:upper:]')"
+    value=${!name:-}
+    id=${value#id:}
+    id=${id%%,*}
+    case "$id" in
+        ''|*[!0-9]*) echo 1 ;;
+        *) echo "$id" ;;
+    esac
 }
 
 # Sets up the environment for a Wine program in a layout (default: SLIDORA_LAYOUT,
 # then single): WINEPREFIX, DISPLAY, the stand-in Xinerama and its heads.
 rig_use_layout() {
-    local layout=${1:-${SLIDORA_LAYOUT:-single}}
+    local layout=${1:-${SLIDORA_LAYOUT:-single}} instance=${2:-}
     local dir
     if [ -z "$SLIDORA_RIG_STATE" ]; then
         rig_log "SLIDORA_RIG_STATE is not set: run the tests through rig/test.sh"
@@ -67,9 +86,9 @@ rig_use_layout() {
         rig_log "unknown layout '$layout' (known: $RIG_LAYOUTS)"
         return 1
     fi
-    dir=$(rig_layout_dir "$layout")
+    dir=$(rig_layout_dir "$layout" "$instance")
     if [ ! -s "$dir/display" ] || [ ! -d "$dir/prefix" ]; then
-        rig_log "layout '$layout' is not running under $SLIDORA_RIG_STATE"
+        rig_log "layout '$layout' ($dir) is not running under $SLIDORA_RIG_STATE"
         return 1
     fi
     export WINEPREFIX="$dir/prefix"
@@ -238,36 +257,34 @@ rig_copy_prefix() {
     rm -f "$to/wineserver" "$to/.rig-server.pid"
 }
 
-# Starts one layout: its Xvfb, a fresh copy of the base prefix, a persistent
-# wineserver, and Wine's service processes (started once with their output sent
-# away, so they never hold a test's pipes open).
+# Starts instance $2 of layout $1: its Xvfb, a fresh copy of the base prefix, a
+# persistent wineserver, and Wine's service processes (started once with their
+# output sent away, so they never hold a test's pipes open).
 rig_start_layout() {
-    local layout=$1 dir server
-    dir=$(rig_layout_dir "$layout")
+    local layout=$1 instance=$2 dir server
+    dir=$(rig_layout_dir "$layout" "$instance")
     mkdir -p "$dir"
     rig_start_xvfb "$dir" "$(rig_layout_screen "$layout")" || return 1
     rig_copy_prefix "$SLIDORA_RIG_STATE/base-prefix" "$dir/prefix" || return 1
     (
-        rig_use_layout "$layout" || exit 1
+        rig_use_layout "$layout" "$instance" || exit 1
         wineserver -f -p </dev/null >"$dir/wineserver.log" 2>&1 &
         server=$!
         echo "$server" >"$dir/wineserver.pid"
-        rig_wait_server "$WINEPREFIX" "$server" || { rig_log "wineserver of $layout did not start"; exit 1; }
-        # (rig_stop_layout stops it by its PID file)
+        rig_wait_server "$WINEPREFIX" "$server" || { rig_log "wineserver of $dir did not start"; exit 1; }
         timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
-    ) || { rig_log "Wine did not start in layout $layout"; return 1; }
+    ) || { rig_log "Wine did not start in $dir"; return 1; }
     return 0
 }
 
-# Stops every process the rig started for a layout, by PID.
-rig_stop_layout() {
-    local layout=$1 dir pid
-    dir=$(rig_layout_dir "$layout")
+# Stops every process the rig started for the instance in folder $1, by PID.
+rig_stop_instance() {
+    local dir=$1 pid
     [ -d "$dir" ] || return 0
     pid=$(cat "$dir/wineserver.pid" 2>/dev/null)
     if rig_pid_alive "$pid"; then
         # Ends the prefix's Wine processes with the server; the PID kill below makes sure.
-        (rig_use_layout "$layout" >/dev/null 2>&1 && timeout 10 wineserver -k </dev/null >/dev/null 2>&1)
+        (export WINEPREFIX="$dir/prefix"; timeout 10 wineserver -k </dev/null >/dev/null 2>&1)
         rig_stop_pid "$pid"
     fi
     rig_remove_server_folder "$dir/prefix"
@@ -286,41 +303,84 @@ rig_build_fake_xinerama() {
         -o "$SLIDORA_RIG_STATE/lib/libXinerama.so.1" "$source"
 }
 
-# Starts the whole rig for the layouts given (default all) under $SLIDORA_RIG_STATE.
+# How many instances of each layout a run starts: RIG_INSTANCES, or a third of
+# the cores, 1 to 4.
+rig_instance_count() {
+    local count=${RIG_INSTANCES:-}
+    if [ -z "$count" ]; then
+        count=$(( $(nproc 2>/dev/null || echo 2) / 3 ))
+        [ "$count" -gt 4 ] && count=4
+    fi
+    [ "$count" -lt 1 ] && count=1
+    echo "$count"
+}
+
+# Writes the CTest resource file: per layout, one slot per instance.
+rig_write_resources() {
+    local count=$1 layouts=$2 layout n first_layout=1 first
+    {
+        printf '{\n  "version": {"major": 1, "minor": 0},\n  "local": [{\n'
+        for layout in $layouts; do
+            [ "$first_layout" = 1 ] || printf ',\n'
+            first_layout=0
+            printf '    "%s": [' "$layout"
+            first=1
+            for n in $(seq 1 "$count"); do
+                [ "$first" = 1 ] || printf ', '
+                first=0
+                printf '{"id": "%s", "slots": 1}' "$n"
+            done
+            printf ']'
+        done
+        printf '\n  }]\n}\n'
+    } >"$SLIDORA_RIG_STATE/resources.json"
+}
+
+# Starts the rig under $SLIDORA_RIG_STATE for the layouts given (default all),
+# each in rig_instance_count instances.
 rig_start() {
-    local layout layouts=${*:-$RIG_LAYOUTS} boot
+    local layout layouts=${*:-$RIG_LAYOUTS} boot count n
     mkdir -p "$SLIDORA_RIG_STATE"
     # PID files left by a run that was killed name processes that are long gone.
     rm -f "$SLIDORA_RIG_STATE"/*/xvfb.pid "$SLIDORA_RIG_STATE"/*/wineserver.pid \
         "$SLIDORA_RIG_STATE"/base-prefix/.rig-server.pid
     rig_build_fake_xinerama || return 1
     if ! rig_prefix_intact "$SLIDORA_RIG_STATE/base-prefix"; then
-        boot=$(rig_layout_dir boot)
+        boot="$SLIDORA_RIG_STATE/boot"
         mkdir -p "$boot"
         rig_start_xvfb "$boot" 1920x1080 || return 1
         rig_make_base_prefix "$SLIDORA_RIG_STATE/base-prefix" ":$(cat "$boot/display")" || return 1
-        rig_stop_layout boot
+        rig_stop_instance "$boot"
     fi
+    count=$(rig_instance_count)
+    rig_write_resources "$count" "$layouts"
     local pids="" pid failed=0
     for layout in $layouts; do
-        rig_start_layout "$layout" &
-        pids="$pids $!"
+        for n in $(seq 1 "$count"); do
+            rig_start_layout "$layout" "$n" &
+            pids="$pids $!"
+        done
     done
     for pid in $pids; do
         wait "$pid" || failed=1
     done
     [ "$failed" = 0 ] || { rig_log "a layout did not start"; return 1; }
     for layout in $layouts; do
-        rig_log "layout $layout: display :$(cat "$(rig_layout_dir "$layout")/display"), heads $(rig_layout_heads "$layout")"
+        local displays=""
+        for n in $(seq 1 "$count"); do
+            displays="$displays :$(cat "$(rig_layout_dir "$layout" "$n")/display")"
+        done
+        rig_log "layout $layout: heads $(rig_layout_heads "$layout"), displays$displays"
     done
     return 0
 }
 
 rig_stop() {
-    local layout
+    local dir
     rig_stop_pid "$(cat "$SLIDORA_RIG_STATE/base-prefix/.rig-server.pid" 2>/dev/null)"
-    for layout in boot $RIG_LAYOUTS; do
-        rig_stop_layout "$layout"
+    for dir in "$SLIDORA_RIG_STATE"/*/; do
+        [ -f "$dir/xvfb.pid" ] || [ -f "$dir/wineserver.pid" ] || continue
+        rig_stop_instance "${dir%/}"
     done
 }
 

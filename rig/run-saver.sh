@@ -103,7 +103,7 @@ if [ "$headless" = 0 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; the
 else
     mode=private
     xvfb_started=1
-    rig_start "$layout" || exit 1
+    RIG_INSTANCES=1 rig_start "$layout" || exit 1
     rig_use_layout "$layout" || exit 1
 fi
 

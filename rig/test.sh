@@ -53,11 +53,13 @@ if ! rig_start; then
 fi
 rig_log "started in $((SECONDS - rig_start_time)) s"
 
-# Tests hold their display through RESOURCE_LOCK; the rest run side by side.
+# A test that owns its display takes one instance of its layout through CTest's
+# resources (resources.json); the rest run side by side on instance 1.
 test_jobs=$jobs
 [ "$test_jobs" -lt 4 ] && test_jobs=4
 # In the background, so that a signal to this script reaches its trap at once.
-ctest --test-dir "$build" --output-on-failure -j"$test_jobs" --timeout 300 "$@" </dev/null &
+ctest --test-dir "$build" --output-on-failure -j"$test_jobs" --timeout 300 \
+    --resource-spec-file "$SLIDORA_RIG_STATE/resources.json" "$@" </dev/null &
 ctest_pid=$!
 wait "$ctest_pid"
 rc=$?
