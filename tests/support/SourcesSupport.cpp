@@ -1,5 +1,6 @@
 #include "support/SourcesSupport.h"
 #include <string.h>
+#include <memory>
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
 #include "dialogs/resource.h"
@@ -159,4 +160,18 @@ int WriteNonPictureIn(const char* folder, const char* name)
     char path[MAX_PATH] = "";
     JoinPath(path, sizeof(path), folder, name);
     return WriteTextFile(path, "this is no picture\r\n");
+}
+
+DialogStep WatchNoOtherDialog(int ticks, bool* sawOther)
+{
+    std::shared_ptr<int> seen = std::make_shared<int>(0);
+    return [ticks, sawOther, seen](HWND dialog) {
+        if (!IsSettingsDialog(dialog))
+        {
+            *sawOther = true;
+            ClickButton(dialog, IDCANCEL);
+            return true;
+        }
+        return ++*seen >= ticks;
+    };
 }

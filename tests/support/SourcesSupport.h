@@ -40,3 +40,7 @@ DialogStep ClickOnSettingsDialog(int controlId);
 int WritePictureIn(const char* folder, const char* name);
 // Writes a file of text with the given name: no picture, whatever its extension says.
 int WriteNonPictureIn(const char* folder, const char* name);
+
+// A step that watches the top dialog for ticks ticks: when another dialog than
+// the settings dialog comes up it notes that in sawOther and cancels it.
+DialogStep WatchNoOtherDialog(int ticks, bool* sawOther);

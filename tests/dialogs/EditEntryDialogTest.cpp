@@ -1,0 +1,214 @@
+// Edit and the edit-entry dialog (3002): Add, Update, Cancel, Enter, empty text,
+// and its file and folder pickers.
+#include "SourceListFixture.h"
+#include "settings/Settings.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/resource.h"
+
+class EditEntryTest : public SourceListTest
+{
+protected:
+    // Fills the list, selects a line and clicks Edit.
+    static DialogStep StartEdit(const std::vector<std::string>& lines, int selected)
+    {
+        return OnSettingsDialog([lines, selected](HWND dialog) {
+            FillSourceLines(dialog, lines, selected);
+            ClickButton(dialog, IDC_EDIT);
+        });
+    }
+
+    // Waits for the edit-entry dialog and runs action on it.
+    static DialogStep OnEditDialog(const std::function<void(HWND)>& action)
+    {
+        return [action](HWND dialog) {
+            if (!IsEditEntryDialog(dialog))
+                return false;
+            action(dialog);
+            return true;
+        };
+    }
+
+    // Types text and clicks button in the edit-entry dialog.
+    static DialogStep TypeAndClick(const std::string& text, int button)
+    {
+        return OnEditDialog([text, button](HWND dialog) {
+            SetControlText(dialog, IDC_ENTRY_TEXT, text.c_str());
+            ClickButton(dialog, button);
+        });
+    }
+
+    static DialogStep ReadLinesAndCancel(std::vector<std::string>* lines)
+    {
+        return OnSettingsDialog([lines](HWND dialog) {
+            *lines = SourceLines(dialog);
+            ClickButton(dialog, IDCANCEL);
+        });
+    }
+};
+
+TEST_F(EditEntryTest, EditWithNothingSelectedShowsNoDialog)
+{
+    bool sawDialog = false;
+    std::vector<std::string> after;
+    RunSettingsDialog({ StartEdit({ "a", "b" }, -1), WatchNoOtherDialog(15, &sawDialog), ReadLinesAndCancel(&after) });
+    EXPECT_FALSE(sawDialog) << "Edit with no line selected must do nothing";
+    EXPECT_EQ((std::vector<std::string>{ "a", "b" }), after);
+}
+
+TEST_F(EditEntryTest, DialogShowsTheSelectedLineAndIsOwnedByTheSettingsDialog)
+{
+    std::string shown, title;
+    HWND owner = NULL;
+    HWND settings = NULL;
+    std::vector<std::string> after;
+    DialogRun run = RunSettingsDialog({
+        OnSettingsDialog([&settings](HWND dialog) {
+            settings = dialog;
+            FillSourceLines(dialog, { "first", "C:\\second\\*.jpg", "third" }, 1);
+            ClickButton(dialog, IDC_EDIT);
+        }),
+        OnEditDialog([&](HWND dialog) {
+            shown = ControlText(dialog, IDC_ENTRY_TEXT);
+            char text[64] = "";
+            GetWindowTextA(dialog, text, sizeof(text));
+            title = text;
+            owner = GetWindow(dialog, GW_OWNER);
+            ClickButton(dialog, IDCANCEL);
+        }),
+        ReadLinesAndCancel(&after),
+    });
+    EXPECT_EQ(3, run.stepsRun);
+    EXPECT_EQ("C:\\second\\*.jpg", shown);
+    EXPECT_EQ("Edit", title);
+    EXPECT_EQ(settings, owner);
+    EXPECT_EQ((std::vector<std::string>{ "first", "C:\\second\\*.jpg", "third" }), after) << "Cancel changes nothing";
+}
+
+TEST_F(EditEntryTest, AddAndUpdateOfTypedText)
+{
+    ASSERT_EQ(1, WritePictureIn(pictures, "good.jpg"));
+    ASSERT_EQ(1, WriteNonPictureIn(pictures, "fake.jpg"));
+    std::string good = Picture("good.jpg");
+    std::string pattern = std::string(pictures) + "\\*.jpg";
+    struct Row
+    {
+        const char* what;
+        std::string typed;
+        int button;
+        std::vector<std::string> expected;
+    } rows[] = {
+        { "Add of an existing folder with *.jpg", pattern, IDOK, { "a", pattern, "b", "c" } },
+        { "Update of an existing folder with *.jpg", pattern, IDC_UPDATE, { "a", pattern, "c" } },
+        { "Add of a picture", good, IDOK, { "a", good, "b", "c" } },
+        { "Update with a picture", good, IDC_UPDATE, { "a", good, "c" } },
+        { "Update with a file that does not decode", Picture("fake.jpg"), IDC_UPDATE, { "a", "b", "c" } },
+        { "Add of a file that does not decode", Picture("fake.jpg"), IDOK, { "a", "b", "c" } },
+        { "Add of a name of nothing", Picture("missing.jpg"), IDOK, { "a", "b", "c" } },
+        { "Update of an existing folder", pictures, IDC_UPDATE, { "a", pictures, "c" } },
+        { "Cancel", good, IDCANCEL, { "a", "b", "c" } },
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<std::string> after;
+        DialogRun run = RunSettingsDialog({ StartEdit({ "a", "b", "c" }, 1), TypeAndClick(row.typed, row.button),
+                                            ReadLinesAndCancel(&after) });
+        EXPECT_EQ(3, run.stepsRun) << row.what;
+        EXPECT_EQ(row.expected, after) << row.what << ": expected " << JoinLines(row.expected) << ", got "
+                                       << JoinLines(after);
+    }
+}
+
+TEST_F(EditEntryTest, EnterMeansAdd)
+{
+    std::string pattern = std::string(pictures) + "\\*.png";
+    std::vector<std::string> after;
+    DialogRun run = RunSettingsDialog({
+        StartEdit({ "a", "b" }, 0),
+        OnEditDialog([&pattern](HWND dialog) {
+            SetControlText(dialog, IDC_ENTRY_TEXT, pattern.c_str());
+            SetFocus(GetDlgItem(dialog, IDC_ENTRY_TEXT));
+            PressKey(VK_RETURN);
+        }),
+        ReadLinesAndCancel(&after),
+    });
+    EXPECT_EQ(3, run.stepsRun);
+    std::vector<std::string> expected = { pattern, "a", "b" };
+    EXPECT_EQ(expected, after) << "Enter must insert before the selected line (Add), expected " << JoinLines(expected)
+                               << ", got " << JoinLines(after);
+}
+
+TEST_F(EditEntryTest, EmptyTextKeepsTheDialogOpen)
+{
+    std::vector<int> stillOpen;
+    std::vector<std::string> after;
+    auto checkOpen = [&stillOpen](HWND dialog) {
+        stillOpen.push_back(IsEditEntryDialog(dialog) ? 1 : 0);
+        return true;
+    };
+    DialogRun run = RunSettingsDialog({
+        StartEdit({ "a" }, 0),
+        TypeAndClick("", IDOK),
+        checkOpen,
+        TypeAndClick("", IDC_UPDATE),
+        checkOpen,
+        OnEditDialog([](HWND dialog) { ClickButton(dialog, IDCANCEL); }),
+        ReadLinesAndCancel(&after),
+    });
+    EXPECT_EQ(7, run.stepsRun);
+    EXPECT_EQ((std::vector<int>{ 1, 1 }), stillOpen) << "Add and Update with empty text must leave the dialog open";
+    EXPECT_EQ(std::vector<std::string>{ "a" }, after);
+}
+
+TEST_F(EditEntryTest, FilePickerFillsTheFieldOnlyWithAPicture)
+{
+    ASSERT_EQ(1, WritePictureIn(pictures, "good.bmp"));
+    ASSERT_EQ(1, WriteNonPictureIn(pictures, "fake.bmp"));
+    struct Row
+    {
+        const char* chosen;
+        std::string expectedText;
+    } rows[] = {
+        { "good.bmp", Picture("good.bmp") },
+        { "fake.bmp", "old text" },
+    };
+    for (const Row& row : rows)
+    {
+        StartWith(pictures, 1, {});
+        std::string shown;
+        DialogRun run = RunSettingsDialog({
+            StartEdit({ "old text" }, 0),
+            OnEditDialog([](HWND dialog) { ClickButton(dialog, IDC_PICK_FILE); }),
+            ChooseInOpenDialog(OpenDialogTitle, row.chosen, 3),
+            OnEditDialog([&shown](HWND dialog) {
+                shown = ControlText(dialog, IDC_ENTRY_TEXT);
+                ClickButton(dialog, IDCANCEL);
+            }),
+            ClickOnSettingsDialog(IDCANCEL),
+        });
+        EXPECT_EQ(5, run.stepsRun) << row.chosen;
+        EXPECT_EQ(row.expectedText, shown) << row.chosen << ": expected \"" << row.expectedText << "\", got \"" << shown << "\"";
+        EXPECT_EQ(std::string(pictures) + "\\", Settings.DEFAULT_DIR) << row.chosen;
+        EXPECT_EQ(3, Settings.FILE_FILTER_INDEX) << row.chosen;
+    }
+}
+
+TEST_F(EditEntryTest, FolderPickerOpensAtDefaultDirAndFillsTheField)
+{
+    StartWith(pictures, 1, {});
+    std::string shown;
+    std::vector<std::string> after;
+    DialogRun run = RunSettingsDialog({
+        StartEdit({ "old text" }, 0),
+        OnEditDialog([](HWND dialog) { ClickButton(dialog, IDC_PICK_FOLDER); }),
+        AcceptFolderBrowser(NULL),
+        OnEditDialog([&shown](HWND dialog) {
+            shown = ControlText(dialog, IDC_ENTRY_TEXT);
+            ClickButton(dialog, IDC_UPDATE);
+        }),
+        ReadLinesAndCancel(&after),
+    });
+    EXPECT_EQ(5, run.stepsRun);
+    EXPECT_EQ(pictures, shown);
+    EXPECT_EQ(std::vector<std::string>{ pictures }, after);
+    EXPECT_STREQ(pictures, Settings.DEFAULT_DIR);
+}
