@@ -1,0 +1,295 @@
+// The folder condition dialog (3003) from the real template with the real
+// procedure: what it shows, what OK takes or refuses, and that Cancel stores nothing.
+#include "SettingsDialogFixture.h"
+#include <commctrl.h>
+#include <string.h>
+#include <string>
+#include "platform/ScreenSaverHost.h"
+#include "settings/Settings.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/resource.h"
+
+static const int TypeBoxIds[PictureTypeCount] = { IDC_TYPE_JPEG, IDC_TYPE_BMP, IDC_TYPE_GIF,
+                                                  IDC_TYPE_PNG, IDC_TYPE_TIFF, IDC_TYPE_ICON };
+
+class FolderConditionTest : public SettingsDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsDialogTest::SetUp();
+        Settings.SPEC_SIZE_ENABLE = 0;
+        Settings.SPEC_SIZE_WIDTH = 640;
+        Settings.SPEC_SIZE_HEIGHT = 480;
+        Settings.SPEC_WIDTH_COND = SizeAtMost;
+        Settings.SPEC_HEIGHT_COND = SizeAtLeast;
+        Settings.SPEC_TYPE_ENABLE = 1;
+        const int32_t types[PictureTypeCount] = { 1, 0, 1, 0, 1, 0 };
+        memcpy(Settings.ENABLE_TYPE, types, sizeof(types));
+    }
+
+    static DialogRun RunFolderCondition(const std::vector<DialogStep>& steps)
+    {
+        return RunDialogSteps([]() {
+            return DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), NULL,
+                                   FolderConditionDialogProc, 0);
+        }, steps);
+    }
+
+    static int Checked(HWND dialog, int controlId)
+    {
+        return SendDlgItemMessageA(dialog, controlId, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+    }
+};
+
+// The unnamed frame of the type condition has the id -1, which the template stores as 0xFFFF.
+static int IdMatches(HWND child, int controlId)
+{
+    return (GetDlgCtrlID(child) & 0xFFFF) == (controlId & 0xFFFF);
+}
+
+// 1 when child a comes before child b in the dialog's drawing order (the top first).
+static int IsAbove(HWND dialog, int a, int b)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT))
+    {
+        if (IdMatches(child, a))
+            return 1;
+        if (IdMatches(child, b))
+            return 0;
+    }
+    return 0;
+}
+
+TEST_F(FolderConditionTest, InitialisationShowsTheSettings)
+{
+    Settings.SPEC_SIZE_ENABLE = 1;
+    struct Shown
+    {
+        int controlId;
+        int expected;
+    } checks[] = {
+        { IDC_SIZE_ENABLE, 1 }, { IDC_WIDTH_EQUAL, 0 }, { IDC_WIDTH_GREATER, 0 }, { IDC_WIDTH_SMALLER, 1 },
+        { IDC_HEIGHT_EQUAL, 0 }, { IDC_HEIGHT_GREATER, 1 }, { IDC_HEIGHT_SMALLER, 0 }, { IDC_TYPE_ENABLE, 1 },
+        { IDC_TYPE_JPEG, 1 }, { IDC_TYPE_BMP, 0 }, { IDC_TYPE_GIF, 1 }, { IDC_TYPE_PNG, 0 }, { IDC_TYPE_TIFF, 1 },
+        { IDC_TYPE_ICON, 0 },
+    };
+    int states[sizeof(checks) / sizeof(checks[0])] = {};
+    std::string width, height, title;
+    LRESULT widthRange = 0, heightRange = 0;
+    int sizeCaptionAbove = 0, typeCaptionAbove = 0;
+    DialogRun run = RunFolderCondition({ [&](HWND dialog) {
+        for (size_t i = 0; i < sizeof(checks) / sizeof(checks[0]); i++)
+            states[i] = Checked(dialog, checks[i].controlId);
+        width = ControlText(dialog, IDC_SIZE_WIDTH);
+        height = ControlText(dialog, IDC_SIZE_HEIGHT);
+        char text[128] = "";
+        GetWindowTextA(dialog, text, sizeof(text));
+        title = text;
+        widthRange = SendDlgItemMessageA(dialog, IDC_WIDTH_SPIN, UDM_GETRANGE, 0, 0);
+        heightRange = SendDlgItemMessageA(dialog, IDC_HEIGHT_SPIN, UDM_GETRANGE, 0, 0);
+        sizeCaptionAbove = IsAbove(dialog, IDC_SIZE_ENABLE, IDC_SIZE_GROUP);
+        typeCaptionAbove = IsAbove(dialog, IDC_TYPE_ENABLE, -1);
+        ClickButton(dialog, IDCANCEL);
+        return true;
+    } });
+    EXPECT_EQ(IDCANCEL, run.result);
+    EXPECT_EQ("Image Condition in Folder", title);
+    for (size_t i = 0; i < sizeof(checks) / sizeof(checks[0]); i++)
+        EXPECT_EQ(checks[i].expected, states[i]) << "control " << checks[i].controlId << ": expected check "
+                                                 << checks[i].expected << ", got " << states[i];
+    EXPECT_EQ("640", width);
+    EXPECT_EQ("480", height);
+    // UDM_GETRANGE: the lower limit in the high word, the upper in the low word.
+    EXPECT_EQ(MAKELONG(9999, 1), (LONG)widthRange);
+    EXPECT_EQ(MAKELONG(9999, 1), (LONG)heightRange);
+    EXPECT_EQ(1, sizeCaptionAbove) << "\"Specified Size\" must be drawn over its frame";
+    EXPECT_EQ(1, typeCaptionAbove) << "\"Specified Image Type\" must be drawn over its frame";
+}
+
+struct SizeRow
+{
+    const char* typed;
+    int taken;              // 1: OK closes and stores the number
+    int expectedSetting;
+    const char* shownAfter; // the field after a refused OK
+};
+
+static const SizeRow SizeRows[] = {
+    { "1", 1, 1, NULL },
+    { "12000", 1, 12000, NULL },
+    { "9999", 1, 9999, NULL },
+    { "0", 0, 640, "640" },
+    { "", 0, 640, "640" },
+};
+
+TEST_F(FolderConditionTest, WidthIsTakenFromOneOrRefusedAndRestored)
+{
+    for (const SizeRow& row : SizeRows)
+    {
+        Settings.SPEC_SIZE_WIDTH = 640;
+        std::string shown;
+        std::vector<DialogStep> steps = { TypeAndAccept(IDC_SIZE_WIDTH, row.typed) };
+        if (!row.taken)
+            steps.push_back([&shown](HWND dialog) {
+                shown = ControlText(dialog, IDC_SIZE_WIDTH);
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        DialogRun run = RunFolderCondition(steps);
+        EXPECT_EQ(row.taken ? IDOK : IDCANCEL, run.result) << "width \"" << row.typed << "\"";
+        EXPECT_EQ(0, run.forcedClose) << "width \"" << row.typed << "\"";
+        EXPECT_EQ(row.expectedSetting, Settings.SPEC_SIZE_WIDTH)
+            << "width \"" << row.typed << "\": expected " << row.expectedSetting << ", got " << Settings.SPEC_SIZE_WIDTH;
+        if (!row.taken)
+            EXPECT_EQ(std::string(row.shownAfter), shown)
+                << "width \"" << row.typed << "\": expected the field to show " << row.shownAfter << ", got " << shown;
+    }
+}
+
+TEST_F(FolderConditionTest, HeightIsTakenFromOneOrRefusedAndRestored)
+{
+    for (const SizeRow& row : SizeRows)
+    {
+        Settings.SPEC_SIZE_HEIGHT = 640;
+        std::string shown;
+        std::vector<DialogStep> steps = { TypeAndAccept(IDC_SIZE_HEIGHT, row.typed) };
+        if (!row.taken)
+            steps.push_back([&shown](HWND dialog) {
+                shown = ControlText(dialog, IDC_SIZE_HEIGHT);
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            });
+        DialogRun run = RunFolderCondition(steps);
+        EXPECT_EQ(row.taken ? IDOK : IDCANCEL, run.result) << "height \"" << row.typed << "\"";
+        EXPECT_EQ(row.expectedSetting, Settings.SPEC_SIZE_HEIGHT)
+            << "height \"" << row.typed << "\": expected " << row.expectedSetting << ", got " << Settings.SPEC_SIZE_HEIGHT;
+        if (!row.taken)
+            EXPECT_EQ(std::string(row.shownAfter), shown)
+                << "height \"" << row.typed << "\": expected the field to show " << row.shownAfter << ", got " << shown;
+    }
+}
+
+TEST_F(FolderConditionTest, RejectedHeightLeavesSizeSwitchAndWidthStored)
+{
+    std::string shownHeight;
+    DialogRun run = RunFolderCondition({
+        [](HWND dialog) {
+            ClickButton(dialog, IDC_SIZE_ENABLE);
+            ClickButton(dialog, IDC_WIDTH_EQUAL);
+            ClickButton(dialog, IDC_TYPE_ENABLE);
+            SetControlText(dialog, IDC_SIZE_WIDTH, "800");
+            SetControlText(dialog, IDC_SIZE_HEIGHT, "0");
+            ClickButton(dialog, IDOK);
+            return true;
+        },
+        [&shownHeight](HWND dialog) {
+            shownHeight = ControlText(dialog, IDC_SIZE_HEIGHT);
+            ClickButton(dialog, IDCANCEL);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDCANCEL, run.result);
+    EXPECT_EQ(2, run.stepsRun);
+    EXPECT_EQ("480", shownHeight);
+    EXPECT_EQ(1, Settings.SPEC_SIZE_ENABLE) << "stored before the rejected height";
+    EXPECT_EQ(800, Settings.SPEC_SIZE_WIDTH) << "stored before the rejected height";
+    EXPECT_EQ(480, Settings.SPEC_SIZE_HEIGHT);
+    EXPECT_EQ(SizeAtMost, Settings.SPEC_WIDTH_COND) << "comes after the height: not stored";
+    EXPECT_EQ(1, Settings.SPEC_TYPE_ENABLE) << "comes after the height: not stored";
+}
+
+TEST_F(FolderConditionTest, CancelChangesNothing)
+{
+    SettingsRecord before = Settings;
+    DialogRun run = RunFolderCondition({ [](HWND dialog) {
+        ClickButton(dialog, IDC_SIZE_ENABLE);
+        ClickButton(dialog, IDC_HEIGHT_SMALLER);
+        ClickButton(dialog, IDC_TYPE_BMP);
+        SetControlText(dialog, IDC_SIZE_WIDTH, "33");
+        ClickButton(dialog, IDCANCEL);
+        return true;
+    } });
+    EXPECT_EQ(IDCANCEL, run.result);
+    EXPECT_EQ(0, memcmp(&before, &Settings, sizeof(before))) << "Cancel must leave every setting as it was";
+}
+
+TEST_F(FolderConditionTest, RadioRowsAreStored)
+{
+    struct Row
+    {
+        int widthButton;
+        int heightButton;
+        int expectedWidth;
+        int expectedHeight;
+    } rows[] = {
+        { IDC_WIDTH_EQUAL, IDC_HEIGHT_EQUAL, SizeEqual, SizeEqual },
+        { IDC_WIDTH_GREATER, IDC_HEIGHT_SMALLER, SizeAtLeast, SizeAtMost },
+        { IDC_WIDTH_SMALLER, IDC_HEIGHT_GREATER, SizeAtMost, SizeAtLeast },
+    };
+    for (const Row& row : rows)
+    {
+        Settings.SPEC_WIDTH_COND = SizeEqual;
+        Settings.SPEC_HEIGHT_COND = SizeEqual;
+        int checkedInRow = 0;
+        DialogRun run = RunFolderCondition({
+            [&row](HWND dialog) {
+                ClickButton(dialog, row.widthButton);
+                ClickButton(dialog, row.heightButton);
+                return true;
+            },
+            [&](HWND dialog) {
+                checkedInRow = Checked(dialog, IDC_WIDTH_EQUAL) + Checked(dialog, IDC_WIDTH_GREATER) +
+                               Checked(dialog, IDC_WIDTH_SMALLER);
+                ClickButton(dialog, IDOK);
+                return true;
+            },
+        });
+        EXPECT_EQ(IDOK, run.result);
+        EXPECT_EQ(1, checkedInRow) << "one button of a row is checked";
+        EXPECT_EQ(row.expectedWidth, Settings.SPEC_WIDTH_COND)
+            << "buttons " << row.widthButton << "/" << row.heightButton << ": expected width condition "
+            << row.expectedWidth << ", got " << Settings.SPEC_WIDTH_COND;
+        EXPECT_EQ(row.expectedHeight, Settings.SPEC_HEIGHT_COND)
+            << "buttons " << row.widthButton << "/" << row.heightButton << ": expected height condition "
+            << row.expectedHeight << ", got " << Settings.SPEC_HEIGHT_COND;
+    }
+}
+
+TEST_F(FolderConditionTest, ClearedSwitchesLeaveTheirControlsUsableAndStored)
+{
+    Settings.SPEC_SIZE_ENABLE = 1;
+    int enabled[PictureTypeCount + 2] = {};
+    DialogRun run = RunFolderCondition({
+        [](HWND dialog) {
+            ClickButton(dialog, IDC_TYPE_ENABLE);
+            ClickButton(dialog, IDC_SIZE_ENABLE);
+            return true;
+        },
+        [&](HWND dialog) {
+            for (int i = 0; i < PictureTypeCount; i++)
+                enabled[i] = IsWindowEnabled(GetDlgItem(dialog, TypeBoxIds[i])) ? 1 : 0;
+            enabled[PictureTypeCount] = IsWindowEnabled(GetDlgItem(dialog, IDC_SIZE_WIDTH)) ? 1 : 0;
+            enabled[PictureTypeCount + 1] = IsWindowEnabled(GetDlgItem(dialog, IDC_HEIGHT_SMALLER)) ? 1 : 0;
+            ClickButton(dialog, IDC_TYPE_JPEG);
+            ClickButton(dialog, IDC_TYPE_BMP);
+            ClickButton(dialog, IDC_TYPE_ICON);
+            SetControlText(dialog, IDC_SIZE_WIDTH, "320");
+            return true;
+        },
+        [](HWND dialog) {
+            ClickButton(dialog, IDOK);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, run.result);
+    for (int i = 0; i < PictureTypeCount + 2; i++)
+        EXPECT_EQ(1, enabled[i]) << "control " << i << " must stay enabled";
+    EXPECT_EQ(0, Settings.SPEC_TYPE_ENABLE);
+    EXPECT_EQ(0, Settings.SPEC_SIZE_ENABLE);
+    EXPECT_EQ(320, Settings.SPEC_SIZE_WIDTH);
+    const int32_t expected[PictureTypeCount] = { 0, 1, 1, 0, 1, 1 };
+    for (int i = 0; i < PictureTypeCount; i++)
+        EXPECT_EQ(expected[i], Settings.ENABLE_TYPE[i]) << "type " << i << ": expected " << expected[i] << ", got "
+                                                        << Settings.ENABLE_TYPE[i];
+}
