@@ -376,11 +376,16 @@ rig_start() {
 }
 
 rig_stop() {
-    local dir
+    local dir pids="" pid
     rig_stop_pid "$(cat "$SLIDORA_RIG_STATE/base-prefix/.rig-server.pid" 2>/dev/null)"
+    # All instances at once: a wineserver takes a few seconds to end.
     for dir in "$SLIDORA_RIG_STATE"/*/; do
         [ -f "$dir/xvfb.pid" ] || [ -f "$dir/wineserver.pid" ] || continue
-        rig_stop_instance "${dir%/}"
+        rig_stop_instance "${dir%/}" &
+        pids="$pids $!"
+    done
+    for pid in $pids; do
+        wait "$pid"
     done
 }
 
