@@ -29,6 +29,9 @@ int TrialLoadPicture(const char* path);
 // are left in files (fileCapacity characters) and the chosen filter in filterIndex.
 // Returns 1 when the user chose, 0 when cancelled or failed.
 int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags, DWORD* filterIndex);
+// The open dialog's result into the list at index: one path, or a folder followed by
+// names and an empty string; DEFAULT_DIR becomes the folder the files came from.
+void InsertChosenFiles(HWND list, int index, const char* chosen);
 // DEFAULT_DIR becomes the folder of one chosen file, with a trailing backslash.
 void KeepFolderOfFile(const char* path);
 // The folder browser opened at DEFAULT_DIR with the title string 1003; the chosen

@@ -34,7 +34,7 @@ static int InsertionIndex(HWND list)
 
 // Several files chosen at once: the folder, then the names, then an empty string.
 // Each name goes to the same index, so the files end up in reverse order.
-static void InsertChosenFiles(HWND list, int index, const char* folder)
+static void InsertNamesOfFolder(HWND list, int index, const char* folder)
 {
     size_t folderLength = strlen(folder);
     // A root folder comes with its backslash.
@@ -54,6 +54,18 @@ static void InsertChosenFiles(HWND list, int index, const char* folder)
         strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
 }
 
+void InsertChosenFiles(HWND list, int index, const char* chosen)
+{
+    DWORD attributes = GetFileAttributesA(chosen);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        InsertNamesOfFolder(list, index, chosen);
+        return;
+    }
+    KeepFolderOfFile(chosen);
+    InsertFileEntry(list, index, chosen, 0);
+}
+
 void AddFileAction(HWND settingsDialog)
 {
     DWORD filterIndex = 0;
@@ -65,15 +77,7 @@ void AddFileAction(HWND settingsDialog)
         return;
     int index = InsertionIndex(list);
     Settings.FILE_FILTER_INDEX = (int32_t)filterIndex;
-
-    DWORD attributes = GetFileAttributesA(ChosenFiles);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    {
-        InsertChosenFiles(list, index, ChosenFiles);
-        return;
-    }
-    KeepFolderOfFile(ChosenFiles);
-    InsertFileEntry(list, index, ChosenFiles, 0);
+    InsertChosenFiles(list, index, ChosenFiles);
 }
 
 void AddFolderAction(HWND settingsDialog)

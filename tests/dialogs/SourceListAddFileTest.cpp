@@ -192,3 +192,4 @@ TEST_F(SourceListAddFile, OpenDialogStartsInDefaultDirWithTheStoredFilter)
     EXPECT_EQ("BITMAP(*.bmp)", filter);
     EXPECT_EQ(std::vector<std::string>{ Picture("A.bmp") }, after);
 }
+

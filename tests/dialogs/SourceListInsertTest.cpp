@@ -6,6 +6,7 @@
 #include <vector>
 #include "support/SourcesSupport.h"
 #include "support/TestFolders.h"
+#include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 
 class SourceListInsert : public testing::Test
@@ -29,6 +30,7 @@ protected:
         SetCurrentDirectoryA(previousDirectory);
         DestroyWindow(window);
         RemoveTestFolder(folder);
+        ResetSettingsToDefaults();
     }
 
     std::string InFolder(const char* name) const
@@ -227,4 +229,33 @@ TEST_F(SourceListInsert, TypedReplaceKeepsTheOldLineWhenTheFileDoesNotDecode)
     EXPECT_EQ((std::vector<std::string>{ "x0", "x1" }), Lines());
     EXPECT_EQ(1, InsertTypedEntry(list, 1, (std::string(folder) + "\\*.png").c_str(), 1));
     EXPECT_EQ((std::vector<std::string>{ "x0", std::string(folder) + "\\*.png" }), Lines());
+}
+
+// Wine's open dialog refuses to return a name whose path is longer than MAX_PATH,
+// so the open dialog's result is made here as the dialog would give it.
+TEST_F(SourceListInsert, ChosenFileTooLongForALineIsSkippedAlone)
+{
+    std::string deep = std::string(folder) + "\\";
+    deep += std::string(245 - deep.size(), 'd');
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), NULL));
+    ASSERT_EQ(1, WritePictureIn(deep.c_str(), "a.bmp"));
+    ASSERT_EQ(1, WritePictureIn(deep.c_str(), "c.bmp"));
+    std::string longName = std::string(20, 'b') + ".bmp";   // 245 + 1 + 24 characters
+    std::string fitting = std::string(8, 'e') + ".bmp";     // 245 + 1 + 12 = 258 characters
+    ASSERT_EQ(1, WritePictureIn(deep.c_str(), fitting.c_str()));
+    std::string chosen = deep + '\0' + "a.bmp" + '\0' + longName + '\0' + fitting + '\0' + "c.bmp" + '\0' + '\0';
+    Fill({ "x0" });
+    InsertChosenFiles(list, 0, chosen.c_str());
+    std::vector<std::string> expected = { deep + "\\c.bmp", deep + "\\" + fitting, deep + "\\a.bmp", "x0" };
+    EXPECT_EQ(expected, Lines()) << "expected " << JoinLines(expected) << ", got " << JoinLines(Lines());
+    EXPECT_EQ(deep, std::string(Settings.DEFAULT_DIR));
+}
+
+TEST_F(SourceListInsert, OneChosenFileKeepsItsFolderWithBackslash)
+{
+    std::string chosen = InFolder("good.png") + '\0' + '\0';
+    Fill({});
+    InsertChosenFiles(list, -1, chosen.c_str());
+    EXPECT_EQ(std::vector<std::string>{ InFolder("good.png") }, Lines());
+    EXPECT_EQ(std::string(folder) + "\\", std::string(Settings.DEFAULT_DIR));
 }
