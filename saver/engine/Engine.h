@@ -18,6 +18,7 @@ struct EngineStateRecord
 {
     int32_t fadeLevel;                   // percent the current fade has come; may pass 100 on the last step
     int32_t fadeStep;                    // percent added per FadeTimer tick, corrected at start
+    DWORD fadeStartTick;                 // GetTickCount when the current fade started, 0 when not recorded
     UINT_PTR pictureTimerId;             // SetTimer's result for PictureTimer, 0 when not running
     UINT_PTR fadeTimerId;                // SetTimer's result for FadeTimer, 0 when no fade runs
     UINT_PTR clockTimerId;               // SetTimer's result for ClockTimer

@@ -1,6 +1,7 @@
 // Start-up and shut-down of the slideshow: settings, playlist, fonts, timers.
 #include "engine/Engine.h"
 #include "engine/ComposeBackBuffer.h"
+#include "engine/PictureCache.h"
 #include "catalogue/Playlist.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
@@ -86,6 +87,7 @@ void StartSaver(HWND window)
     if (Settings.FADE_IN)
     {
         EngineState.fadeLevel = 0;
+        EngineState.fadeStartTick = GetTickCount();
         EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
     }
     InvalidateRect(window, NULL, FALSE);
@@ -111,6 +113,7 @@ void StopSaver(HWND window)
         EngineState.pictureTimerId = 0;
     }
     ReleaseBackBuffer();
+    ReleasePictureCache();
     DeleteFontHandle(&EngineState.captionFont);
     DeleteFontHandle(&EngineState.clockFont);
     // Only what this run changed (the clock's monitor) goes back, so a long

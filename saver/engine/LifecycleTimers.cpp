@@ -2,9 +2,29 @@
 #include "engine/Engine.h"
 #include "settings/Settings.h"
 
+// Where the time since the fade started puts its level. Window timers do not
+// queue up: when a paint costs more than the fade period (large photographs
+// on a slow machine), counted in ticks alone a fade could outlast the picture
+// interval, be restarted by every picture tick and never settle. One period
+// of lateness is allowed, so that a fade on time goes by its steps alone.
+static int32_t FadeLevelByClock(DWORD now)
+{
+    if (EngineState.fadeStartTick == 0 || EngineState.fadeStep <= 0)
+        return 0;
+    DWORD elapsed = now - EngineState.fadeStartTick;
+    if (elapsed <= FadePeriod)
+        return 0;
+    long long ticks = (100 + EngineState.fadeStep - 1) / EngineState.fadeStep;
+    long long level = (long long)(elapsed - FadePeriod) * 100 / (ticks * FadePeriod);
+    return level > 100 ? 100 : (int32_t)level;
+}
+
 static void HandleFadeTick(HWND window)
 {
     EngineState.fadeLevel += EngineState.fadeStep;
+    int32_t byClock = FadeLevelByClock(GetTickCount());
+    if (EngineState.fadeLevel < byClock)
+        EngineState.fadeLevel = byClock;
     if (EngineState.fadeLevel >= 100)
     {
         KillTimer(window, EngineState.fadeTimerId);
@@ -41,6 +61,7 @@ static void HandlePictureTick(HWND window)
     if (Settings.FADE_IN)
     {
         EngineState.fadeLevel = 0;
+        EngineState.fadeStartTick = GetTickCount();
         EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
     }
     InvalidateRect(window, NULL, FALSE);

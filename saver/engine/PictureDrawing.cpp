@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 #include "engine/PicturePlacement.h"
+#include "engine/PictureCache.h"
 #include "catalogue/Playlist.h"
 #include "platform/ImageService.h"
 #include "settings/Settings.h"
@@ -97,21 +98,99 @@ static void CopyToWindow(HDC windowDC, HDC pictureDC, int imgW, int imgH, const 
                    imgW, imgH, SRCCOPY);
 }
 
+// Every decode goes through here, so that tests can tell a paint that decoded
+// from one that reused the monitor's copy.
+static int LoadPlaylistPicture(ImageService* picture, const char* path)
+{
+    ++PictureCache.decodeCount;
+    return picture->Load(path) == S_OK && picture->GetWidth() > 0 && picture->GetHeight() > 0;
+}
+
+// The paints of one fade show the same picture at the same size: the first
+// keeps it scaled in the monitor's cache entry, the later ones copy that
+// without touching the file.
+static int DrawThroughBuffer(HDC windowDC, int monitorNumber, const char* path, const PictureFileStampRecord* stamp,
+                             const PictureCacheEntryRecord* cached, ImageService* picture, int imgW, int imgH,
+                             const RECT* area, const PicturePlacementRecord* placement, int letterboxed)
+{
+    int dstW = placement->dstW;
+    int dstH = placement->dstH;
+    HDC scaledDC = 0;
+    if (cached && cached->dstW == dstW && cached->dstH == dstH)
+        scaledDC = cached->dc;
+    else
+    {
+        // The monitor's copy may be of this file at another size; then it is decoded after all.
+        if (picture->IsNull() && !LoadPlaylistPicture(picture, path))
+            return 0;
+        HDC pictureDC = picture->GetDC();
+        if (!pictureDC)
+            return 1;
+        if (stamp)
+            scaledDC = StoreScaledPicture(monitorNumber, path, stamp, EngineState.backBufferDC, pictureDC, imgW,
+                                          imgH, dstW, dstH);
+        if (!scaledDC)
+        {
+            ComposeInBackBuffer(pictureDC, imgW, imgH, placement, letterboxed);
+            CopyToWindow(windowDC, pictureDC, imgW, imgH, area, placement, 1);
+            picture->ReleaseDC();
+            return 1;
+        }
+        picture->ReleaseDC();
+    }
+    ComposeInBackBuffer(scaledDC, dstW, dstH, placement, letterboxed);
+    CopyToWindow(windowDC, scaledDC, dstW, dstH, area, placement, 1);
+    return 1;
+}
+
+// Straight onto the window the picture is stretched, or blended, from the
+// decoded file itself: the cached copy is made for the back buffer only.
+static int DrawOnWindow(HDC windowDC, const char* path, ImageService* picture, int imgW, int imgH, const RECT* area,
+                        const PicturePlacementRecord* placement, int letterboxed)
+{
+    if (picture->IsNull() && !LoadPlaylistPicture(picture, path))
+        return 0;
+    HDC pictureDC = picture->GetDC();
+    if (pictureDC)
+    {
+        if (letterboxed)
+            DrawBordersOnWindow(windowDC, area, placement);
+        CopyToWindow(windowDC, pictureDC, imgW, imgH, area, placement, 0);
+        picture->ReleaseDC();
+    }
+    return 1;
+}
+
 int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index)
 {
     if (Playlist.count <= 0 || index < 0 || index >= Playlist.count)
         return 0;
+    const char* path = Playlist.entries[index];
+    // A file deleted or rewritten since the monitor's copy was made no longer
+    // matches it and is decoded anew; a deleted one fails to load as ever.
+    PictureFileStampRecord stamp;
+    int stamped = ReadPictureFileStamp(path, &stamp);
+    const PictureCacheEntryRecord* cached = stamped ? FindCachedPicture(monitorNumber, path, &stamp) : 0;
     ImageService picture;
-    if (picture.Load(Playlist.entries[index]) != S_OK)
-        return 0;
-    int imgW = picture.GetWidth();
-    int imgH = picture.GetHeight();
-    if (imgW <= 0 || imgH <= 0)
-        return 0;
+    int imgW = 0;
+    int imgH = 0;
+    if (cached)
+    {
+        imgW = cached->imgW;
+        imgH = cached->imgH;
+    }
+    else
+    {
+        if (!LoadPlaylistPicture(&picture, path))
+            return 0;
+        imgW = picture.GetWidth();
+        imgH = picture.GetHeight();
+    }
 
     RECT area = TakeOverlaysOff(windowDC, monitorNumber, rect, index);
     int width = area.right - area.left;
     int height = area.bottom - area.top;
+    int shown = 1;
     // An area that the overlays leave empty (a small window, large fonts) shows
     // no picture; the picture still counts as shown so the show goes on.
     if (width > 0 && height > 0)
@@ -119,20 +198,14 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
         PicturePlacementRecord placement =
             PlacePicture(&area, imgW, imgH, Settings.ORG_SIZE, Settings.ORG_SIZE_RETIO);
         int letterboxed = IsLetterboxed(&area, &placement);
-        int throughBuffer = BackBufferHolds(width, height);
-        HDC pictureDC = picture.GetDC();
-        if (pictureDC)
-        {
-            if (throughBuffer)
-                ComposeInBackBuffer(pictureDC, imgW, imgH, &placement, letterboxed);
-            else if (letterboxed)
-                DrawBordersOnWindow(windowDC, &area, &placement);
-            CopyToWindow(windowDC, pictureDC, imgW, imgH, &area, &placement, throughBuffer);
-            picture.ReleaseDC();
-        }
+        if (BackBufferHolds(width, height))
+            shown = DrawThroughBuffer(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, &picture, imgW,
+                                      imgH, &area, &placement, letterboxed);
+        else
+            shown = DrawOnWindow(windowDC, path, &picture, imgW, imgH, &area, &placement, letterboxed);
     }
     picture.Destroy();
-    return 1;
+    return shown;
 }
 
 int DrawMonitorPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index)

@@ -1,0 +1,95 @@
+#include "engine/PictureCache.h"
+#include <stdio.h>
+#include <string.h>
+
+PictureCacheRecord PictureCache;
+
+int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return 0;
+    stamp->lastWriteTime = data.ftLastWriteTime;
+    stamp->sizeHigh = data.nFileSizeHigh;
+    stamp->sizeLow = data.nFileSizeLow;
+    return 1;
+}
+
+static PictureCacheEntryRecord* MonitorEntry(int monitorNumber)
+{
+    if (monitorNumber < 1 || monitorNumber > PictureCacheCapacity)
+        return 0;
+    return &PictureCache.entries[monitorNumber - 1];
+}
+
+static int SameStamp(const PictureFileStampRecord* a, const PictureFileStampRecord* b)
+{
+    return a->lastWriteTime.dwLowDateTime == b->lastWriteTime.dwLowDateTime &&
+           a->lastWriteTime.dwHighDateTime == b->lastWriteTime.dwHighDateTime && a->sizeHigh == b->sizeHigh &&
+           a->sizeLow == b->sizeLow;
+}
+
+const PictureCacheEntryRecord* FindCachedPicture(int monitorNumber, const char* path,
+                                                 const PictureFileStampRecord* stamp)
+{
+    const PictureCacheEntryRecord* entry = MonitorEntry(monitorNumber);
+    if (!entry || !entry->dc || strcmp(entry->path, path) != 0 || !SameStamp(&entry->stamp, stamp))
+        return 0;
+    return entry;
+}
+
+static void FreeEntry(PictureCacheEntryRecord* entry)
+{
+    if (entry->dc)
+    {
+        if (entry->previousBitmap)
+            SelectObject(entry->dc, entry->previousBitmap);
+        DeleteDC(entry->dc);
+    }
+    if (entry->bitmap)
+        DeleteObject(entry->bitmap);
+    memset(entry, 0, sizeof(*entry));
+}
+
+HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HDC likeDC,
+                       HDC pictureDC, int imgW, int imgH, int dstW, int dstH)
+{
+    PictureCacheEntryRecord* entry = MonitorEntry(monitorNumber);
+    if (!entry || strlen(path) >= sizeof(entry->path) || dstW <= 0 || dstH <= 0)
+        return 0;
+    // The old copy goes first, so that at most one per monitor is ever held.
+    FreeEntry(entry);
+    HDC dc = CreateCompatibleDC(likeDC);
+    if (!dc)
+        return 0;
+    HBITMAP bitmap = CreateCompatibleBitmap(likeDC, dstW, dstH);
+    if (!bitmap)
+    {
+        DeleteDC(dc);
+        return 0;
+    }
+    entry->dc = dc;
+    entry->bitmap = bitmap;
+    entry->previousBitmap = (HBITMAP)SelectObject(dc, bitmap);
+    // Scaled as the drawing would scale it, so the copy holds the very pixels
+    // a direct stretch into the back buffer gives.
+    SetStretchBltMode(dc, GetStretchBltMode(likeDC));
+    if (!StretchBlt(dc, 0, 0, dstW, dstH, pictureDC, 0, 0, imgW, imgH, SRCCOPY))
+    {
+        FreeEntry(entry);
+        return 0;
+    }
+    snprintf(entry->path, sizeof(entry->path), "%s", path);
+    entry->stamp = *stamp;
+    entry->imgW = imgW;
+    entry->imgH = imgH;
+    entry->dstW = dstW;
+    entry->dstH = dstH;
+    return dc;
+}
+
+void ReleasePictureCache()
+{
+    for (int k = 0; k < PictureCacheCapacity; ++k)
+        FreeEntry(&PictureCache.entries[k]);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The picture each monitor showed last, kept already scaled to where it went,
+// so that the paints of one fade copy it instead of decoding the file again.
+#include <windows.h>
+#include <stdint.h>
+#include "settings/Settings.h"
+
+enum
+{
+    PictureCacheCapacity = 32 // monitors 1 to 32 keep their picture; later ones decode at every paint
+};
+
+// What tells a file's present content from the one a copy was made of.
+struct PictureFileStampRecord
+{
+    FILETIME lastWriteTime;
+    DWORD sizeHigh;
+    DWORD sizeLow;
+};
+
+struct PictureCacheEntryRecord
+{
+    char path[PathBufferSize];           // the Playlist path the copy was made from, "" when empty
+    PictureFileStampRecord stamp;        // the file as it was when decoded
+    int32_t imgW;                        // the decoded picture's size
+    int32_t imgH;
+    int32_t dstW;                        // the scaled copy's size, the picture's size on the monitor
+    int32_t dstH;
+    HDC dc;                              // memory DC holding bitmap
+    HBITMAP bitmap;                      // the scaled copy, compatible with the back buffer
+    HBITMAP previousBitmap;              // what dc held before bitmap
+};
+
+struct PictureCacheRecord
+{
+    PictureCacheEntryRecord entries[PictureCacheCapacity]; // by monitor number - 1
+    int32_t decodeCount;                 // pictures the drawing has decoded since the process started
+};
+
+extern PictureCacheRecord PictureCache;
+
+// 1 when the file exists, its stamp filled in.
+int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp);
+// The monitor's entry when it was made from path as the file is now; 0 otherwise.
+const PictureCacheEntryRecord* FindCachedPicture(int monitorNumber, const char* path,
+                                                 const PictureFileStampRecord* stamp);
+// Replaces the monitor's entry by pictureDC's imgW x imgH picture scaled to
+// dstW x dstH in likeDC's format and stretch mode; returns the DC holding the
+// copy (the cache keeps it), 0 when the monitor has no entry or it could not be made.
+HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HDC likeDC,
+                       HDC pictureDC, int imgW, int imgH, int dstW, int dstH);
+// Frees every entry.
+void ReleasePictureCache();

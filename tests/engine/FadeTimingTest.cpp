@@ -1,0 +1,112 @@
+// A fade ends on time however long its paints take: each step brings the
+// level at least to where the time since the fade's start puts it.
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "support/DrawingSurface.h"
+#include "support/EngineSupport.h"
+
+namespace
+{
+
+struct LateTickRow
+{
+    const char* name;
+    int32_t fadeStep;
+    int32_t startLevel;
+    DWORD startedMsAgo;
+    int32_t lowestLevel;  // what the one tick must reach at least
+    int32_t highestLevel; // and at most, the few milliseconds the test itself takes allowed for
+    int timerStopped;
+};
+
+// fadeStep 2 fades in 50 ticks, 5000 ms; fadeStep 20 in 5 ticks, 500 ms. The
+// clock's level counts one period of lateness off the time since the start.
+TEST(FadeTiming, LateTickCatchesUpWithTheClock)
+{
+    static const LateTickRow rows[] = {
+        {"a minute late, slow fade", 2, 0, 60000, 100, 100, 1},
+        {"just past the whole fade, slow fade", 2, 0, 5200, 100, 100, 1},
+        {"two seconds late, fast fade", 20, 0, 2000, 100, 100, 1},
+        {"half the fade gone, slow fade", 2, 4, 2600, 50, 53, 0},
+        {"a fifth gone, slow fade", 2, 0, 1100, 20, 23, 0},
+        {"ahead of the clock, slow fade", 2, 60, 1100, 62, 62, 0},
+        {"just started, slow fade", 2, 10, 0, 12, 12, 0},
+        {"just started, fast fade", 20, 40, 0, 60, 60, 0},
+    };
+    HWND window = MakeDrawingWindow(0, 0, 200, 100);
+    ASSERT_TRUE(window);
+    for (const LateTickRow& row : rows)
+    {
+        ResetEngineState();
+        EngineState.fadeStep = row.fadeStep;
+        EngineState.fadeLevel = row.startLevel;
+        EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
+        ASSERT_EQ((UINT_PTR)FadeTimer, EngineState.fadeTimerId) << row.name;
+        EngineState.fadeStartTick = GetTickCount() - row.startedMsAgo;
+        HandleTimer(window, FadeTimer);
+        EXPECT_TRUE(EngineState.fadeLevel >= row.lowestLevel && EngineState.fadeLevel <= row.highestLevel)
+            << row.name << ": expected a level from " << row.lowestLevel << " to " << row.highestLevel << ", got "
+            << EngineState.fadeLevel;
+        EXPECT_EQ(row.timerStopped, EngineState.fadeTimerId == 0)
+            << row.name << ": expected the fade timer " << (row.timerStopped ? "stopped" : "running") << ", got "
+            << EngineState.fadeTimerId;
+        if (EngineState.fadeTimerId)
+            KillTimer(window, EngineState.fadeTimerId);
+    }
+    ResetEngineState();
+    DestroyDrawingWindow(window);
+}
+
+// A fade whose start was not recorded goes by its steps alone.
+TEST(FadeTiming, FadeWithoutAStartGoesByItsSteps)
+{
+    HWND window = MakeDrawingWindow(0, 0, 200, 100);
+    ASSERT_TRUE(window);
+    ResetEngineState();
+    EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
+    for (int tick = 1; tick <= 3; ++tick)
+    {
+        HandleTimer(window, FadeTimer);
+        EXPECT_EQ(2 * tick, EngineState.fadeLevel) << "tick " << tick << ": expected " << 2 * tick << ", got "
+                                                   << EngineState.fadeLevel;
+    }
+    if (EngineState.fadeTimerId)
+        KillTimer(window, EngineState.fadeTimerId);
+    ResetEngineState();
+    DestroyDrawingWindow(window);
+}
+
+// The start and the picture tick record when the fade starts; a picture tick
+// during a fade that the clock had nearly ended starts it from 0 again.
+TEST(FadeTiming, StartAndPictureTickRecordTheFadesStart)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "FADE_IN", 1);
+    SetRunSetting(&run, "INTERVAL", 10);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+    DWORD beforeStart = GetTickCount();
+    HWND window = StartRunWindow(&run, 0, 0);
+    DWORD afterStart = GetTickCount();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(EngineState.fadeStartTick - beforeStart <= afterStart - beforeStart)
+        << "expected the start between " << beforeStart << " and " << afterStart << ", got "
+        << EngineState.fadeStartTick;
+
+    EngineState.fadeStartTick = GetTickCount() - 4000;
+    HandleTimer(window, FadeTimer);
+    ASSERT_TRUE(EngineState.fadeLevel >= 78 && EngineState.fadeLevel < 100)
+        << "expected the clock's level from 78, got " << EngineState.fadeLevel;
+    DWORD beforeTick = GetTickCount();
+    HandleTimer(window, PictureTimer);
+    DWORD afterTick = GetTickCount();
+    EXPECT_EQ(0, EngineState.fadeLevel);
+    EXPECT_TRUE(EngineState.fadeStartTick - beforeTick <= afterTick - beforeTick)
+        << "expected the start between " << beforeTick << " and " << afterTick << ", got "
+        << EngineState.fadeStartTick;
+    HandleTimer(window, FadeTimer);
+    EXPECT_EQ(2, EngineState.fadeLevel) << "expected the restarted fade's first step, got " << EngineState.fadeLevel;
+    EndEngineRun(&run);
+}
+
+} // namespace
