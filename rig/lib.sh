@@ -303,21 +303,28 @@ rig_build_fake_xinerama() {
         -o "$SLIDORA_RIG_STATE/lib/libXinerama.so.1" "$source"
 }
 
-# How many instances of each layout a run starts: RIG_INSTANCES, or a third of
-# the cores, 1 to 4.
+# How many instances of layout $1 a run starts: RIG_INSTANCES when set; else
+# for single, where most tests run, half the cores (1 to 8), for the others a
+# sixth (1 to 2).
 rig_instance_count() {
-    local count=${RIG_INSTANCES:-}
+    local count=${RIG_INSTANCES:-} cores
     if [ -z "$count" ]; then
-        count=$(( $(nproc 2>/dev/null || echo 2) / 3 ))
-        [ "$count" -gt 4 ] && count=4
+        cores=$(nproc 2>/dev/null || echo 2)
+        if [ "$1" = single ]; then
+            count=$((cores / 2))
+            [ "$count" -gt 8 ] && count=8
+        else
+            count=$((cores / 6))
+            [ "$count" -gt 2 ] && count=2
+        fi
     fi
     [ "$count" -lt 1 ] && count=1
     echo "$count"
 }
 
-# Writes the CTest resource file: per layout, one slot per instance.
+# Writes the CTest resource file: per layout of $1, one slot per instance.
 rig_write_resources() {
-    local count=$1 layouts=$2 layout n first_layout=1 first
+    local layouts=$1 layout n first_layout=1 first
     {
         printf '{\n  "version": {"major": 1, "minor": 0},\n  "local": [{\n'
         for layout in $layouts; do
@@ -325,7 +332,7 @@ rig_write_resources() {
             first_layout=0
             printf '    "%s": [' "$layout"
             first=1
-            for n in $(seq 1 "$count"); do
+            for n in $(seq 1 "$(rig_instance_count "$layout")"); do
                 [ "$first" = 1 ] || printf ', '
                 first=0
                 printf '{"id": "%s", "slots": 1}' "$n"
@@ -339,7 +346,7 @@ rig_write_resources() {
 # Starts the rig under $SLIDORA_RIG_STATE for the layouts given (default all),
 # each in rig_instance_count instances.
 rig_start() {
-    local layout layouts=${*:-$RIG_LAYOUTS} boot count n
+    local layout layouts=${*:-$RIG_LAYOUTS} boot n
     mkdir -p "$SLIDORA_RIG_STATE"
     # PID files left by a run that was killed name processes that are long gone.
     rm -f "$SLIDORA_RIG_STATE"/*/xvfb.pid "$SLIDORA_RIG_STATE"/*/wineserver.pid \
@@ -352,11 +359,10 @@ rig_start() {
         rig_make_base_prefix "$SLIDORA_RIG_STATE/base-prefix" ":$(cat "$boot/display")" || return 1
         rig_stop_instance "$boot"
     fi
-    count=$(rig_instance_count)
-    rig_write_resources "$count" "$layouts"
+    rig_write_resources "$layouts"
     local pids="" pid failed=0
     for layout in $layouts; do
-        for n in $(seq 1 "$count"); do
+        for n in $(seq 1 "$(rig_instance_count "$layout")"); do
             rig_start_layout "$layout" "$n" &
             pids="$pids $!"
         done
@@ -367,7 +373,7 @@ rig_start() {
     [ "$failed" = 0 ] || { rig_log "a layout did not start"; return 1; }
     for layout in $layouts; do
         local displays=""
-        for n in $(seq 1 "$count"); do
+        for n in $(seq 1 "$(rig_instance_count "$layout")"); do
             displays="$displays :$(cat "$(rig_layout_dir "$layout" "$n")/display")"
         done
         rig_log "layout $layout: heads $(rig_layout_heads "$layout"), displays$displays"

@@ -1,6 +1,6 @@
 # layout: single
-# With FADE_IN on, a new picture comes up from black: early in the run the
-# screen is between black and the picture's colour, later it is the colour.
+# With FADE_IN on, a new picture comes up from black: on the way the screen
+# shows strengths between black and the picture's colour, then the colour.
 . "$SLIDORA_RIG/lib.sh"
 rig_e2e_begin "$@"
 
@@ -12,14 +12,23 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=60 FADE_IN=1 ORG_SIZE=0 ORG_S
 
 rig_saver_start /s
 rig_expect_true "a saver window appears" rig_wait_saver_window 20
-sleep 1
-early=$(rig_pixel 960 540)
-sleep 8
-late=$(rig_pixel 960 540)
-early_red=${early%%,*}
-rig_expect_true "early in the fade the picture is part way up from black (got $early)" \
-    sh -c "[ $early_red -gt 5 ] && [ $early_red -lt 200 ]"
-rig_expect_true "after the fade the picture is at full strength (got $late)" rig_colour_near "$late" 255,255,255 8
+# Sample the centre until it reaches full strength (at most 40 samples, about
+# 15 s); a fade shows values between black and white on the way.
+between="" full=0
+for sample in $(seq 1 40); do
+    colour=$(rig_pixel 960 540)
+    red=${colour%%,*}
+    if rig_colour_near "$colour" 255,255,255 8; then
+        full=1
+        break
+    fi
+    if [ "$red" -gt 10 ] && [ "$red" -lt 230 ]; then
+        between="$between $colour"
+    fi
+    sleep 0.2
+done
+rig_expect_true "part-way strengths seen on the way up from black (seen:${between:- none})" [ -n "$between" ]
+rig_expect "the picture reaches full strength" 1 "$full"
 rig_key space
 if rig_wait_exit "$RIG_WINE_PID" 15; then
     rig_expect "exit code after a key press" 0 "$RIG_EXIT_CODE"
