@@ -5,8 +5,9 @@
 
 ImageService::ImageService()
     : bitmap(NULL), previousBitmap(NULL), lentDC(NULL), dcNesting(0), width(0), height(0), bitsPerPixel(0),
-      hasAlpha(0), countsAsLive(0)
+      hasAlpha(0), countsAsLive(1)
 {
+    AcquireImageDecoder();
 }
 
 ImageService::~ImageService()
@@ -19,12 +20,8 @@ ImageService::~ImageService()
 HRESULT ImageService::Load(const char* path)
 {
     Destroy();
-    if (!countsAsLive)
-    {
-        if (!AcquireImageDecoder())
-            return E_FAIL;
-        countsAsLive = 1;
-    }
+    if (!StartImageDecoderForLoad())
+        return E_FAIL;
     DecodedPicture picture;
     HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &picture);
     if (FAILED(result))

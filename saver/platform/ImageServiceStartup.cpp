@@ -75,12 +75,17 @@ void StopImageDecoder()
 
 } // namespace
 
-int AcquireImageDecoder()
+void AcquireImageDecoder()
+{
+    LockDecoderState();
+    ++DecoderState.liveObjects;
+    UnlockDecoderState();
+}
+
+int StartImageDecoderForLoad()
 {
     LockDecoderState();
     int running = DecoderState.factory != NULL || StartImageDecoder();
-    if (running)
-        ++DecoderState.liveObjects;
     UnlockDecoderState();
     return running;
 }

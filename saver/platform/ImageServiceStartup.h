@@ -4,9 +4,12 @@
 #include <windows.h>
 #include <wincodec.h>
 
-// Counts one more live object, starting the decoder when none runs.
-// Returns 1 when the decoder runs; 0 (nothing counted) when it cannot start.
-int AcquireImageDecoder();
+// Counts one more live object; an object counts from its construction, so one
+// that never loads keeps the decoder running between the loads of others.
+void AcquireImageDecoder();
+
+// Starts the decoder for a load when none runs. Returns 1 when it runs.
+int StartImageDecoderForLoad();
 
 // Counts one live object less; the last one shuts the decoder down.
 void ReleaseImageDecoder();

@@ -1,4 +1,5 @@
 #include "platform/ImageService.h"
+#include "platform/ImageServiceStartup.h"
 #include "support/PictureFixtures.h"
 #include "support/PlatformPictures.h"
 #include "support/TestFolders.h"
@@ -72,5 +73,34 @@ TEST(ImageServiceStartup, LoadsWhateverTheThreadsComAndLeavesItAsFound)
             << row.name << ": COM afterwards expected 0x" << std::hex << row.expectedAfter << ", got 0x"
             << run.comAfterDestruction;
     }
+    RemoveTestFolder(folder);
+}
+
+// An object that has loaded nothing still counts as live: the folder scan holds
+// one across its loop so that the decoder is not started anew for every file.
+TEST(ImageServiceStartup, EmptyObjectKeepsTheDecoderRunningBetweenLoads)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+    std::string path = PicturePath(folder, "kept.png");
+    ASSERT_TRUE(WriteSolidPicture(path.c_str(), "png", 8, 8, RGB(0, 255, 0)));
+    ASSERT_TRUE(ImageDecoderFactory() == NULL) << "expected no decoder running before the test";
+    {
+        ImageService holder;
+        EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected construction alone to start nothing";
+        IWICImagingFactory* first = NULL;
+        {
+            ImageService picture;
+            ASSERT_EQ(S_OK, picture.Load(path.c_str()));
+            first = ImageDecoderFactory();
+        }
+        EXPECT_TRUE(first != NULL && ImageDecoderFactory() == first)
+            << "expected the decoder of the first load still running while the empty object lives, got "
+            << (ImageDecoderFactory() ? "another decoder" : "none");
+        ImageService second;
+        EXPECT_EQ(S_OK, second.Load(path.c_str()));
+        EXPECT_TRUE(ImageDecoderFactory() == first) << "expected the second load to reuse the running decoder";
+    }
+    EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected the decoder stopped once every object is gone";
     RemoveTestFolder(folder);
 }
