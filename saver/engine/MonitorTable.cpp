@@ -1,5 +1,6 @@
 // The monitors as the system reports them, and where the saver window shows them.
 #include "engine/Engine.h"
+#include "settings/Settings.h"
 
 MonitorTableRecord MonitorTable;
 
@@ -64,6 +65,16 @@ static void PlaceMonitorsInMiniature(HWND window)
     }
 }
 
+// One picture over the whole preview is no miniature of the layout: each
+// monitor's clock goes to the preview's own corner, the one the picture keeps clear.
+static void PlaceMonitorsOverPreview(HWND window)
+{
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+        MonitorTable.clientRects[k] = client;
+}
+
 // A top-level window starts at the virtual screen's origin, which lies left of
 // or above the primary monitor's (0, 0) when a monitor is there.
 static void PlaceMonitorsInWindow(HWND window)
@@ -95,7 +106,12 @@ void RefreshMonitorTable(HWND window)
         return;
     }
     if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)
-        PlaceMonitorsInMiniature(window);
+    {
+        if (Settings.SEPARATE_MONITOR)
+            PlaceMonitorsInMiniature(window);
+        else
+            PlaceMonitorsOverPreview(window);
+    }
     else
         PlaceMonitorsInWindow(window);
 }

@@ -169,7 +169,7 @@ TEST(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
 {
     static const PreviewRow rows[] = {
         {1, {0, 18, 200, 131}, {100, 5}, Black},
-        {0, {0, 18, 200, 131}, {100, 5}, RunColours[0]},
+        {0, {0, 0, 200, 150}, {100, 5}, RunColours[0]}, // one picture over the preview: no miniature
     };
     for (const PreviewRow& row : rows)
     {

@@ -6,6 +6,7 @@
 #include "settings/SettingsFile.h"
 #include "support/EngineSupport.h"
 #include "support/RigLayouts.h"
+#include <stdio.h>
 #include <string.h>
 
 namespace
@@ -145,6 +146,44 @@ TEST(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
     ASSERT_TRUE(RunsUnder("left"));
     MiniatureRow own = {"left", 0, {{128, 66, 320, 174}, {0, 66, 128, 168}}, {0, 1}};
     ExpectMiniature(own);
+}
+
+// One picture over the whole preview: the picture keeps the preview's clock
+// corner clear, and that is where the clock goes, whichever monitor it is on,
+// not to a corner of the monitor's miniature in the middle of the picture.
+TEST(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    static const int clockMonitors[] = {1, 2, 0};
+    for (int clockMonitor : clockMonitors)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+        SetRunSetting(&run, "SHOW_CLOCK", 1);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
+        SetRunSetting(&run, "CLOCK_MONITOR_NO", clockMonitor);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 320, 240);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        ComposeFrame(window);
+        HandleTimer(window, ClockTimer);
+        int w = ClockBoxSize.width;
+        int h = ClockBoxSize.height;
+        ASSERT_GT(w, 8);
+        ASSERT_GT(h, 8);
+        // Just inside each box's top-left corner: its margin, never text.
+        const PixelRow rows[] = {
+            {320 - w + 1, 240 - h + 1, Black},         // the preview's corner
+            {192 - w + 1, 174 - h + 1, RunColours[0]}, // monitor 1's miniature corner
+            {320 - w + 1, 168 - h + 1, RunColours[0]}, // monitor 2's
+        };
+        char what[64];
+        snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d", clockMonitor);
+        ExpectPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]));
+        EndEngineRun(&run);
+    }
 }
 
 struct ClockMonitorRow
