@@ -48,7 +48,10 @@ void DrawDateTimeScreen(HDC windowDC, const RECT* rect)
     COLORREF previousColor = SetTextColor(windowDC, RGB(255, 255, 255));
     int width = rect->right - rect->left;
     int height = rect->bottom - rect->top;
-    TextOutA(windowDC, rect->left + width / 2 - extent.cx / 2, rect->top + height / 2 - extent.cy / 2, text, length);
+    // Clipped to the rectangle: a text wider or taller than its monitor (a
+    // monitor of the preview's miniature) must not run over the next monitor.
+    ExtTextOutA(windowDC, rect->left + width / 2 - extent.cx / 2, rect->top + height / 2 - extent.cy / 2,
+                ETO_CLIPPED, rect, text, (UINT)length, NULL);
     SetTextColor(windowDC, previousColor);
     SetBkMode(windowDC, previousMode);
     if (previousFont)

@@ -186,6 +186,31 @@ TEST(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
     }
 }
 
+// Nothing to show: each monitor of the miniature gets its date-time screen,
+// whose text, far wider and taller than the monitor there, stays on its own
+// monitor instead of running over the other monitor and the black around them.
+TEST(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "FONTSIZE", 100);
+    HWND window = StartRunWindow(&run, 152, 112);
+    ASSERT_TRUE(window);
+    FillClient(window, White);
+    ComposeFrame(window);
+    RECT monitor1 = {0, 0, 0, 0};
+    ASSERT_TRUE(MonitorRectInWindow(1, &monitor1));
+    int outside = 0;
+    for (int y = 0; y < monitor1.top; ++y)
+        for (int x = 0; x < 152; ++x)
+            if (ClientPixel(window, x, y) != Black)
+                ++outside;
+    EXPECT_EQ(0, outside) << "pixels above the miniature (y < " << monitor1.top << "): expected 0 not black, got "
+                          << outside;
+    EndEngineRun(&run);
+}
+
 struct ClockMonitorRow
 {
     int clockMonitor;
