@@ -38,10 +38,21 @@ void CaptionText(const char* path, char* text, int textSize)
     CopyText(text, textSize, caption);
 }
 
+// The clock shares this rectangle when it is on this monitor, or when its own
+// monitor is drawn into this very rectangle (one picture over a preview).
+static int IsClockInRect(int monitorNumber, const RECT* rect)
+{
+    if (!Settings.SHOW_CLOCK)
+        return 0;
+    if (Settings.CLOCK_MONITOR_NO == 0 || Settings.CLOCK_MONITOR_NO == monitorNumber)
+        return 1;
+    RECT clockMonitor;
+    return MonitorRectInWindow(Settings.CLOCK_MONITOR_NO, &clockMonitor) && EqualRect(&clockMonitor, rect);
+}
+
 RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index)
 {
-    int clockOnThisMonitor = Settings.SHOW_CLOCK &&
-                             (Settings.CLOCK_MONITOR_NO == 0 || Settings.CLOCK_MONITOR_NO == monitorNumber);
+    int clockOnThisMonitor = IsClockInRect(monitorNumber, rect);
     char text[PathBufferSize] = "";
     if (index >= 0 && index < Playlist.count)
         CaptionText(Playlist.entries[index], text, sizeof(text));

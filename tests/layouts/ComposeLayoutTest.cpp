@@ -186,6 +186,38 @@ TEST(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
     }
 }
 
+// The same in the caption's row: the band gives way to the clock in the
+// preview's corner, whichever monitor the clock is on.
+TEST(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    static const int clockMonitors[] = {1, 2, 0};
+    for (int clockMonitor : clockMonitors)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+        SetRunSetting(&run, "SHOW_FILENAME", 1);
+        SetRunSetting(&run, "SHOW_FILE_POS", CornerBottomLeft);
+        SetRunSetting(&run, "SHOW_CLOCK", 1);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
+        SetRunSetting(&run, "CLOCK_MONITOR_NO", clockMonitor);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 320, 240);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        ComposeFrame(window);
+        int w = ClockBoxSize.width;
+        ASSERT_GT(w, 8);
+        // The bottom row before the first clock tick: band, then the clock's place.
+        const PixelRow rows[] = {{320 - w - 2, 239, Black}, {320 - w + 1, 239, White}};
+        char what[64];
+        snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d", clockMonitor);
+        ExpectPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]));
+        EndEngineRun(&run);
+    }
+}
+
 // Nothing to show: each monitor of the miniature gets its date-time screen,
 // whose text, far wider and taller than the monitor there, stays on its own
 // monitor instead of running over the other monitor and the black around them.
