@@ -11,7 +11,8 @@
 
 enum
 {
-    PickerTitleSize = 255
+    PickerTitleSize = 255,
+    SelectionAttempts = 3       // requests of DEFAULT_DIR until the folder browser selects it
 };
 
 // Pairs of description and patterns, in FILE_FILTER_INDEX order; the same in every language.
@@ -60,11 +61,28 @@ void KeepFolderOfFile(const char* path)
     strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), full);
 }
 
+// Set by the browser's report of a new selection while the callback asks for one.
+static int BrowserSelectionChanged = 0;
+
 int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM lpData)
 {
+    if (message == BFFM_SELCHANGED)
+        BrowserSelectionChanged = 1;
     // An empty folder would select nothing; the browser then opens at its own default.
     if (message == BFFM_INITIALIZED && lpData != 0 && ((const char*)lpData)[0] != '\0')
-        SendMessageA(window, BFFM_SETSELECTIONA, TRUE, lpData);
+    {
+        // Wine 8 difference: the item ids of the parsed path carry each folder's last-access
+        // time, and the parse itself may give a folder on the way a new one (the first read
+        // since it changed); the browser's tree, read afterwards, then matches nothing, selects
+        // nothing and reports no change. Asked again, it matches. Windows selects at once.
+        for (int attempt = 0; attempt < SelectionAttempts; attempt++)
+        {
+            BrowserSelectionChanged = 0;
+            SendMessageA(window, BFFM_SETSELECTIONA, TRUE, lpData);
+            if (BrowserSelectionChanged)
+                break;
+        }
+    }
     return 0;
 }
 

@@ -199,7 +199,12 @@ TEST_F(EditEntryTest, FolderPickerOpensAtDefaultDirAndFillsTheField)
     std::vector<std::string> after;
     DialogRun run = RunSettingsDialog({
         StartEdit({ "old text" }, 0),
-        OnEditDialog([](HWND dialog) { ClickButton(dialog, IDC_PICK_FOLDER); }),
+        OnEditDialog([this](HWND dialog) {
+            // Folders on the way that are read for the first time since they changed.
+            EXPECT_EQ(1, AgeLastAccess(folder));
+            EXPECT_EQ(1, AgeLastAccess(pictures));
+            ClickButton(dialog, IDC_PICK_FOLDER);
+        }),
         AcceptFolderBrowser(NULL),
         OnEditDialog([&shown](HWND dialog) {
             shown = ControlText(dialog, IDC_ENTRY_TEXT);

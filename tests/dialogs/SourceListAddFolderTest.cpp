@@ -24,8 +24,11 @@ TEST_F(SourceListTest, AddFolderOpensAtDefaultDirAndInsertsBeforeTheSelection)
         std::string title;
         std::vector<std::string> after;
         DialogRun run = RunSettingsDialog({
-            OnSettingsDialog([&row](HWND dialog) {
+            OnSettingsDialog([this, &row](HWND dialog) {
                 FillSourceLines(dialog, { "x0", "x1" }, row.selected);
+                // Folders on the way that are read for the first time since they changed.
+                EXPECT_EQ(1, AgeLastAccess(folder));
+                EXPECT_EQ(1, AgeLastAccess(row.defaultDir));
                 ClickButton(dialog, IDC_ADD_FOLDER);
             }),
             AcceptFolderBrowser(&title),

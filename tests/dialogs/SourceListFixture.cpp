@@ -1,6 +1,5 @@
 #include "SourceListFixture.h"
 #include <stdio.h>
-#include <shlobj.h>
 #include "support/TestFolders.h"
 
 const char* const OpenDialogTitle = "Select Image File";
@@ -10,12 +9,6 @@ void SourceListTest::SetUp()
     SettingsDialogTest::SetUp();
     JoinPath(pictures, sizeof(pictures), folder, "pictures");
     ASSERT_TRUE(CreateDirectoryA(pictures, NULL));
-    // Wine 8 difference: the first folder browser of a process ignores BFFM_SETSELECTIONA
-    // (measured: no item selected, OK gives the desktop) unless the shell has parsed a path
-    // before; later browsers select as asked. Windows selects the first time.
-    LPITEMIDLIST parsed = ILCreateFromPathA(pictures);
-    if (parsed != NULL)
-        ILFree(parsed);
 }
 
 std::string SourceListTest::Picture(const char* name) const

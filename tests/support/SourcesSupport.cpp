@@ -175,3 +175,16 @@ DialogStep WatchNoOtherDialog(int ticks, bool* sawOther)
         return ++*seen >= ticks;
     };
 }
+
+int AgeLastAccess(const char* folder)
+{
+    HANDLE handle = CreateFileA(folder, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    SYSTEMTIME old = { 2000, 1, 6, 1, 12, 0, 0, 0 };
+    FILETIME accessed;
+    int done = SystemTimeToFileTime(&old, &accessed) && SetFileTime(handle, NULL, &accessed, NULL) ? 1 : 0;
+    CloseHandle(handle);
+    return done;
+}

@@ -44,3 +44,8 @@ int WriteNonPictureIn(const char* folder, const char* name);
 // A step that watches the top dialog for ticks ticks: when another dialog than
 // the settings dialog comes up it notes that in sawOther and cancels it.
 DialogStep WatchNoOtherDialog(int ticks, bool* sawOther);
+
+// Puts the last-access time of a folder back to the year 2000, so that the next
+// read of it sets a new one, as the first read of a folder since it changed does.
+// Returns 1 on success.
+int AgeLastAccess(const char* folder);
