@@ -3,6 +3,7 @@
 #include "SettingsDialogFixture.h"
 #include <commctrl.h>
 #include <string.h>
+#include <memory>
 #include <string>
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
@@ -105,6 +106,67 @@ TEST_F(FolderConditionTest, InitialisationShowsTheSettings)
     EXPECT_EQ(MAKELONG(9999, 1), (LONG)heightRange);
     EXPECT_EQ(1, sizeCaptionAbove) << "\"Specified Size\" must be drawn over its frame";
     EXPECT_EQ(1, typeCaptionAbove) << "\"Specified Image Type\" must be drawn over its frame";
+}
+
+// Dark pixels (text) of a caption check box below the top edge of its frame, as painted.
+static int DarkPixelsBelowFrameTop(HWND dialog, int checkId, HWND frame)
+{
+    HWND check = GetDlgItem(dialog, checkId);
+    RECT checkRect, frameRect;
+    GetWindowRect(check, &checkRect);
+    GetWindowRect(frame, &frameRect);
+    HDC dc = GetDC(check);
+    int dark = 0;
+    for (int y = frameRect.top - checkRect.top; y < checkRect.bottom - checkRect.top; y++)
+        for (int x = 0; x < checkRect.right - checkRect.left; x++)
+        {
+            COLORREF colour = GetPixel(dc, x, y);
+            if (colour != CLR_INVALID && GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 3 * 96)
+                dark++;
+        }
+    ReleaseDC(check, dc);
+    return dark;
+}
+
+static HWND ChildWithId(HWND dialog, int controlId)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT))
+        if (IdMatches(child, controlId))
+            return child;
+    return NULL;
+}
+
+TEST_F(FolderConditionTest, CaptionChecksAreDrawnOverTheirFrames)
+{
+    // Few dark pixels are the frame having painted over the text.
+    enum
+    {
+        MinimumTextPixels = 20
+    };
+    struct Row
+    {
+        int checkId;
+        int frameId;
+        const char* text;
+        int dark;
+    } rows[] = {
+        { IDC_SIZE_ENABLE, IDC_SIZE_GROUP, "Specified Size", 0 },
+        { IDC_TYPE_ENABLE, -1, "Specified Image Type", 0 },
+    };
+    std::shared_ptr<int> ticks = std::make_shared<int>(0);
+    DialogRun run = RunFolderCondition({ [&rows, ticks](HWND dialog) {
+        // Measured once every control has had its first paint.
+        if (++*ticks < 10)
+            return false;
+        for (Row& row : rows)
+            row.dark = DarkPixelsBelowFrameTop(dialog, row.checkId, ChildWithId(dialog, row.frameId));
+        ClickButton(dialog, IDCANCEL);
+        return true;
+    } });
+    EXPECT_EQ(IDCANCEL, run.result);
+    for (const Row& row : rows)
+        EXPECT_GE(row.dark, MinimumTextPixels) << "\"" << row.text << "\" below the edge of its frame: expected at least "
+                                               << MinimumTextPixels << " dark pixels of text, got " << row.dark;
 }
 
 struct SizeRow
