@@ -165,8 +165,10 @@ TEST_F(FolderConditionTest, CaptionChecksAreDrawnOverTheirFrames)
     } });
     EXPECT_EQ(IDCANCEL, run.result);
     for (const Row& row : rows)
+    {
         EXPECT_GE(row.dark, MinimumTextPixels) << "\"" << row.text << "\" below the edge of its frame: expected at least "
                                                << MinimumTextPixels << " dark pixels of text, got " << row.dark;
+    }
 }
 
 struct SizeRow

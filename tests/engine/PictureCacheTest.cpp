@@ -328,7 +328,9 @@ TEST(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
             << row.name << " (level " << EngineState.fadeLevel << "): expected " << row.expectedDecodes
             << " decodes, got " << decodes;
         if (row.ticks < 0)
+        {
             EXPECT_EQ(1, EngineState.pictureIndex[0]) << "the settled paint did not move on";
+        }
     }
     EXPECT_TRUE(PictureCache.entries[0].dc != 0) << "the run kept no copy";
     EndEngineRun(&run);

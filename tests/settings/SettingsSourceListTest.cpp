@@ -137,6 +137,8 @@ TEST_F(SettingsFileTest, FourDigitKeysFromEntry1000)
         int found = FindKey(lines, row.key, &value);
         EXPECT_EQ(row.value != NULL, found) << row.key;
         if (row.value && found)
+        {
             EXPECT_EQ(row.value, value) << row.key << ": expected " << row.value << ", got " << value;
+        }
     }
 }
