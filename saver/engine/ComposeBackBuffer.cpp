@@ -22,9 +22,15 @@ void ReleaseBackBuffer()
     EngineState.backBufferHeight = 0;
 }
 
+int BackBufferHolds(int width, int height)
+{
+    return EngineState.backBufferDC && width <= EngineState.backBufferWidth &&
+           height <= EngineState.backBufferHeight;
+}
+
 int EnsureBackBuffer(HDC windowDC, int width, int height)
 {
-    if (EngineState.backBufferDC && width <= EngineState.backBufferWidth && height <= EngineState.backBufferHeight)
+    if (BackBufferHolds(width, height))
         return 1;
     // Never shrinks: the new buffer covers the old size as well.
     int newWidth = width > EngineState.backBufferWidth ? width : EngineState.backBufferWidth;

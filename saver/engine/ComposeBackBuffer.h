@@ -7,5 +7,8 @@
 // made or grown leaves the old one (or none); 1 when the buffer is big enough.
 int EnsureBackBuffer(HDC windowDC, int width, int height);
 
+// 1 when the buffer exists and is at least width x height.
+int BackBufferHolds(int width, int height);
+
 // Deletes the buffer and puts its fields back to null.
 void ReleaseBackBuffer();

@@ -27,6 +27,16 @@ static RECT LayoutBounds()
     return bounds;
 }
 
+// One picture over the whole preview is no miniature of the layout: each
+// monitor's clock goes to the preview's own corner, the one the picture keeps clear.
+static void PlaceMonitorsOverPreview(HWND window)
+{
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+        MonitorTable.clientRects[k] = client;
+}
+
 // A preview window is far smaller than any monitor: it shows the whole layout
 // scaled down with its proportions kept, centred, every monitor in its place.
 static void PlaceMonitorsInMiniature(HWND window)
@@ -40,8 +50,7 @@ static void PlaceMonitorsInMiniature(HWND window)
     int layoutHeight = bounds.bottom - bounds.top;
     if (layoutWidth <= 0 || layoutHeight <= 0 || clientWidth <= 0 || clientHeight <= 0)
     {
-        for (int k = 0; k < MonitorTable.monitorCount; ++k)
-            MonitorTable.clientRects[k] = client;
+        PlaceMonitorsOverPreview(window);
         return;
     }
     int miniWidth = clientWidth;
@@ -63,16 +72,6 @@ static void PlaceMonitorsInMiniature(HWND window)
         placed->top = originY + MulDiv(monitor->top - bounds.top, miniHeight, layoutHeight);
         placed->bottom = originY + MulDiv(monitor->bottom - bounds.top, miniHeight, layoutHeight);
     }
-}
-
-// One picture over the whole preview is no miniature of the layout: each
-// monitor's clock goes to the preview's own corner, the one the picture keeps clear.
-static void PlaceMonitorsOverPreview(HWND window)
-{
-    RECT client = {0, 0, 0, 0};
-    GetClientRect(window, &client);
-    for (int k = 0; k < MonitorTable.monitorCount; ++k)
-        MonitorTable.clientRects[k] = client;
 }
 
 // A top-level window starts at the virtual screen's origin, which lies left of

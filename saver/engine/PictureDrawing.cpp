@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/PicturePlacement.h"
 #include "engine/PictureCache.h"
+#include "engine/ComposeBackBuffer.h"
 #include "catalogue/Playlist.h"
 #include "platform/ImageService.h"
 #include "settings/Settings.h"
@@ -17,14 +18,6 @@ static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, i
         clockBox = PlaceClockBox(windowDC, rect);
     return PictureAreaRect(rect, Settings.SHOW_FILENAME ? &band : 0, Settings.SHOW_FILE_POS,
                            Settings.SHOW_CLOCK ? &clockBox : 0, Settings.SHOW_CLOCK_POS);
-}
-
-// The back buffer serves only an area that fits in it; a larger one (one
-// picture over several monitors) is drawn straight onto the window instead.
-static int BackBufferHolds(int width, int height)
-{
-    return EngineState.backBufferDC && width <= EngineState.backBufferWidth &&
-           height <= EngineState.backBufferHeight;
 }
 
 static int IsFading()
@@ -115,31 +108,35 @@ static int DrawThroughBuffer(HDC windowDC, int monitorNumber, const char* path, 
 {
     int dstW = placement->dstW;
     int dstH = placement->dstH;
-    HDC scaledDC = 0;
+    HDC sourceDC = 0;
+    int sourceW = dstW;
+    int sourceH = dstH;
+    HDC pictureDC = 0;
     if (cached && cached->dstW == dstW && cached->dstH == dstH)
-        scaledDC = cached->dc;
+        sourceDC = cached->dc;
     else
     {
         // The monitor's copy may be of this file at another size; then it is decoded after all.
         if (picture->IsNull() && !LoadPlaylistPicture(picture, path))
             return 0;
-        HDC pictureDC = picture->GetDC();
+        pictureDC = picture->GetDC();
         if (!pictureDC)
             return 1;
         if (stamp)
-            scaledDC = StoreScaledPicture(monitorNumber, path, stamp, EngineState.backBufferDC, pictureDC, imgW,
+            sourceDC = StoreScaledPicture(monitorNumber, path, stamp, EngineState.backBufferDC, pictureDC, imgW,
                                           imgH, dstW, dstH);
-        if (!scaledDC)
+        if (!sourceDC)
         {
-            ComposeInBackBuffer(pictureDC, imgW, imgH, placement, letterboxed);
-            CopyToWindow(windowDC, pictureDC, imgW, imgH, area, placement, 1);
-            picture->ReleaseDC();
-            return 1;
+            // No copy could be kept: this paint scales from the decoded picture itself.
+            sourceDC = pictureDC;
+            sourceW = imgW;
+            sourceH = imgH;
         }
-        picture->ReleaseDC();
     }
-    ComposeInBackBuffer(scaledDC, dstW, dstH, placement, letterboxed);
-    CopyToWindow(windowDC, scaledDC, dstW, dstH, area, placement, 1);
+    ComposeInBackBuffer(sourceDC, sourceW, sourceH, placement, letterboxed);
+    CopyToWindow(windowDC, sourceDC, sourceW, sourceH, area, placement, 1);
+    if (pictureDC)
+        picture->ReleaseDC();
     return 1;
 }
 
@@ -198,6 +195,8 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
         PicturePlacementRecord placement =
             PlacePicture(&area, imgW, imgH, Settings.ORG_SIZE, Settings.ORG_SIZE_RETIO);
         int letterboxed = IsLetterboxed(&area, &placement);
+        // The back buffer serves only an area that fits in it; a larger one
+        // (one picture over several monitors) is drawn straight onto the window.
         if (BackBufferHolds(width, height))
             shown = DrawThroughBuffer(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, &picture, imgW,
                                       imgH, &area, &placement, letterboxed);
