@@ -68,16 +68,9 @@ RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index)
     RECT band = CaptionBandRect(rect, box, Settings.SHOW_FILE_POS, clockOnThisMonitor,
                                 Settings.SHOW_CLOCK_POS, ClockBoxSize.width, &origin);
 
-    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    Rectangle(dc, band.left, band.top, band.right, band.bottom);
-    int previousMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF previousColor = SetTextColor(dc, Settings.FILENAME_FONT_COLOR);
-    TextOutA(dc, origin.x + OverlayMargin, origin.y + OverlayMargin, text, length);
-    SetTextColor(dc, previousColor);
-    SetBkMode(dc, previousMode);
+    DrawOverlayBox(dc, &band, origin.x + OverlayMargin, origin.y + OverlayMargin, text, length,
+                   Settings.FILENAME_FONT_COLOR);
     if (previousFont)
         SelectObject(dc, previousFont);
-    if (previousBrush)
-        SelectObject(dc, previousBrush);
     return band;
 }

@@ -44,15 +44,8 @@ void DrawClock(HDC dc, const RECT* rect)
     if (EngineState.clockFont)
         previousFont = SelectObject(dc, EngineState.clockFont);
     RECT box = PlaceClockBox(dc, rect);
-    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    int previousMode = SetBkMode(dc, TRANSPARENT);
-    COLORREF previousColor = SetTextColor(dc, Settings.CLOCK_FONT_COLOR);
-    TextOutA(dc, box.left + OverlayMargin, box.top + OverlayMargin, text, (int)strlen(text));
-    SetTextColor(dc, previousColor);
-    SetBkMode(dc, previousMode);
-    if (previousBrush)
-        SelectObject(dc, previousBrush);
+    DrawOverlayBox(dc, &box, box.left + OverlayMargin, box.top + OverlayMargin, text, (int)strlen(text),
+                   Settings.CLOCK_FONT_COLOR);
     if (previousFont)
         SelectObject(dc, previousFont);
 }

@@ -27,6 +27,11 @@ int IsSameOverlayRow(int captionCorner, int clockCorner);
 RECT CaptionBandRect(const RECT* rect, SIZE boxSize, int captionCorner,
                      int clockOnThisMonitor, int clockCorner, int clockWidth, POINT* textOrigin);
 
+// Draws an overlay: box filled black and text in colour at (textX, textY) on
+// a transparent background, in the DC's current font; the DC's brush, mode and
+// text colour are put back.
+void DrawOverlayBox(HDC dc, const RECT* box, int textX, int textY, const char* text, int length, COLORREF colour);
+
 // The local time now; 1 when it could be read (else time is zeroed).
 int ReadLocalTime(struct tm* time);
 // "hh:mm:ss", as the clock shows it.
