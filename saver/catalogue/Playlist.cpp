@@ -3,6 +3,7 @@
 #include "catalogue/Playlist.h"
 #include "platform/ImageService.h"
 #include <string.h>
+#include <wchar.h>
 
 PlaylistRecord Playlist;
 
@@ -84,6 +85,27 @@ int AddPicture(int index, const char* path, int foundInFolder)
     return 1;
 }
 
+// The name under which the ANSI calls reach a found entry: its own name when
+// the ANSI code page spells it exactly, otherwise its short (8.3) name, which
+// the volume may lack. Returns 0 when neither can be spelled.
+static int AnsiNameOf(const WIN32_FIND_DATAW& found, char* name, int nameSize)
+{
+    const wchar_t* candidates[2] = {found.cFileName, found.cAlternateFileName};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (candidates[i][0] == L'\0')
+            continue;
+        // Without WC_NO_BEST_FIT_CHARS an unspellable letter could become a
+        // look-alike that names another file or none.
+        BOOL usedDefault = FALSE;
+        int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, candidates[i], -1, name, nameSize, NULL,
+                                         &usedDefault);
+        if (length > 0 && !usedDefault)
+            return 1;
+    }
+    return 0;
+}
+
 int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recurse)
 {
     if (nextIndex >= PlaylistCapacity || folder == NULL || folder[0] == '\0')
@@ -91,9 +113,12 @@ int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recur
     char specification[PathBufferSize];
     if (!JoinFolderPath(specification, folder, (pattern != NULL && pattern[0] != '\0') ? pattern : "*.*"))
         return 0;
+    wchar_t wideSpecification[PathBufferSize];
+    if (MultiByteToWideChar(CP_ACP, 0, specification, -1, wideSpecification, PathBufferSize) == 0)
+        return 0;
 
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(specification, &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wideSpecification, &found);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
 
@@ -105,10 +130,13 @@ int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recur
     int added = 0;
     do
     {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
+        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
+            continue;
+        char name[PathBufferSize];
+        if (!AnsiNameOf(found, name, sizeof(name)))
             continue;
         char path[PathBufferSize];
-        if (!JoinFolderPath(path, folder, found.cFileName))
+        if (!JoinFolderPath(path, folder, name))
             continue;
         // INVALID_FILE_ATTRIBUTES has the directory bit set, so an entry that
         // cannot be read is tried as a folder and finds nothing.
@@ -128,7 +156,7 @@ int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recur
         }
         if (index >= PlaylistCapacity)
             break;
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
 
     FindClose(search);
     return added;

@@ -191,4 +191,65 @@ TEST_F(CatalogueTest, EntriesWhosePathsWouldPassTwoHundredFiftyNineCharactersAre
     EXPECT_EQ(taken, got) << "expected " << JoinForMessage(taken) << ", got " << JoinForMessage(got);
 }
 
+// Wide form of an ANSI path of the fixture.
+static std::wstring Wide(const std::string& text)
+{
+    wchar_t buffer[MAX_PATH * 2];
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer, MAX_PATH * 2);
+    return length > 0 ? std::wstring(buffer) : std::wstring();
+}
+
+// The full long name of a path, in UTF-16: which file a Playlist entry reaches.
+static std::wstring LongNameOf(const std::string& path)
+{
+    wchar_t buffer[MAX_PATH * 2];
+    DWORD length = GetLongPathNameW(Wide(path).c_str(), buffer, MAX_PATH * 2);
+    return (length > 0 && length < MAX_PATH * 2) ? std::wstring(buffer) : std::wstring(L"(cannot be reached)");
+}
+
+// Pictures and folders named in Japanese, which the Western ANSI code page
+// cannot spell, are reached through their short names, subfolders included.
+TEST_F(CatalogueTest, NamesTheAnsiCodePageCannotSpellAreReachedThroughTheirShortNames)
+{
+    const wchar_t* photo = L"\u5199\u771f.bmp";        // "shashin"
+    const wchar_t* album = L"\u30a2\u30eb\u30d0\u30e0"; // "arubamu"
+    const wchar_t* sea = L"\u6d77.png";                // "umi"
+    BOOL usedDefault = FALSE;
+    char probe[64];
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, photo, -1, probe, sizeof(probe), NULL, &usedDefault);
+    ASSERT_TRUE(usedDefault) << "code page " << GetACP()
+                             << " spells the Japanese names; run with LC_ALL=C.UTF-8 (code page 1252)";
+
+    std::wstring wideFolder = Wide(folder);
+    MakePicture("plain.bmp", "bmp", 200, 150);
+    std::string made = MakePicture("made.bmp", "bmp", 200, 150);
+    ASSERT_TRUE(MoveFileW(Wide(made).c_str(), (wideFolder + L"\\" + photo).c_str()));
+    ASSERT_TRUE(CreateDirectoryW((wideFolder + L"\\" + album).c_str(), NULL));
+    made = MakePicture("made.png", "png", 200, 150);
+    ASSERT_TRUE(MoveFileW(Wide(made).c_str(), (wideFolder + L"\\" + album + L"\\" + sea).c_str()));
+
+    std::vector<std::wstring> expected = {wideFolder + L"\\plain.bmp", wideFolder + L"\\" + photo,
+                                          wideFolder + L"\\" + album + L"\\" + sea};
+    int added = ScanFolder(0, folder.c_str(), NULL, 1);
+    Playlist.count = added;
+    ASSERT_EQ(3, added) << "got " << JoinForMessage(PlaylistEntries());
+    std::vector<std::wstring> reached;
+    for (const std::string& entry : PlaylistEntries())
+    {
+        EXPECT_EQ(std::string::npos, entry.find('?')) << entry;
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(entry.c_str())) << entry;
+        reached.push_back(LongNameOf(entry));
+    }
+    std::sort(reached.begin(), reached.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(expected == reached) << "the entries " << JoinForMessage(PlaylistEntries())
+                                     << " do not reach the three pictures";
+
+    // A pattern matches the long name, and the folder found by it is entered
+    // under its short name.
+    memset(&Playlist, 0, sizeof(Playlist));
+    added = ScanFolder(0, folder.c_str(), "*", 1);
+    EXPECT_EQ(3, added) << "pattern *: got " << added;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/TestFolders.h"
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 int MakeTestFolder(char* path, int pathSize)
 {
@@ -20,32 +21,40 @@ int MakeTestFolder(char* path, int pathSize)
     return 0;
 }
 
-void RemoveTestFolder(const char* folder)
+// Wide calls, so that names the ANSI code page cannot spell go too.
+static void RemoveWideFolder(const wchar_t* folder)
 {
-    char pattern[MAX_PATH * 2];
-    snprintf(pattern, sizeof(pattern), "%s\\*", folder);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+    wchar_t pattern[MAX_PATH * 2];
+    swprintf(pattern, MAX_PATH * 2, L"%ls\\*", folder);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern, &found);
     if (search != INVALID_HANDLE_VALUE)
     {
         do
         {
-            if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
+            if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
                 continue;
-            char child[MAX_PATH * 2];
-            snprintf(child, sizeof(child), "%s\\%s", folder, found.cFileName);
+            wchar_t child[MAX_PATH * 2];
+            swprintf(child, MAX_PATH * 2, L"%ls\\%ls", folder, found.cFileName);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTestFolder(child);
+                RemoveWideFolder(child);
             else
             {
-                SetFileAttributesA(child, FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child);
+                SetFileAttributesW(child, FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(child);
             }
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    SetFileAttributesA(folder, FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(folder);
+    SetFileAttributesW(folder, FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(folder);
+}
+
+void RemoveTestFolder(const char* folder)
+{
+    wchar_t wide[MAX_PATH * 2];
+    if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH * 2) > 0)
+        RemoveWideFolder(wide);
 }
 
 int WriteTextFile(const char* path, const char* text)
