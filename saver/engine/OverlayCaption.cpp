@@ -15,6 +15,27 @@ static void CopyText(char* destination, int destinationSize, const char* source)
     destination[length] = 0;
 }
 
+// Only the file name's own extension goes: a dot in a folder's name, or one
+// that starts the name (".hidden"), stays. Walked by characters, since the
+// second byte of a double-byte character can be a backslash.
+static void CutExtension(char* path)
+{
+    char* name = path;
+    char* dot = 0;
+    for (char* at = path; *at; at = CharNextA(at))
+    {
+        if (*at == '\\' || *at == '/' || *at == ':')
+        {
+            name = at + 1;
+            dot = 0;
+        }
+        else if (*at == '.' && at > name)
+            dot = at;
+    }
+    if (dot)
+        *dot = 0;
+}
+
 void CaptionText(const char* path, char* text, int textSize)
 {
     if (textSize <= 0)
@@ -30,11 +51,7 @@ void CaptionText(const char* path, char* text, int textSize)
             CopyText(caption, sizeof(caption), filePart);
     }
     if (!Settings.SHOW_FILE_EXT)
-    {
-        char* dot = strrchr(caption, '.');
-        if (dot)
-            *dot = 0;
-    }
+        CutExtension(caption);
     CopyText(text, textSize, caption);
 }
 

@@ -33,6 +33,29 @@ RECT PictureAreaRect(const RECT* rect, const RECT* band, int captionCorner,
     return area;
 }
 
+// Scaled by the smaller of the two ratios, so the whole picture fits the area
+// with its aspect ratio kept, and centred on the side that is left over.
+static void FitKeepingRatio(const RECT* area, int imgW, int imgH, PicturePlacementRecord* placement)
+{
+    int32_t width = area->right - area->left;
+    int32_t height = area->bottom - area->top;
+    double sx = (double)width / (double)imgW;
+    double sy = (double)height / (double)imgH;
+    double scale = sy > sx ? sx : sy;
+    placement->dstW = (int32_t)((double)imgW * scale);
+    placement->dstH = (int32_t)((double)imgH * scale);
+    if (placement->dstW < width)
+    {
+        placement->bufX = (width - placement->dstW) / 2;
+        placement->dstX = area->left + placement->bufX;
+    }
+    if (placement->dstH < height)
+    {
+        placement->bufY = (height - placement->dstH) / 2;
+        placement->dstY = area->top + placement->bufY;
+    }
+}
+
 PicturePlacementRecord PlacePicture(const RECT* area, int imgW, int imgH, int orgSize, int keepRatio)
 {
     int32_t width = area->right - area->left;
@@ -49,7 +72,13 @@ PicturePlacementRecord PlacePicture(const RECT* area, int imgW, int imgH, int or
 
     if (orgSize)
     {
-        // Each axis by itself: never enlarged, squeezed to the area where too large.
+        // Never enlarged; one too large for the area either way is scaled
+        // down as a whole, so it is never squashed.
+        if (imgW > width || imgH > height)
+        {
+            FitKeepingRatio(area, imgW, imgH, &placement);
+            return placement;
+        }
         if (width > imgW)
         {
             placement.dstW = imgW;
@@ -64,23 +93,7 @@ PicturePlacementRecord PlacePicture(const RECT* area, int imgW, int imgH, int or
         }
     }
     else if (keepRatio)
-    {
-        double sx = (double)width / (double)imgW;
-        double sy = (double)height / (double)imgH;
-        double scale = sy > sx ? sx : sy;
-        placement.dstW = (int32_t)((double)imgW * scale);
-        placement.dstH = (int32_t)((double)imgH * scale);
-        if (placement.dstW < width)
-        {
-            placement.bufX = (width - placement.dstW) / 2;
-            placement.dstX = area->left + placement.bufX;
-        }
-        if (placement.dstH < height)
-        {
-            placement.bufY = (height - placement.dstH) / 2;
-            placement.dstY = area->top + placement.bufY;
-        }
-    }
+        FitKeepingRatio(area, imgW, imgH, &placement);
     return placement;
 }
 

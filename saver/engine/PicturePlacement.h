@@ -21,8 +21,9 @@ struct PicturePlacementRecord
 RECT PictureAreaRect(const RECT* rect, const RECT* band, int captionCorner,
                      const RECT* clockBox, int clockCorner);
 
-// Places an imgW x imgH picture in area: at its own size where it fits
-// (orgSize), fitted keeping its aspect ratio (keepRatio), else stretched.
+// Places an imgW x imgH picture in area: at its own size where it fits and
+// else fitted keeping its aspect ratio (orgSize), fitted keeping its aspect
+// ratio (keepRatio), else stretched.
 PicturePlacementRecord PlacePicture(const RECT* area, int imgW, int imgH, int orgSize, int keepRatio);
 
 // 1 when the placed picture leaves part of the area uncovered, which then

@@ -25,9 +25,15 @@ TEST(OverlayCaption, TextFollowsThePathAndExtensionSwitches)
         {"D:\\Pictures\\Trip\\beach.jpg", 0, 1, "beach.jpg"},
         {"D:\\Pictures\\Trip\\beach.jpg", 1, 0, "D:\\Pictures\\Trip\\beach"},
         {"D:\\Pictures\\Trip\\beach.jpg", 1, 1, "D:\\Pictures\\Trip\\beach.jpg"},
-        {"C:\\My.Folder\\readme", 1, 0, "C:\\My"},
-        {"C:\\My.Folder\\readme", 0, 0, "readme"},
+        // Only the file name's own extension is cut, never at a folder's dot.
+        {"D:\\My.Pics\\README", 1, 0, "D:\\My.Pics\\README"},
+        {"D:\\My.Pics\\README", 0, 0, "README"},
+        {"D:\\My.Pics\\beach.jpg", 1, 0, "D:\\My.Pics\\beach"},
+        {"D:/My.Pics/README", 1, 0, "D:/My.Pics/README"},
+        {"D:My.Pics", 1, 0, "D:My"},
         {"C:\\shots\\photo.2024.png", 0, 0, "photo.2024"},
+        {"C:\\shots.2024\\photo.2024.png", 1, 0, "C:\\shots.2024\\photo.2024"},
+        {"C:\\Pics\\.hidden", 1, 0, "C:\\Pics\\.hidden"},
     };
     for (const auto& row : rows)
     {

@@ -203,7 +203,7 @@ TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
         {"shrunk and fitted", {100, 20, 1380, 1044}, 2500, 1700, 0, 1, -1},
         {"shrunk and stretched", {0, 0, 1920, 1080}, 2100, 1300, 0, 0, -1},
         {"own size, centred", {0, 0, 1920, 1080}, 701, 433, 1, 0, -1},
-        {"own size, squeezed one way", {300, 200, 900, 600}, 1000, 301, 1, 0, -1},
+        {"own size, scaled down", {300, 200, 900, 600}, 1000, 301, 1, 0, -1},
         {"fitted, fading at 40", {0, 0, 1920, 1080}, 333, 251, 0, 1, 40},
     };
     for (const SameRow& row : rows)

@@ -36,9 +36,16 @@ TEST(PicturePlacement, PlacesByModeWithTruncatingArithmetic)
         {"fit on a monitor right of the primary", {1920, 0, 3200, 1024}, 1920, 1080, 0, 1,
          {1920, 152, 1280, 720, 0, 152}},
         {"fit in an area below a top band", {0, 24, 1920, 1080}, 800, 600, 0, 1, {256, 24, 1408, 1056, 256, 0}},
-        {"own size 1000x3000 squeezed in height", {0, 0, 1920, 1080}, 1000, 3000, 1, 0,
-         {460, 0, 1000, 1080, 460, 0}},
-        {"own size larger both ways is stretched", {0, 0, 1920, 1080}, 4000, 3000, 1, 0, {0, 0, 1920, 1080, 0, 0}},
+        // Own size scales a picture too large either way down as the fit does, ratio kept.
+        {"own size 1000x3000 too tall", {0, 0, 1920, 1080}, 1000, 3000, 1, 0, {780, 0, 360, 1080, 780, 0}},
+        {"own size 4000x3000 too large both ways", {0, 0, 1920, 1080}, 4000, 3000, 1, 0,
+         {240, 0, 1440, 1080, 240, 0}},
+        {"own size 2000x500 too wide, ratio off or on", {0, 0, 1920, 1080}, 2000, 500, 1, 1,
+         {0, 300, 1920, 480, 0, 300}},
+        {"own size too wide by one pixel", {0, 0, 640, 480}, 641, 480, 1, 0, {0, 0, 640, 479, 0, 0}},
+        {"own size 2148x300 loses a pixel to truncation as the fit", {0, 0, 1920, 1080}, 2148, 300, 1, 0,
+         {0, 406, 1919, 268, 0, 406}},
+        {"fit 2148x300 alike", {0, 0, 1920, 1080}, 2148, 300, 0, 1, {0, 406, 1919, 268, 0, 406}},
         {"own size smaller both ways is centred", {100, 50, 1100, 850}, 301, 200, 1, 0,
          {449, 350, 301, 200, 349, 300}},
         {"own size first even with the ratio on", {0, 0, 1920, 1080}, 800, 600, 1, 1, {560, 240, 800, 600, 560, 240}},
@@ -106,7 +113,8 @@ TEST(PicturePlacement, LetterboxedWhenThePictureLeavesAnyStrip)
         {"fit exactly", {0, 0, 1920, 1080}, 1280, 720, 0, 1, 0},
         {"stretched", {0, 0, 1920, 1080}, 800, 600, 0, 0, 0},
         {"own size one pixel narrower than the area", {0, 0, 641, 480}, 640, 480, 1, 0, 1},
-        {"own size larger both ways", {0, 0, 640, 480}, 1000, 1000, 1, 0, 0},
+        {"own size larger both ways", {0, 0, 640, 480}, 1000, 1000, 1, 0, 1},
+        {"own size larger, the area's shape", {0, 0, 640, 480}, 1280, 960, 1, 0, 0},
     };
     for (const Row& row : rows)
     {
