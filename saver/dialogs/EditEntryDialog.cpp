@@ -39,12 +39,21 @@ static void OnPickFolder(HWND dialog)
     strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
 }
 
+// The caret goes into the text field with its text selected, so typing replaces it.
+static void OnInitDialog(HWND dialog)
+{
+    HWND field = GetDlgItem(dialog, IDC_ENTRY_TEXT);
+    SetWindowTextA(field, EditEntryText);
+    SetFocus(field);
+    SendMessageA(field, EM_SETSEL, 0, -1);
+}
+
 INT_PTR CALLBACK EditEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message)
     {
     case WM_INITDIALOG:
-        SetDlgItemTextA(dialog, IDC_ENTRY_TEXT, EditEntryText);
+        OnInitDialog(dialog);
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam))

@@ -73,27 +73,34 @@ static void OnInitDialog(HWND dialog)
         SetCheck(dialog, TypeBoxIds[i], Settings.ENABLE_TYPE[i]);
 }
 
-// Reads a size field into setting; a failed read or 0 puts the stored size back.
-static int TakeSize(HWND dialog, int controlId, int32_t* setting)
+// Reads a size field into size; a failed read or 0 puts the stored size back
+// into the field and returns 0.
+static int ReadSize(HWND dialog, int controlId, int32_t stored, int32_t* size)
 {
     BOOL read = FALSE;
-    UINT size = GetDlgItemInt(dialog, controlId, &read, FALSE);
-    if (!read || size < SizeMinimum || size > 0x7FFFFFFF)
+    UINT typed = GetDlgItemInt(dialog, controlId, &read, FALSE);
+    if (!read || typed < SizeMinimum || typed > 0x7FFFFFFF)
     {
-        SetDlgItemInt(dialog, controlId, (UINT)*setting, FALSE);
+        SetDlgItemInt(dialog, controlId, (UINT)stored, FALSE);
         return 0;
     }
-    *setting = (int32_t)size;
+    *size = (int32_t)typed;
     return 1;
 }
 
+// Every field is checked before anything is stored, so a refused OK followed
+// by Cancel leaves Settings as the dialog found them.
 static void OnAccept(HWND dialog)
 {
+    int32_t width = 0;
+    int32_t height = 0;
+    int widthTaken = ReadSize(dialog, IDC_SIZE_WIDTH, Settings.SPEC_SIZE_WIDTH, &width);
+    int heightTaken = ReadSize(dialog, IDC_SIZE_HEIGHT, Settings.SPEC_SIZE_HEIGHT, &height);
+    if (!widthTaken || !heightTaken)
+        return;
     Settings.SPEC_SIZE_ENABLE = IsChecked(dialog, IDC_SIZE_ENABLE);
-    if (!TakeSize(dialog, IDC_SIZE_WIDTH, &Settings.SPEC_SIZE_WIDTH))
-        return;
-    if (!TakeSize(dialog, IDC_SIZE_HEIGHT, &Settings.SPEC_SIZE_HEIGHT))
-        return;
+    Settings.SPEC_SIZE_WIDTH = width;
+    Settings.SPEC_SIZE_HEIGHT = height;
     Settings.SPEC_WIDTH_COND = CheckedCondition(dialog, WidthConditionIds, Settings.SPEC_WIDTH_COND);
     Settings.SPEC_HEIGHT_COND = CheckedCondition(dialog, HeightConditionIds, Settings.SPEC_HEIGHT_COND);
     Settings.SPEC_TYPE_ENABLE = IsChecked(dialog, IDC_TYPE_ENABLE);

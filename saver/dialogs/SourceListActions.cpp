@@ -97,19 +97,24 @@ void EditAction(HWND settingsDialog)
 {
     HWND list = SourceList(settingsDialog);
     int selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (selected < 0)
-        return;
-    LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)selected, 0);
-    if (length < 0 || length >= PathBufferSize)
-        return;
-    SendMessageA(list, LB_GETTEXT, (WPARAM)selected, (LPARAM)EditEntryText);
+    // With no line selected the dialog opens empty, so that an entry that can
+    // only be typed (a folder with a pattern) can go into an empty list too.
+    EditEntryText[0] = '\0';
+    if (selected >= 0)
+    {
+        LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)selected, 0);
+        if (length < 0 || length >= PathBufferSize)
+            return;
+        SendMessageA(list, LB_GETTEXT, (WPARAM)selected, (LPARAM)EditEntryText);
+    }
 
     INT_PTR result = DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(IDD_EDIT_ENTRY), settingsDialog,
         EditEntryDialogProc, 0);
+    // Without a selected line, Add and Update both append: Update has no line to replace.
     if (result == IDOK)
         InsertTypedEntry(list, selected, EditEntryText, 0);
     else if (result == IDC_UPDATE)
-        InsertTypedEntry(list, selected, EditEntryText, 1);
+        InsertTypedEntry(list, selected, EditEntryText, selected >= 0 ? 1 : 0);
 }
 
 void DeleteAction(HWND settingsDialog)

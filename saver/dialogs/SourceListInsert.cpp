@@ -97,6 +97,16 @@ int InsertTypedEntry(HWND list, int index, const char* text, int replace)
     }
 
     DWORD attributes = GetFileAttributesA(candidate);
+    if (pattern[0] == '\0' && (IsExistingFile(attributes) || IsExistingFolder(attributes)))
+    {
+        // A relative path would later be resolved against whatever folder
+        // the saver runs in, not the one this dialog saw.
+        char full[PathBufferSize] = "";
+        DWORD length = GetFullPathNameA(candidate, sizeof(full), full, NULL);
+        if (length == 0 || length >= sizeof(full))
+            return 0;
+        strcpy_s(candidate, sizeof(candidate), full);
+    }
     if (IsExistingFile(attributes))
         return InsertFileEntry(list, index, candidate, replace);
     if (IsExistingFolder(attributes) || pattern[0] != '\0')

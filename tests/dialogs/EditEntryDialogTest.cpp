@@ -46,13 +46,88 @@ protected:
     }
 };
 
-TEST_F(EditEntryTest, EditWithNothingSelectedShowsNoDialog)
+// What the edit-entry dialog shows as it opens: its text, whether the caret is
+// in the field, and how much of the text is selected.
+struct OpenedEditDialog
 {
-    bool sawDialog = false;
-    std::vector<std::string> after;
-    RunSettingsDialog({ StartEdit({ "a", "b" }, -1), WatchNoOtherDialog(15, &sawDialog), ReadLinesAndCancel(&after) });
-    EXPECT_FALSE(sawDialog) << "Edit with no line selected must do nothing";
-    EXPECT_EQ((std::vector<std::string>{ "a", "b" }), after);
+    std::string text;
+    int focusInField;
+    DWORD selectionStart, selectionEnd;
+};
+
+static OpenedEditDialog ReadOpenedEditDialog(HWND dialog)
+{
+    OpenedEditDialog shown;
+    HWND field = GetDlgItem(dialog, IDC_ENTRY_TEXT);
+    shown.text = ControlText(dialog, IDC_ENTRY_TEXT);
+    shown.focusInField = GetFocus() == field ? 1 : 0;
+    shown.selectionStart = 0xFFFF;
+    shown.selectionEnd = 0xFFFF;
+    SendMessageA(field, EM_GETSEL, (WPARAM)&shown.selectionStart, (LPARAM)&shown.selectionEnd);
+    return shown;
+}
+
+// With no line selected, Edit opens the dialog empty and both Add and Update
+// put the typed entry at the end of the list.
+TEST_F(EditEntryTest, EditWithNothingSelectedOpensEmptyAndAppends)
+{
+    std::string pattern = std::string(pictures) + "\\*.jpg";
+    struct Row
+    {
+        const char* what;
+        std::vector<std::string> start;
+        int button;
+        std::vector<std::string> expected;
+    } rows[] = {
+        { "empty list, Add", {}, IDOK, { pattern } },
+        { "empty list, Update", {}, IDC_UPDATE, { pattern } },
+        { "no selection, Add", { "a", "b" }, IDOK, { "a", "b", pattern } },
+        { "no selection, Update", { "a", "b" }, IDC_UPDATE, { "a", "b", pattern } },
+        { "no selection, Cancel", { "a", "b" }, IDCANCEL, { "a", "b" } },
+    };
+    for (const Row& row : rows)
+    {
+        OpenedEditDialog shown = { "<no dialog>", 0, 0, 0 };
+        std::vector<std::string> after;
+        DialogRun run = RunSettingsDialog({
+            StartEdit(row.start, -1),
+            OnEditDialog([&](HWND dialog) {
+                shown = ReadOpenedEditDialog(dialog);
+                SetControlText(dialog, IDC_ENTRY_TEXT, pattern.c_str());
+                ClickButton(dialog, row.button);
+            }),
+            ReadLinesAndCancel(&after),
+        });
+        EXPECT_EQ(3, run.stepsRun) << row.what << ": Edit must open the dialog";
+        EXPECT_EQ("", shown.text) << row.what;
+        EXPECT_EQ(1, shown.focusInField) << row.what << ": the caret must be in the text field";
+        EXPECT_EQ(row.expected, after) << row.what << ": expected " << JoinLines(row.expected) << ", got "
+                                       << JoinLines(after);
+    }
+}
+
+TEST_F(EditEntryTest, DialogOpensWithTheCaretInTheFieldAndItsTextSelected)
+{
+    const std::string line = "C:\\second\\*.jpg";
+    OpenedEditDialog shown = { "<no dialog>", 0, 0, 0 };
+    std::string typed;
+    DialogRun run = RunSettingsDialog({
+        StartEdit({ "first", line }, 1),
+        OnEditDialog([&](HWND dialog) {
+            shown = ReadOpenedEditDialog(dialog);
+            // A key typed now goes where the focus is and replaces the selection.
+            SendMessageA(GetFocus(), WM_CHAR, 'x', 0);
+            typed = ControlText(dialog, IDC_ENTRY_TEXT);
+            ClickButton(dialog, IDCANCEL);
+        }),
+        ClickOnSettingsDialog(IDCANCEL),
+    });
+    EXPECT_EQ(3, run.stepsRun);
+    EXPECT_EQ(line, shown.text);
+    EXPECT_EQ(1, shown.focusInField) << "the caret must be in the text field";
+    EXPECT_EQ(0u, shown.selectionStart) << "the whole text must be selected";
+    EXPECT_EQ((DWORD)line.size(), shown.selectionEnd) << "the whole text must be selected";
+    EXPECT_EQ("x", typed) << "a typed character must replace the selected text";
 }
 
 TEST_F(EditEntryTest, DialogShowsTheSelectedLineAndIsOwnedByTheSettingsDialog)

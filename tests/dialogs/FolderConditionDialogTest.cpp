@@ -234,33 +234,52 @@ TEST_F(FolderConditionTest, HeightIsTakenFromOneOrRefusedAndRestored)
     }
 }
 
-TEST_F(FolderConditionTest, RejectedHeightLeavesSizeSwitchAndWidthStored)
+// A refused OK stores nothing, so the Cancel that follows leaves every setting as found.
+TEST_F(FolderConditionTest, RefusedOkThenCancelLeavesEverySettingAsFound)
 {
-    std::string shownHeight;
-    DialogRun run = RunFolderCondition({
-        [](HWND dialog) {
-            ClickButton(dialog, IDC_SIZE_ENABLE);
-            ClickButton(dialog, IDC_WIDTH_EQUAL);
-            ClickButton(dialog, IDC_TYPE_ENABLE);
-            SetControlText(dialog, IDC_SIZE_WIDTH, "800");
-            SetControlText(dialog, IDC_SIZE_HEIGHT, "0");
-            ClickButton(dialog, IDOK);
-            return true;
-        },
-        [&shownHeight](HWND dialog) {
-            shownHeight = ControlText(dialog, IDC_SIZE_HEIGHT);
-            ClickButton(dialog, IDCANCEL);
-            return true;
-        },
-    });
-    EXPECT_EQ(IDCANCEL, run.result);
-    EXPECT_EQ(2, run.stepsRun);
-    EXPECT_EQ("480", shownHeight);
-    EXPECT_EQ(1, Settings.SPEC_SIZE_ENABLE) << "stored before the rejected height";
-    EXPECT_EQ(800, Settings.SPEC_SIZE_WIDTH) << "stored before the rejected height";
-    EXPECT_EQ(480, Settings.SPEC_SIZE_HEIGHT);
-    EXPECT_EQ(SizeAtMost, Settings.SPEC_WIDTH_COND) << "comes after the height: not stored";
-    EXPECT_EQ(1, Settings.SPEC_TYPE_ENABLE) << "comes after the height: not stored";
+    struct Row
+    {
+        const char* width;
+        const char* height;
+        const char* shownWidth;  // the fields after the refused OK
+        const char* shownHeight;
+    } rows[] = {
+        { "800", "0", "800", "480" },
+        { "", "300", "640", "300" },
+        { "0", "", "640", "480" },
+    };
+    for (const Row& row : rows)
+    {
+        SettingsRecord before = Settings;
+        std::string shownWidth, shownHeight;
+        DialogRun run = RunFolderCondition({
+            [&row](HWND dialog) {
+                ClickButton(dialog, IDC_SIZE_ENABLE);
+                ClickButton(dialog, IDC_WIDTH_EQUAL);
+                ClickButton(dialog, IDC_TYPE_ENABLE);
+                ClickButton(dialog, IDC_TYPE_BMP);
+                SetControlText(dialog, IDC_SIZE_WIDTH, row.width);
+                SetControlText(dialog, IDC_SIZE_HEIGHT, row.height);
+                ClickButton(dialog, IDOK);
+                return true;
+            },
+            [&](HWND dialog) {
+                shownWidth = ControlText(dialog, IDC_SIZE_WIDTH);
+                shownHeight = ControlText(dialog, IDC_SIZE_HEIGHT);
+                ClickButton(dialog, IDCANCEL);
+                return true;
+            },
+        });
+        std::string what = std::string("width \"") + row.width + "\", height \"" + row.height + "\"";
+        EXPECT_EQ(IDCANCEL, run.result) << what;
+        EXPECT_EQ(2, run.stepsRun) << what << ": the refused OK must keep the dialog open";
+        EXPECT_EQ(row.shownWidth, shownWidth) << what << ": width field";
+        EXPECT_EQ(row.shownHeight, shownHeight) << what << ": height field";
+        EXPECT_EQ(0, memcmp(&before, &Settings, sizeof(before)))
+            << what << ": expected every setting as found, got SPEC_SIZE_ENABLE " << Settings.SPEC_SIZE_ENABLE
+            << ", SPEC_SIZE_WIDTH " << Settings.SPEC_SIZE_WIDTH << ", SPEC_SIZE_HEIGHT " << Settings.SPEC_SIZE_HEIGHT
+            << ", SPEC_WIDTH_COND " << Settings.SPEC_WIDTH_COND << ", SPEC_TYPE_ENABLE " << Settings.SPEC_TYPE_ENABLE;
+    }
 }
 
 TEST_F(FolderConditionTest, CancelChangesNothing)

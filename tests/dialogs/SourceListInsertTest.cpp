@@ -197,9 +197,11 @@ TEST_F(SourceListInsert, TypedTextIsClassified)
         std::string expectedLine; // the new line 0; "" when the list must stay empty
     } rows[] = {
         { "existing picture file", InFolder("good.png"), 1, InFolder("good.png") },
-        { "relative picture file stays relative", "sub\\inner.gif", 1, "sub\\inner.gif" },
+        { "relative picture file becomes absolute", "sub\\inner.gif", 1, sub + "\\inner.gif" },
+        { "relative picture file with dots becomes absolute", ".\\sub\\..\\sub\\inner.gif", 1, sub + "\\inner.gif" },
         { "existing folder", sub, 1, sub },
-        { "relative folder stays relative", "sub", 1, "sub" },
+        { "relative folder becomes absolute", "sub", 1, sub },
+        { "the current folder becomes absolute", ".", 1, folder },
         { "existing folder and *.jpg", sub + "\\*.jpg", 1, sub + "\\*.jpg" },
         { "relative pattern becomes absolute", "sub\\a?c.png", 1, sub + "\\a?c.png" },
         { "pattern in a folder that does not exist", InFolder("none\\*.bmp"), 1, InFolder("none\\*.bmp") },
