@@ -7,7 +7,7 @@
 
 static int IsSettledFrame()
 {
-    return !Settings.FADE_IN || EngineState.fadeLevel >= 100;
+    return !IsFadeRunning();
 }
 
 static int WrapIndex(int index)

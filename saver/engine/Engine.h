@@ -68,6 +68,10 @@ void ResetEngineState();
 int32_t CorrectedFadeStep(int32_t interval, int32_t fadeStep);
 // The PictureTimer period in milliseconds for an interval in seconds.
 UINT PictureTimerPeriod(int32_t interval);
+// 1 while a fade is under way: FADE_IN on, the fade timer running and the level
+// below 100. Without a fade timer no step would ever come, so pictures are drawn
+// at full strength.
+int IsFadeRunning();
 
 // Monitor table and frame composition.
 // Fills monitorRects from the system and clientRects for window.

@@ -19,6 +19,11 @@ static int32_t FadeLevelByClock(DWORD now)
     return level > 100 ? 100 : (int32_t)level;
 }
 
+int IsFadeRunning()
+{
+    return Settings.FADE_IN && EngineState.fadeTimerId != 0 && EngineState.fadeLevel < 100;
+}
+
 static void HandleFadeTick(HWND window)
 {
     EngineState.fadeLevel += EngineState.fadeStep;

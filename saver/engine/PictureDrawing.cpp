@@ -20,11 +20,6 @@ static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, i
                            Settings.SHOW_CLOCK ? &clockBox : 0, Settings.SHOW_CLOCK_POS);
 }
 
-static int IsFading()
-{
-    return Settings.FADE_IN && EngineState.fadeLevel < 100;
-}
-
 static void ComposeInBackBuffer(HDC pictureDC, int imgW, int imgH, const PicturePlacementRecord* placement,
                                 int letterboxed)
 {
@@ -47,7 +42,7 @@ static void ComposeInBackBuffer(HDC pictureDC, int imgW, int imgH, const Picture
 // picture alone.
 static void DrawBordersOnWindow(HDC windowDC, const RECT* area, const PicturePlacementRecord* placement)
 {
-    if (IsFading() && EngineState.fadeLevel != 0)
+    if (IsFadeRunning() && EngineState.fadeLevel != 0)
         return;
     int pictureRight = placement->dstX + placement->dstW;
     int pictureBottom = placement->dstY + placement->dstH;
@@ -69,7 +64,7 @@ static void CopyToWindow(HDC windowDC, HDC pictureDC, int imgW, int imgH, const 
 {
     int width = area->right - area->left;
     int height = area->bottom - area->top;
-    if (IsFading())
+    if (IsFadeRunning())
     {
         BLENDFUNCTION blend;
         blend.BlendOp = AC_SRC_OVER;
@@ -101,10 +96,11 @@ static int LoadPlaylistPicture(ImageService* picture, const char* path)
 
 // The paints of one fade show the same picture at the same size: the first
 // keeps it scaled in the monitor's cache entry, the later ones copy that
-// without touching the file.
-static int DrawThroughBuffer(HDC windowDC, int monitorNumber, const char* path, const PictureFileStampRecord* stamp,
-                             const PictureCacheEntryRecord* cached, ImageService* picture, int imgW, int imgH,
-                             const RECT* area, const PicturePlacementRecord* placement, int letterboxed)
+// without touching the file, whether they compose it in the back buffer or,
+// where the buffer cannot hold the area, draw it straight onto the window.
+static int DrawPicture(HDC windowDC, int monitorNumber, const char* path, const PictureFileStampRecord* stamp,
+                       const PictureCacheEntryRecord* cached, ImageService* picture, int imgW, int imgH,
+                       const RECT* area, const PicturePlacementRecord* placement, int letterboxed, int throughBuffer)
 {
     int dstW = placement->dstW;
     int dstH = placement->dstH;
@@ -122,9 +118,9 @@ static int DrawThroughBuffer(HDC windowDC, int monitorNumber, const char* path, 
         pictureDC = picture->GetDC();
         if (!pictureDC)
             return 1;
+        HDC likeDC = throughBuffer ? EngineState.backBufferDC : windowDC;
         if (stamp)
-            sourceDC = StoreScaledPicture(monitorNumber, path, stamp, EngineState.backBufferDC, pictureDC, imgW,
-                                          imgH, dstW, dstH);
+            sourceDC = StoreScaledPicture(monitorNumber, path, stamp, likeDC, pictureDC, imgW, imgH, dstW, dstH);
         if (!sourceDC)
         {
             // No copy could be kept: this paint scales from the decoded picture itself.
@@ -133,28 +129,13 @@ static int DrawThroughBuffer(HDC windowDC, int monitorNumber, const char* path, 
             sourceH = imgH;
         }
     }
-    ComposeInBackBuffer(sourceDC, sourceW, sourceH, placement, letterboxed);
-    CopyToWindow(windowDC, sourceDC, sourceW, sourceH, area, placement, 1);
+    if (throughBuffer)
+        ComposeInBackBuffer(sourceDC, sourceW, sourceH, placement, letterboxed);
+    else if (letterboxed)
+        DrawBordersOnWindow(windowDC, area, placement);
+    CopyToWindow(windowDC, sourceDC, sourceW, sourceH, area, placement, throughBuffer);
     if (pictureDC)
         picture->ReleaseDC();
-    return 1;
-}
-
-// Straight onto the window the picture is stretched, or blended, from the
-// decoded file itself: the cached copy is made for the back buffer only.
-static int DrawOnWindow(HDC windowDC, const char* path, ImageService* picture, int imgW, int imgH, const RECT* area,
-                        const PicturePlacementRecord* placement, int letterboxed)
-{
-    if (picture->IsNull() && !LoadPlaylistPicture(picture, path))
-        return 0;
-    HDC pictureDC = picture->GetDC();
-    if (pictureDC)
-    {
-        if (letterboxed)
-            DrawBordersOnWindow(windowDC, area, placement);
-        CopyToWindow(windowDC, pictureDC, imgW, imgH, area, placement, 0);
-        picture->ReleaseDC();
-    }
     return 1;
 }
 
@@ -197,11 +178,8 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
         int letterboxed = IsLetterboxed(&area, &placement);
         // The back buffer serves only an area that fits in it; a larger one
         // (one picture over several monitors) is drawn straight onto the window.
-        if (BackBufferHolds(width, height))
-            shown = DrawThroughBuffer(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, &picture, imgW,
-                                      imgH, &area, &placement, letterboxed);
-        else
-            shown = DrawOnWindow(windowDC, path, &picture, imgW, imgH, &area, &placement, letterboxed);
+        shown = DrawPicture(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, &picture, imgW, imgH, &area,
+                            &placement, letterboxed, BackBufferHolds(width, height));
     }
     picture.Destroy();
     return shown;

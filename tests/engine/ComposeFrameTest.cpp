@@ -155,6 +155,40 @@ TEST(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
     }
 }
 
+// A refused fade timer leaves FADE_IN on, the level at 0 and no timer: no
+// step will ever come, so the frame is a settled one, at full strength.
+TEST(ComposeFrame, FadeWithoutItsTimerShowsThePictureAndMovesOn)
+{
+    static const int modes[] = {OwnPictures, SamePicture, OnePicture};
+    for (int mode : modes)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunMode(&run, mode);
+        SetRunSetting(&run, "FADE_IN", 1);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        ASSERT_NE(0u, EngineState.fadeTimerId);
+        KillTimer(window, EngineState.fadeTimerId);
+        EngineState.fadeTimerId = 0;
+        ASSERT_EQ(0, EngineState.fadeLevel);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            FillClient(window, White);
+            ComposeFrame(window);
+            COLORREF shown = ClientPixel(window, 960, 540);
+            EXPECT_EQ(RunColours[frame], shown) << ModeName(mode) << ", frame " << frame << ": expected "
+                                                << ColourText(RunColours[frame]) << ", got " << ColourText(shown);
+            int expectedIndex = (frame + 1) % 2;
+            EXPECT_EQ(expectedIndex, EngineState.pictureIndex[0])
+                << ModeName(mode) << ", frame " << frame << ": expected index " << expectedIndex << ", got "
+                << EngineState.pictureIndex[0];
+        }
+        EndEngineRun(&run);
+    }
+}
+
 struct PreviewRow
 {
     int separate;

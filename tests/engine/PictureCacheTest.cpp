@@ -191,6 +191,7 @@ struct SameRow
     int orgSize;
     int keepRatio;
     int fadeLevel; // -1: no fade
+    int withBuffer;
 };
 
 // Monitor 33 has no cache entry and stretches from the decoded picture as the
@@ -199,12 +200,14 @@ struct SameRow
 TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
 {
     const SameRow rows[] = {
-        {"enlarged and fitted", {0, 0, 1920, 1080}, 333, 251, 0, 1, -1},
-        {"shrunk and fitted", {100, 20, 1380, 1044}, 2500, 1700, 0, 1, -1},
-        {"shrunk and stretched", {0, 0, 1920, 1080}, 2100, 1300, 0, 0, -1},
-        {"own size, centred", {0, 0, 1920, 1080}, 701, 433, 1, 0, -1},
-        {"own size, scaled down", {300, 200, 900, 600}, 1000, 301, 1, 0, -1},
-        {"fitted, fading at 40", {0, 0, 1920, 1080}, 333, 251, 0, 1, 40},
+        {"enlarged and fitted", {0, 0, 1920, 1080}, 333, 251, 0, 1, -1, 1},
+        {"shrunk and fitted", {100, 20, 1380, 1044}, 2500, 1700, 0, 1, -1, 1},
+        {"shrunk and stretched", {0, 0, 1920, 1080}, 2100, 1300, 0, 0, -1, 1},
+        {"own size, centred", {0, 0, 1920, 1080}, 701, 433, 1, 0, -1, 1},
+        {"own size, scaled down", {300, 200, 900, 600}, 1000, 301, 1, 0, -1, 1},
+        {"fitted, fading at 40", {0, 0, 1920, 1080}, 333, 251, 0, 1, 40, 1},
+        {"enlarged and fitted, no buffer", {0, 0, 1920, 1080}, 333, 251, 0, 1, -1, 0},
+        {"shrunk and fitted, no buffer", {100, 20, 1380, 1044}, 2500, 1700, 0, 1, -1, 0},
     };
     for (const SameRow& row : rows)
     {
@@ -213,11 +216,13 @@ TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
         for (int paint = 0; paint < 3; ++paint)
         {
             PictureScene scene;
-            ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage)) << row.name;
+            ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, row.withBuffer ? 1920 : 0, 1080, BufferGarbage))
+                << row.name;
             Settings.ORG_SIZE = row.orgSize;
             Settings.ORG_SIZE_RETIO = row.keepRatio;
             Settings.FADE_IN = row.fadeLevel >= 0;
             EngineState.fadeLevel = row.fadeLevel >= 0 ? row.fadeLevel : 0;
+            EngineState.fadeTimerId = row.fadeLevel >= 0 ? FadeTimer : 0;
             int index = AddPatternPicture(&scene, "pattern.bmp", row.imgW, row.imgH);
             ASSERT_EQ(0, index) << row.name;
             if (paint == 2)
@@ -226,7 +231,8 @@ TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
                 EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &row.rect, index)) << row.name;
                 RECT all = MakeRect(0, 0, 1920, 1080);
                 FillSurfaceRect(&scene.window, &all, WindowMarker);
-                FillSurfaceRect(&scene.buffer, &all, BufferGarbage);
+                if (row.withBuffer)
+                    FillSurfaceRect(&scene.buffer, &all, BufferGarbage);
             }
             int before = PictureCache.decodeCount;
             EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, monitors[paint], &row.rect, index)) << row.name;
@@ -259,6 +265,54 @@ TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
         }
         for (int paint = 0; paint < 3; ++paint)
             FreeDrawingSurface(&drawn[paint]);
+    }
+}
+
+// Without the back buffer (it could not be made, or the area is larger than
+// it) the paints of a fade draw straight onto the window, from the copy too.
+TEST(PictureCache, FadeStraightOntoTheWindowDecodesOnce)
+{
+    const struct
+    {
+        const char* name;
+        int bufferWidth; // 0: no back buffer
+        int bufferHeight;
+    } rows[] = {
+        {"no back buffer", 0, 0},
+        {"area larger than the back buffer", 640, 480},
+    };
+    const COLORREF Grey = RGB(200, 200, 200);
+    for (const auto& row : rows)
+    {
+        PictureScene scene;
+        ASSERT_TRUE(OpenPictureScene(&scene, Black, row.bufferWidth, row.bufferHeight, BufferGarbage)) << row.name;
+        int index = AddScenePicture(&scene, "straight.bmp", 800, 600, Grey);
+        ASSERT_EQ(0, index) << row.name;
+        Settings.FADE_IN = 1;
+        EngineState.fadeTimerId = FadeTimer;
+        RECT monitor = MakeRect(0, 0, 1920, 1080);
+        int expectedRed = 0;
+        for (int level = 0; level <= 100; level += 20)
+        {
+            EngineState.fadeLevel = level;
+            if (level == 100)
+                EngineState.fadeTimerId = 0; // the last step stops the timer
+            int shown = 0;
+            int decodes = CountDecodes(scene.window.dc, 1, &monitor, index, &shown);
+            EXPECT_EQ(1, shown) << row.name << ", level " << level;
+            EXPECT_EQ(level == 0 ? 1 : 0, decodes)
+                << row.name << ", level " << level << ": expected " << (level == 0 ? 1 : 0) << " decodes, got "
+                << decodes;
+            int alpha = level * 255 / 100;
+            expectedRed = level == 100 ? 200 : (200 * alpha + expectedRed * (255 - alpha)) / 255;
+            int red = GetRValue(SurfacePixel(&scene.window, 960, 540));
+            EXPECT_NEAR(expectedRed, red, 2) << row.name << ", level " << level << ": expected red " << expectedRed
+                                             << ", got " << red;
+        }
+        RECT placed = MakeRect(240, 0, 1680, 1080);
+        EXPECT_EQ("", CheckPictureLayout(&scene.window, &monitor, &placed, Grey, Black, Black, 0)) << row.name;
+        ReleasePictureCache();
+        ClosePictureScene(&scene);
     }
 }
 

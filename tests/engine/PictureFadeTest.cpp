@@ -41,6 +41,7 @@ TEST(PictureFade, BlendsThePictureWithTheLevelsAlpha)
         Settings.FADE_IN = 1;
         Settings.ORG_SIZE_RETIO = 0; // stretched: the whole area is picture
         EngineState.fadeLevel = row.level;
+        EngineState.fadeTimerId = FadeTimer;
         RECT monitor = MakeRect(0, 0, 1920, 1080);
         EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
         COLORREF expected = BlendColour(picture, Blue, row.alpha);
@@ -93,6 +94,7 @@ TEST(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
         int index = AddScenePicture(&scene, "boxed.bmp", 800, 600, picture);
         Settings.FADE_IN = 1;
         EngineState.fadeLevel = row.level;
+        EngineState.fadeTimerId = FadeTimer;
         RECT monitor = MakeRect(0, 0, 1920, 1080);
         EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
         COLORREF blended = BlendColour(picture, Blue, row.level * 255 / 100);
@@ -110,6 +112,38 @@ TEST(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
     }
 }
 
+// A fade whose timer was refused gets no step: the level stays where it was
+// set, and the picture is drawn at full strength instead of never being seen.
+TEST(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
+{
+    const COLORREF picture = RGB(200, 200, 200);
+    const struct
+    {
+        const char* name;
+        int withBuffer;
+        int level;
+    } rows[] = {
+        {"buffer, level 0", 1, 0},
+        {"no buffer, level 0", 0, 0},
+        {"buffer, level 50", 1, 50},
+        {"no buffer, level 50", 0, 50},
+    };
+    for (const auto& row : rows)
+    {
+        PictureScene scene;
+        ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
+        int index = AddScenePicture(&scene, "untimed.bmp", 800, 600, picture);
+        Settings.FADE_IN = 1;
+        EngineState.fadeLevel = row.level;
+        EngineState.fadeTimerId = 0;
+        RECT monitor = MakeRect(0, 0, 1920, 1080);
+        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index)) << row.name;
+        RECT placed = MakeRect(240, 0, 1680, 1080);
+        EXPECT_EQ("", CheckPictureLayout(&scene.window, &monitor, &placed, picture, Black, Blue, 0)) << row.name;
+        ClosePictureScene(&scene);
+    }
+}
+
 TEST(PictureFade, StepsBuildUpOverWhatTheWindowShows)
 {
     PictureScene scene;
@@ -117,6 +151,7 @@ TEST(PictureFade, StepsBuildUpOverWhatTheWindowShows)
     int index = AddScenePicture(&scene, "steps.bmp", 64, 48, RGB(255, 255, 255));
     Settings.FADE_IN = 1;
     Settings.ORG_SIZE_RETIO = 0;
+    EngineState.fadeTimerId = FadeTimer;
     RECT monitor = MakeRect(0, 0, 1920, 1080);
     int expected = 0;
     for (int level = 20; level < 100; level += 20)

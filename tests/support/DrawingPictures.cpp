@@ -18,6 +18,7 @@ int OpenPictureScene(PictureScene* scene, COLORREF windowFill, int bufferWidth, 
     Settings.ORG_SIZE = 0;
     Settings.ORG_SIZE_RETIO = 1;
     EngineState.fadeLevel = 0;
+    EngineState.fadeTimerId = 0;
     EngineState.captionFont = 0;
     EngineState.clockFont = 0;
     Playlist.count = 0;
