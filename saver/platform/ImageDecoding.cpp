@@ -1,6 +1,7 @@
 // Decoding one picture file through the Windows Imaging Component into a DIB
 // section that keeps the file's pixel format where GDI can hold it.
 #include "platform/ImageDecoding.h"
+#include "platform/PictureHeaderCheck.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -297,6 +298,13 @@ HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, Decoded
     HRESULT result = ReadWholeFile(widePath, &data, &size);
     if (FAILED(result))
         return result;
+    // The decoder reads the header only inside GetFrame, where some headers make it fault.
+    result = CheckPictureHeader(data, size);
+    if (FAILED(result))
+    {
+        free(data);
+        return result;
+    }
     result = E_FAIL;
     IWICStream* stream = NULL;
     if (SUCCEEDED(factory->CreateStream(&stream)))

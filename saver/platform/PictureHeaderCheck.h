@@ -1,0 +1,17 @@
+#pragma once
+// Inside the image service: a guard that reads a picture file's own header
+// before the system decoder sees the file. It decodes nothing.
+#include <windows.h>
+
+enum
+{
+    // Stated sizes above this many pixels (1 GB as 32-bit pixels) are refused.
+    MaximumPicturePixels = 1 << 28
+};
+
+// S_OK when the header of the file's bytes states a JPEG, PNG, GIF, BMP, TIFF
+// or ICO picture that a valid file can hold; E_OUTOFMEMORY when it states more
+// than MaximumPicturePixels pixels; E_FAIL for any other file: an unknown
+// signature, a size of 0 or beyond the format, a header that contradicts
+// itself, or rows that cannot fit in the bytes the file has.
+HRESULT CheckPictureHeader(const BYTE* data, DWORD size);

@@ -1,0 +1,292 @@
+// The header guard in front of the system decoder: crafted files of each
+// format, good ones loaded at their size, bad ones refused from their header
+// alone, the kept decoder-crash icons, and picture bombs refused at once.
+#include "platform/ImageService.h"
+#include "platform/PictureHeaderCheck.h"
+#include "support/CraftedPictures.h"
+#include "support/KeptFixtures.h"
+#include "support/PictureFixtures.h"
+#include "support/PlatformPictures.h"
+#include "support/TestFolders.h"
+#include <gtest/gtest.h>
+#include <psapi.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD size = GetFileSize(file, NULL);
+    bytes.resize(size);
+    DWORD read = 0;
+    if (size == INVALID_FILE_SIZE || !ReadFile(file, &bytes[0], size, &read, NULL) || read != size)
+        bytes.clear();
+    CloseHandle(file);
+    return bytes;
+}
+
+HRESULT CheckBytes(const std::string& bytes)
+{
+    return CheckPictureHeader((const BYTE*)bytes.data(), (DWORD)bytes.size());
+}
+
+std::string Patched32(std::string bytes, size_t offset, DWORD value)
+{
+    PutLittle32(&bytes, offset, value);
+    return bytes;
+}
+
+std::string PatchedBig32(std::string bytes, size_t offset, DWORD value)
+{
+    PutBig16(&bytes, offset, (WORD)(value >> 16));
+    PutBig16(&bytes, offset + 2, (WORD)value);
+    return bytes;
+}
+
+std::string PatchedByte(std::string bytes, size_t offset, BYTE value)
+{
+    bytes.replace(offset, 1, 1, (char)value);
+    return bytes;
+}
+
+// A JPEG from the system's encoder and the offset of its frame header's length field.
+std::string EncodedJpeg(const char* folder, size_t* frameHeader)
+{
+    std::string path = PicturePath(folder, "seed.jpg");
+    std::string bytes;
+    if (WriteSolidPicture(path.c_str(), "jpg", 40, 30, RGB(200, 100, 50)))
+        bytes = ReadWholeFile(path);
+    *frameHeader = bytes.find("\xFF\xC0", 2);
+    if (*frameHeader != std::string::npos)
+        *frameHeader += 2;
+    return bytes;
+}
+
+std::string JpegWithFrame(std::string jpeg, size_t frameHeader, int width, int height, int components)
+{
+    PutBig16(&jpeg, frameHeader + 3, (WORD)height);
+    PutBig16(&jpeg, frameHeader + 5, (WORD)width);
+    jpeg[frameHeader + 7] = (char)components;
+    return jpeg;
+}
+
+// What a row expects: the guard's result and, for what it lets through, the load's.
+struct HeaderCase
+{
+    std::string name;
+    std::string bytes;
+    HRESULT check;
+    HRESULT load;  // 1: not loaded (a picture too large to decode in a test)
+    int width;     // of a good load
+    int height;
+};
+
+const HRESULT NotLoaded = 1;
+
+std::vector<HeaderCase> HeaderCases(const char* folder)
+{
+    size_t sof = 0;
+    std::string jpeg = EncodedJpeg(folder, &sof);
+    std::string png = CraftedPng(3, 2, 8, 2);
+    std::string bmp = CraftedBmp(40, 3, 2, 24, BI_RGB, 0, 0);
+    std::string tiff = CraftedTiff(3, 2, 8, 3, 0);
+    std::string gif = CraftedGif(3, 2, 3, 2);
+    const CraftedIconImage Icon16 = {16, 16, 16, 32, 0, 0};
+    const CraftedIconImage Icon256 = {0, 0, 256, 512, 0, 0};
+    const CraftedIconImage IconPng = {24, 24, 24, 24, 1, 0};
+    const CraftedIconImage IconUndoubled = {16, 16, 16, 16, 0, 0};
+    const CraftedIconImage IconWide = {16, 16, (LONG)0x80000000, 32, 0, 0};
+    const CraftedIconImage IconTall = {16, 16, 16, 0x10000000, 0, 0};
+    const CraftedIconImage IconNegative = {16, 16, 16, (LONG)0x80000000, 0, 0};
+    const CraftedIconImage IconOneWider = {16, 16, 17, 32, 0, 0};
+    const CraftedIconImage IconCut = {16, 16, 16, 32, 0, 16 * 4 + 1}; // the mask and one byte of a row
+    const CraftedIconImage IconPngOther = {16, 16, 24, 24, 1, 0};
+    const CraftedIconImage Pair[2] = {Icon16, IconTall};
+    std::string icon = CraftedIcon(&Icon16, 1);
+
+    std::vector<HeaderCase> cases = {
+        {"PNG 3x2 RGB", png, S_OK, S_OK, 3, 2},
+        {"PNG 5x3 grey 1-bit", CraftedPng(5, 3, 1, 0), S_OK, S_OK, 5, 3},
+        {"PNG 4x4 palette 4-bit", CraftedPng(4, 4, 4, 3), S_OK, S_OK, 4, 4},
+        {"PNG 2x2 RGBA 16-bit", CraftedPng(2, 2, 16, 6), S_OK, S_OK, 2, 2},
+        {"PNG 16384x16384 grey 1-bit: at the pixel limit", CraftedPng(16384, 16384, 1, 0), S_OK, NotLoaded, 0, 0},
+        {"PNG width 0", PatchedBig32(png, 16, 0), E_FAIL, E_FAIL, 0, 0},
+        {"PNG height 0", PatchedBig32(png, 20, 0), E_FAIL, E_FAIL, 0, 0},
+        {"PNG width 0x80000000", PatchedBig32(png, 16, 0x80000000), E_FAIL, E_FAIL, 0, 0},
+        {"PNG RGB of 3 bits", PatchedByte(png, 24, 3), E_FAIL, E_FAIL, 0, 0},
+        {"PNG colour type 5", PatchedByte(png, 25, 5), E_FAIL, E_FAIL, 0, 0},
+        {"PNG palette of 16 bits", PatchedByte(PatchedByte(png, 25, 3), 24, 16), E_FAIL, E_FAIL, 0, 0},
+        {"PNG interlace method 2", PatchedByte(png, 28, 2), E_FAIL, E_FAIL, 0, 0},
+        {"PNG header chunk of 12 bytes", PatchedBig32(png, 8, 12), E_FAIL, E_FAIL, 0, 0},
+        {"PNG 10000x10000 rows in 100 bytes", PatchedBig32(PatchedBig32(png, 16, 10000), 20, 10000), E_FAIL, E_FAIL,
+         0, 0},
+        {"PNG 16385x16384 grey 1-bit", CraftedPng(16385, 16384, 1, 0), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+
+        {"JPEG 40x30", jpeg, S_OK, S_OK, 40, 30},
+        {"JPEG width 0", JpegWithFrame(jpeg, sof, 0, 30, 3), E_FAIL, E_FAIL, 0, 0},
+        {"JPEG height 0 (given by a DNL marker, which this file lacks)", JpegWithFrame(jpeg, sof, 40, 0, 3), S_OK,
+         E_FAIL, 0, 0},
+        {"JPEG 0 components", JpegWithFrame(jpeg, sof, 40, 30, 0), E_FAIL, E_FAIL, 0, 0},
+        {"JPEG frame header shorter than its components", JpegWithFrame(jpeg, sof, 40, 30, 4), E_FAIL, E_FAIL, 0, 0},
+        {"JPEG 16385x16384", JpegWithFrame(jpeg, sof, 16385, 16384, 3), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"JPEG 65535x65535", JpegWithFrame(jpeg, sof, 65535, 65535, 3), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"JPEG without a frame header", std::string("\xFF\xD8\xFF\xD9", 4), E_FAIL, E_FAIL, 0, 0},
+        {"JPEG garbage between segments", jpeg.substr(0, 2) + "\x01\x02" + jpeg.substr(2), E_FAIL, E_FAIL, 0, 0},
+
+        {"GIF 3x2", gif, S_OK, S_OK, 3, 2},
+        {"GIF frame 4x3 on a 2x2 screen", CraftedGif(2, 2, 4, 3), S_OK, S_OK, 4, 3},
+        {"GIF frame 0 wide", CraftedGif(3, 2, 0, 2), E_FAIL, E_FAIL, 0, 0},
+        {"GIF frame 0 high", CraftedGif(3, 2, 3, 0), E_FAIL, E_FAIL, 0, 0},
+        {"GIF frame 65535x65535", CraftedGif(3, 2, 65535, 65535), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"GIF without an image", std::string("GIF89a\x03\0\x02\0\0\0\0\x3B", 14), E_FAIL, E_FAIL, 0, 0},
+
+        {"BMP 3x2 24-bit", bmp, S_OK, S_OK, 3, 2},
+        {"BMP 3x2 24-bit top-down", CraftedBmp(40, 3, -2, 24, BI_RGB, 0, 0), S_OK, S_OK, 3, 2},
+        {"BMP 5x3 8-bit", CraftedBmp(40, 5, 3, 8, BI_RGB, 2, 0), S_OK, S_OK, 5, 3},
+        {"BMP 9x2 1-bit", CraftedBmp(40, 9, 2, 1, BI_RGB, 0, 0), S_OK, S_OK, 9, 2},
+        {"BMP 4x2 16-bit bit fields", CraftedBmp(40, 4, 2, 16, BI_BITFIELDS, 0, 0), S_OK, S_OK, 4, 2},
+        {"BMP 3x2 24-bit core header", CraftedBmp(12, 3, 2, 24, BI_RGB, 0, 0), S_OK, S_OK, 3, 2},
+        {"BMP width 0", CraftedBmp(40, 0, 2, 24, BI_RGB, 0, 0), E_FAIL, E_FAIL, 0, 0},
+        {"BMP height 0", CraftedBmp(40, 3, 0, 24, BI_RGB, 0, 0), E_FAIL, E_FAIL, 0, 0},
+        {"BMP width -3", Patched32(bmp, 18, (DWORD)-3), E_FAIL, E_FAIL, 0, 0},
+        {"BMP height 0x80000000", Patched32(bmp, 22, 0x80000000), E_FAIL, E_FAIL, 0, 0},
+        {"BMP of 7 bits per pixel", CraftedBmp(40, 3, 2, 7, BI_RGB, 0, 0), E_FAIL, E_FAIL, 0, 0},
+        {"BMP 24-bit in 8-bit runs", CraftedBmp(40, 3, 2, 24, BI_RLE8, 0, 0), E_FAIL, E_FAIL, 0, 0},
+        {"BMP 8-bit with 300 colours", CraftedBmp(40, 5, 3, 8, BI_RGB, 300, 0), E_FAIL, E_FAIL, 0, 0},
+        {"BMP rows one byte short", CraftedBmp(40, 3, 2, 24, BI_RGB, 0, 1), E_FAIL, E_FAIL, 0, 0},
+        {"BMP pixels beyond the file", Patched32(bmp, 10, 0x10000), E_FAIL, E_FAIL, 0, 0},
+        {"BMP info header of 200 bytes", Patched32(bmp, 14, 200), E_FAIL, E_FAIL, 0, 0},
+        {"BMP 20000x20000", CraftedBmp(40, 20000, 20000, 24, BI_RGB, 0, -1), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+
+        {"TIFF 3x2 RGB", tiff, S_OK, S_OK, 3, 2},
+        {"TIFF 5x3 grey", CraftedTiff(5, 3, 8, 1, 0), S_OK, S_OK, 5, 3},
+        {"TIFF width 0", CraftedTiff(0, 2, 8, 3, 0), E_FAIL, E_FAIL, 0, 0},
+        {"TIFF height 0", CraftedTiff(3, 0, 8, 3, 0), E_FAIL, E_FAIL, 0, 0},
+        {"TIFF 0 bits per sample", CraftedTiff(3, 2, 0, 3, 0), E_FAIL, E_FAIL, 0, 0},
+        {"TIFF strip one byte short", CraftedTiff(3, 2, 8, 3, 1), E_FAIL, E_FAIL, 0, 0},
+        {"TIFF directory beyond the file", Patched32(tiff, 4, 0x10000), E_FAIL, E_FAIL, 0, 0},
+        {"TIFF directory of no entries", Patched32(tiff, 8, 0), E_FAIL, E_FAIL, 0, 0},
+        {"TIFF 20000x20000", CraftedTiff(20000, 20000, 8, 3, -1), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+
+        {"ICO 16x16", icon, S_OK, S_OK, 16, 16},
+        {"ICO size 0 meaning 256", CraftedIcon(&Icon256, 1), S_OK, S_OK, 256, 256},
+        {"ICO 24x24 PNG image", CraftedIcon(&IconPng, 1), S_OK, S_OK, 24, 24},
+        {"ICO bitmap height not doubled", CraftedIcon(&IconUndoubled, 1), S_OK, S_OK, 16, 8},
+        {"ICO bitmap width 0x80000000", CraftedIcon(&IconWide, 1), E_FAIL, E_FAIL, 0, 0},
+        {"ICO bitmap height 0x10000000", CraftedIcon(&IconTall, 1), E_FAIL, E_FAIL, 0, 0},
+        {"ICO bitmap height 0x80000000", CraftedIcon(&IconNegative, 1), E_FAIL, E_FAIL, 0, 0},
+        {"ICO bitmap one pixel wider than its entry", CraftedIcon(&IconOneWider, 1), E_FAIL, E_FAIL, 0, 0},
+        {"ICO rows cut", CraftedIcon(&IconCut, 1), E_FAIL, E_FAIL, 0, 0},
+        {"ICO PNG of another size than its entry", CraftedIcon(&IconPngOther, 1), E_FAIL, E_FAIL, 0, 0},
+        {"ICO second image broken", CraftedIcon(Pair, 2), E_FAIL, E_FAIL, 0, 0},
+        {"ICO of no images", PatchedByte(icon, 4, 0), E_FAIL, E_FAIL, 0, 0},
+        {"ICO image beyond the file", Patched32(icon, 6 + 12, 0x10000), E_FAIL, E_FAIL, 0, 0},
+
+        {"unknown signature", std::string("RIFF\0\0\0\0WEBPVP8 ", 16), E_FAIL, E_FAIL, 0, 0},
+        {"a file shorter than any signature", std::string("\x89P", 2), E_FAIL, E_FAIL, 0, 0},
+    };
+    return cases;
+}
+
+class PictureHeaders : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+    }
+
+    void TearDown() override
+    {
+        RemoveTestFolder(folder);
+    }
+
+    char folder[MAX_PATH];
+};
+
+} // namespace
+
+TEST_F(PictureHeaders, EachFormatsGoodFilesLoadAndWhatNoValidFileHoldsIsRefusedBeforeDecoding)
+{
+    std::vector<HeaderCase> cases = HeaderCases(folder);
+    ImageService picture;
+    int index = 0;
+    for (const HeaderCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.bytes.empty());
+        HRESULT checked = CheckBytes(row.bytes);
+        EXPECT_EQ(row.check, checked) << "check: expected 0x" << std::hex << row.check << ", got 0x" << checked;
+        if (row.load == NotLoaded)
+            continue;
+        // A refused row that reached the decoder could fault here and end the program.
+        std::string path = PicturePath(folder, ("case-" + std::to_string(index++) + ".bin").c_str());
+        ASSERT_TRUE(WriteBinaryFile(path.c_str(), row.bytes.data(), (DWORD)row.bytes.size()));
+        HRESULT loaded = picture.Load(path.c_str());
+        EXPECT_EQ(row.load, loaded) << "load: expected 0x" << std::hex << row.load << ", got 0x" << loaded;
+        if (loaded == S_OK)
+        {
+            EXPECT_EQ(row.width, picture.GetWidth());
+            EXPECT_EQ(row.height, picture.GetHeight());
+        }
+        else
+            EXPECT_TRUE(picture.IsNull());
+    }
+}
+
+TEST_F(PictureHeaders, KeptDecoderCrashFilesAreRefusedAndTheNextLoadWorks)
+{
+    std::vector<std::string> kept = KeptFixtureFiles("");
+    ASSERT_GE(kept.size(), 3u) << "the fixtures folder beside the test program holds too few files";
+    std::string good = PicturePath(folder, "good.bmp");
+    ASSERT_TRUE(WriteSolidPicture(good.c_str(), "bmp", 30, 20, RGB(10, 200, 30)));
+    ImageService picture;
+    for (const std::string& path : kept)
+    {
+        SCOPED_TRACE(path);
+        std::string bytes = ReadWholeFile(path);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(E_FAIL, CheckBytes(bytes));
+        HRESULT loaded = picture.Load(path.c_str());
+        EXPECT_TRUE(loaded == E_FAIL || loaded == E_OUTOFMEMORY) << "expected a refusal, got 0x" << std::hex << loaded;
+        EXPECT_EQ(S_OK, picture.Load(good.c_str()));
+        EXPECT_EQ(RGB(10, 200, 30), PicturePixel(&picture, 29, 19));
+    }
+}
+
+TEST_F(PictureHeaders, PictureBombsAreRefusedWithBoundedMemory)
+{
+    static const struct
+    {
+        const char* name;
+        DWORD width;
+        DWORD height;
+    } Bombs[] = {{"20000x20000 black PNG", 20000, 20000}, {"65535x65535 black PNG", 65535, 65535}};
+    ImageService picture;
+    for (const auto& bomb : Bombs)
+    {
+        SCOPED_TRACE(bomb.name);
+        std::string bytes = CraftedPng(bomb.width, bomb.height, 1, 0);
+        // Valid and small: rows of zeros compressed about a thousand times.
+        ASSERT_LT(bytes.size(), 1000000u);
+        std::string path = PicturePath(folder, "bomb.png");
+        ASSERT_TRUE(WriteBinaryFile(path.c_str(), bytes.data(), (DWORD)bytes.size()));
+        PROCESS_MEMORY_COUNTERS before = {sizeof(before)};
+        ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before)));
+        HRESULT loaded = picture.Load(path.c_str());
+        PROCESS_MEMORY_COUNTERS after = {sizeof(after)};
+        ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after)));
+        EXPECT_EQ(E_OUTOFMEMORY, loaded) << "expected E_OUTOFMEMORY, got 0x" << std::hex << loaded;
+        EXPECT_TRUE(picture.IsNull());
+        // The file is read whole before its header is checked; the pixels would take gigabytes.
+        SIZE_T grown = after.PeakWorkingSetSize > before.PeakWorkingSetSize
+                           ? after.PeakWorkingSetSize - before.PeakWorkingSetSize : 0;
+        EXPECT_LT(grown, (SIZE_T)32 * 1024 * 1024) << "peak working set grew by " << grown << " bytes";
+    }
+}

@@ -1,0 +1,325 @@
+#include "support/CraftedPictures.h"
+
+namespace
+{
+
+void AppendLittle16(std::string* bytes, DWORD value)
+{
+    *bytes += (char)(value & 0xFF);
+    *bytes += (char)((value >> 8) & 0xFF);
+}
+
+void AppendLittle32(std::string* bytes, DWORD value)
+{
+    AppendLittle16(bytes, value & 0xFFFF);
+    AppendLittle16(bytes, value >> 16);
+}
+
+void AppendBig32(std::string* bytes, DWORD value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        *bytes += (char)((value >> shift) & 0xFF);
+}
+
+// Bits in the order deflate and GIF's LZW use: each byte filled from its lowest bit.
+struct BitWriter
+{
+    std::string bytes;
+    DWORD pending;
+    int pendingBits;
+};
+
+void PutBits(BitWriter* writer, DWORD value, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        writer->pending |= ((value >> i) & 1) << writer->pendingBits;
+        if (++writer->pendingBits == 8)
+        {
+            writer->bytes += (char)writer->pending;
+            writer->pending = 0;
+            writer->pendingBits = 0;
+        }
+    }
+}
+
+// A Huffman code goes out from its highest bit.
+void PutCode(BitWriter* writer, DWORD code, int length)
+{
+    for (int i = length - 1; i >= 0; --i)
+        PutBits(writer, (code >> i) & 1, 1);
+}
+
+void FlushBits(BitWriter* writer)
+{
+    if (writer->pendingBits)
+        writer->bytes += (char)writer->pending;
+    writer->pending = 0;
+    writer->pendingBits = 0;
+}
+
+// A zlib stream of count zero bytes in one dynamic deflate block whose codes are
+// 1 bit for "258 bytes again", 2 bits for a literal 0 and for the block's end.
+std::string ZeroStream(unsigned long long count)
+{
+    BitWriter writer = {std::string("\x78\x01", 2), 0, 0};
+    PutBits(&writer, 1, 1);  // the last block
+    PutBits(&writer, 2, 2);  // dynamic codes
+    PutBits(&writer, 29, 5); // 286 literal and length codes
+    PutBits(&writer, 0, 5);  // 1 distance code
+    PutBits(&writer, 14, 4); // 18 code length codes
+    static const int Order[18] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1};
+    for (int i = 0; i < 18; ++i)
+        PutBits(&writer, Order[i] == 18 ? 1 : (Order[i] == 1 || Order[i] == 2) ? 2 : 0, 3);
+    // Code lengths through the code length code: 18 is "0", 1 is "10", 2 is "11".
+    PutCode(&writer, 3, 2); // literal 0: length 2
+    PutCode(&writer, 0, 1);
+    PutBits(&writer, 138 - 11, 7);
+    PutCode(&writer, 0, 1);
+    PutBits(&writer, 117 - 11, 7); // literals 1 to 255 unused
+    PutCode(&writer, 3, 2);        // end of block: length 2
+    PutCode(&writer, 0, 1);
+    PutBits(&writer, 28 - 11, 7); // lengths 257 to 284 unused
+    PutCode(&writer, 2, 2);       // length 258: length 1
+    PutCode(&writer, 2, 2);       // distance 1: length 1
+    // Codes: length 258 "0", literal 0 "10", end "11"; distance 1 "0".
+    PutCode(&writer, 2, 2);
+    unsigned long long left = count - 1;
+    for (; left >= 258; left -= 258)
+        PutCode(&writer, 0, 2);
+    for (; left > 0; --left)
+        PutCode(&writer, 2, 2);
+    PutCode(&writer, 3, 2);
+    FlushBits(&writer);
+    // Adler-32 of zeros: the first sum stays 1, the second counts the bytes.
+    AppendBig32(&writer.bytes, (DWORD)((count % 65521) << 16 | 1));
+    return writer.bytes;
+}
+
+DWORD Crc32(const std::string& bytes, size_t from)
+{
+    static DWORD table[256];
+    if (!table[1])
+        for (DWORD n = 0; n < 256; ++n)
+        {
+            DWORD c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+    DWORD crc = 0xFFFFFFFFu;
+    for (size_t i = from; i < bytes.size(); ++i)
+        crc = table[(crc ^ (BYTE)bytes[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void AppendChunk(std::string* png, const char* type, const std::string& data)
+{
+    AppendBig32(png, (DWORD)data.size());
+    size_t start = png->size();
+    *png += type;
+    *png += data;
+    AppendBig32(png, Crc32(*png, start));
+}
+
+} // namespace
+
+void PutLittle32(std::string* bytes, size_t offset, DWORD value)
+{
+    for (int i = 0; i < 4; ++i)
+        (*bytes)[offset + i] = (char)((value >> (8 * i)) & 0xFF);
+}
+
+void PutBig16(std::string* bytes, size_t offset, WORD value)
+{
+    (*bytes)[offset] = (char)(value >> 8);
+    (*bytes)[offset + 1] = (char)(value & 0xFF);
+}
+
+std::string CraftedPng(DWORD width, DWORD height, int bitDepth, int colourType)
+{
+    static const int Channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    int channels = colourType >= 0 && colourType <= 6 ? Channels[colourType] : 1;
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    AppendBig32(&header, width);
+    AppendBig32(&header, height);
+    header += (char)bitDepth;
+    header += (char)colourType;
+    header += std::string(3, '\0');
+    AppendChunk(&png, "IHDR", header);
+    if (colourType == 3)
+        AppendChunk(&png, "PLTE", std::string("\0\0\0\xFF\xFF\xFF", 6));
+    unsigned long long rowBytes = ((unsigned long long)width * bitDepth * (channels ? channels : 1) + 7) / 8;
+    AppendChunk(&png, "IDAT", ZeroStream((1 + rowBytes) * height));
+    AppendChunk(&png, "IEND", "");
+    return png;
+}
+
+std::string CraftedBmp(int headerSize, LONG width, LONG height, int bitsPerPixel, DWORD compression,
+                       DWORD coloursUsed, int cutBytes)
+{
+    DWORD paletteEntries = bitsPerPixel <= 8 ? (coloursUsed ? coloursUsed : 1u << bitsPerPixel) : 0;
+    DWORD entryBytes = headerSize == 12 ? 3 : 4;
+    DWORD maskBytes = headerSize == 40 && compression == BI_BITFIELDS ? 12 : 0;
+    DWORD pixelOffset = 14 + headerSize + paletteEntries * entryBytes + maskBytes;
+    unsigned long long rows = height < 0 ? -(long long)height : height;
+    unsigned long long stride = ((unsigned long long)(width > 0 ? width : 0) * bitsPerPixel + 31) / 32 * 4;
+    unsigned long long pixelBytes = cutBytes < 0 ? 0 : stride * rows - cutBytes;
+    std::string bmp = "BM";
+    AppendLittle32(&bmp, (DWORD)(pixelOffset + pixelBytes));
+    AppendLittle32(&bmp, 0);
+    AppendLittle32(&bmp, pixelOffset);
+    AppendLittle32(&bmp, headerSize);
+    if (headerSize == 12)
+    {
+        AppendLittle16(&bmp, (DWORD)width);
+        AppendLittle16(&bmp, (DWORD)height);
+        AppendLittle16(&bmp, 1);
+        AppendLittle16(&bmp, bitsPerPixel);
+    }
+    else
+    {
+        AppendLittle32(&bmp, (DWORD)width);
+        AppendLittle32(&bmp, (DWORD)height);
+        AppendLittle16(&bmp, 1);
+        AppendLittle16(&bmp, bitsPerPixel);
+        AppendLittle32(&bmp, compression);
+        AppendLittle32(&bmp, (DWORD)(stride * rows));
+        AppendLittle32(&bmp, 2835);
+        AppendLittle32(&bmp, 2835);
+        AppendLittle32(&bmp, coloursUsed);
+        AppendLittle32(&bmp, 0);
+    }
+    for (DWORD i = 0; i < paletteEntries; ++i)
+    {
+        char level = i == 0 ? '\0' : '\xFF';
+        bmp += std::string(3, level);
+        if (entryBytes == 4)
+            bmp += '\0';
+    }
+    if (maskBytes)
+    {
+        AppendLittle32(&bmp, 0xF800);
+        AppendLittle32(&bmp, 0x07E0);
+        AppendLittle32(&bmp, 0x001F);
+    }
+    bmp += std::string((size_t)pixelBytes, '\0');
+    return bmp;
+}
+
+std::string CraftedGif(int screenWidth, int screenHeight, int frameWidth, int frameHeight)
+{
+    std::string gif = "GIF89a";
+    AppendLittle16(&gif, screenWidth);
+    AppendLittle16(&gif, screenHeight);
+    gif += std::string("\x80\0\0", 3); // a global table of 2 colours
+    gif += std::string("\0\0\0\xFF\xFF\xFF", 6);
+    gif += '\x2C';
+    AppendLittle32(&gif, 0);
+    AppendLittle16(&gif, frameWidth);
+    AppendLittle16(&gif, frameHeight);
+    gif += '\0';
+    gif += '\x02'; // LZW minimum code size
+    // 3-bit codes: a clear code (4) before every two zeros keeps the code width
+    // from growing; 5 ends the data. A frame too large to matter gets no pixels.
+    unsigned long long pixels = (unsigned long long)frameWidth * frameHeight;
+    if (pixels > (1u << 20))
+        pixels = 0;
+    BitWriter writer = {std::string(), 0, 0};
+    for (unsigned long long i = 0; i < pixels; ++i)
+    {
+        if (i % 2 == 0)
+            PutBits(&writer, 4, 3);
+        PutBits(&writer, 0, 3);
+    }
+    PutBits(&writer, 5, 3);
+    FlushBits(&writer);
+    for (size_t at = 0; at < writer.bytes.size(); at += 255)
+    {
+        std::string block = writer.bytes.substr(at, 255);
+        gif += (char)block.size();
+        gif += block;
+    }
+    gif += '\0';
+    gif += '\x3B';
+    return gif;
+}
+
+std::string CraftedTiff(DWORD width, DWORD height, int bitsPerSample, int samples, int cutBytes)
+{
+    static const int EntryCount = 9;
+    DWORD directoryEnd = 8 + 2 + EntryCount * 12 + 4;
+    DWORD bitsOffset = directoryEnd;
+    DWORD stripOffset = bitsOffset + (samples > 2 ? samples * 2 : 0);
+    unsigned long long stripBytes = ((unsigned long long)width * bitsPerSample * samples + 7) / 8 * height;
+    std::string tiff("II*\0", 4);
+    AppendLittle32(&tiff, 8);
+    AppendLittle16(&tiff, EntryCount);
+    // Tag, type (3 short, 4 long), count, value or offset.
+    const DWORD Entries[EntryCount][4] = {
+        {256, 4, 1, width},
+        {257, 4, 1, height},
+        {258, 3, (DWORD)samples, samples > 2 ? bitsOffset : (DWORD)(bitsPerSample | (samples == 2 ? bitsPerSample << 16 : 0))},
+        {259, 3, 1, 1},
+        {262, 3, 1, samples >= 3 ? 2u : 1u},
+        {273, 4, 1, stripOffset},
+        {277, 3, 1, (DWORD)samples},
+        {278, 4, 1, height},
+        {279, 4, 1, (DWORD)stripBytes},
+    };
+    for (int i = 0; i < EntryCount; ++i)
+    {
+        AppendLittle16(&tiff, Entries[i][0]);
+        AppendLittle16(&tiff, Entries[i][1]);
+        AppendLittle32(&tiff, Entries[i][2]);
+        AppendLittle32(&tiff, Entries[i][3]);
+    }
+    AppendLittle32(&tiff, 0);
+    if (samples > 2)
+        for (int i = 0; i < samples; ++i)
+            AppendLittle16(&tiff, bitsPerSample);
+    if (cutBytes >= 0)
+        tiff += std::string((size_t)(stripBytes - cutBytes), '\0');
+    return tiff;
+}
+
+std::string CraftedIcon(const CraftedIconImage* images, int imageCount)
+{
+    std::string directory(6, '\0');
+    directory[2] = 1;
+    directory[4] = (char)imageCount;
+    std::string data;
+    DWORD offset = 6 + 16 * imageCount;
+    for (int i = 0; i < imageCount; ++i)
+    {
+        const CraftedIconImage& image = images[i];
+        std::string bytes;
+        if (image.png)
+            bytes = CraftedPng(image.bitmapWidth, image.bitmapHeight, 8, 6);
+        else
+        {
+            // The rows the entry's size needs, whatever the header says.
+            DWORD width = image.entryWidth ? image.entryWidth : 256;
+            DWORD height = image.entryHeight ? image.entryHeight : 256;
+            AppendLittle32(&bytes, 40);
+            AppendLittle32(&bytes, (DWORD)image.bitmapWidth);
+            AppendLittle32(&bytes, (DWORD)image.bitmapHeight);
+            AppendLittle16(&bytes, 1);
+            AppendLittle16(&bytes, 32);
+            bytes += std::string(24, '\0');
+            bytes += std::string(width * height * 4 + (width + 31) / 32 * 4 * height, '\0');
+        }
+        bytes.resize(bytes.size() - image.cutBytes);
+        directory += (char)image.entryWidth;
+        directory += (char)image.entryHeight;
+        directory += std::string(2, '\0');
+        AppendLittle16(&directory, 1);
+        AppendLittle16(&directory, 32);
+        AppendLittle32(&directory, (DWORD)bytes.size());
+        AppendLittle32(&directory, offset);
+        offset += (DWORD)bytes.size();
+        data += bytes;
+    }
+    return directory + data;
+}
