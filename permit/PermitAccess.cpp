@@ -2,40 +2,95 @@
 #include <stdio.h>
 #include <string.h>
 
-const char* const PermitTrustees[PermitEntryCount] = {"Administrators", "SYSTEM", "USERS", "Everyone"};
+const WELL_KNOWN_SID_TYPE PermitAccountTypes[PermitEntryCount] = {WinBuiltinAdministratorsSid, WinLocalSystemSid,
+                                                                  WinBuiltinUsersSid, WinWorldSid};
 
-void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], const char* const trustees[PermitEntryCount])
+struct PermitGrant
+{
+    DWORD rights;
+    DWORD inheritance;
+};
+
+// Rows: the kinds of list; columns: the accounts in the order of PermitAccountTypes.
+static const PermitGrant PermitGrants[PermitListKindCount][PermitEntryCount] = {
+    {{PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+     {PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+     {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+     {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT}},
+    {{PermitFullControl, NO_INHERITANCE},
+     {PermitFullControl, NO_INHERITANCE},
+     {PermitReadWrite, NO_INHERITANCE},
+     {PermitReadWrite, NO_INHERITANCE}},
+};
+
+int MakePermitAccounts(PermitAccounts* accounts, DWORD* error)
 {
     for (int i = 0; i < PermitEntryCount; ++i)
     {
-        // The names are resolved to accounts by SetEntriesInAclA.
-        BuildExplicitAccessWithNameA(&entries[i], const_cast<LPSTR>(trustees[i]), FILE_ALL_ACCESS, SET_ACCESS,
-                                     SUB_CONTAINERS_AND_OBJECTS_INHERIT);
-    }
-}
-
-int MakePermitAccessList(EXPLICIT_ACCESS_A entries[PermitEntryCount], PACL* newList, DWORD* error)
-{
-    *newList = NULL;
-    DWORD result = SetEntriesInAclA(PermitEntryCount, entries, NULL, newList);
-    *error = result;
-    if (result != ERROR_SUCCESS)
-    {
-        if (*newList)
+        DWORD size = sizeof(accounts->sid[i]);
+        if (!CreateWellKnownSid(PermitAccountTypes[i], NULL, accounts->sid[i], &size))
         {
-            LocalFree(*newList);
-            *newList = NULL;
+            *error = GetLastError();
+            return 0;
         }
-        return 0;
     }
+    *error = ERROR_SUCCESS;
     return 1;
 }
 
-int ApplyPermitAccessList(const char* path, PACL list, DWORD* error)
+void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccounts* accounts, int kind)
 {
-    DWORD result = SetNamedSecurityInfoA(const_cast<LPSTR>(path), SE_FILE_OBJECT,
-                                         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, NULL,
-                                         NULL, list, NULL);
+    for (int i = 0; i < PermitEntryCount; ++i)
+    {
+        memset(&entries[i], 0, sizeof(entries[i]));
+        entries[i].grfAccessPermissions = PermitGrants[kind][i].rights;
+        entries[i].grfAccessMode = SET_ACCESS;
+        entries[i].grfInheritance = PermitGrants[kind][i].inheritance;
+        BuildTrusteeWithSidA(&entries[i].Trustee, (PSID)accounts->sid[i]);
+    }
+}
+
+void FreePermitLists(PermitLists* lists)
+{
+    for (int kind = 0; kind < PermitListKindCount; ++kind)
+    {
+        if (lists->list[kind].list)
+            LocalFree(lists->list[kind].list);
+        lists->list[kind].list = NULL;
+    }
+}
+
+int BuildPermitLists(PermitLists* lists, DWORD* error)
+{
+    for (int kind = 0; kind < PermitListKindCount; ++kind)
+    {
+        lists->list[kind].list = NULL;
+        lists->list[kind].information = DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION;
+    }
+    if (!MakePermitAccounts(&lists->accounts, error))
+        return 0;
+    for (int kind = 0; kind < PermitListKindCount; ++kind)
+    {
+        EXPLICIT_ACCESS_A entries[PermitEntryCount];
+        BuildPermitEntries(entries, &lists->accounts, kind);
+        DWORD result = SetEntriesInAclA(PermitEntryCount, entries, NULL, &lists->list[kind].list);
+        if (result != ERROR_SUCCESS)
+        {
+            // SetEntriesInAcl may leave its out value untouched on failure.
+            lists->list[kind].list = NULL;
+            FreePermitLists(lists);
+            *error = result;
+            return 0;
+        }
+    }
+    *error = ERROR_SUCCESS;
+    return 1;
+}
+
+int ApplyPermitList(const char* path, const PermitList* list, DWORD* error)
+{
+    DWORD result = SetNamedSecurityInfoA(const_cast<LPSTR>(path), SE_FILE_OBJECT, list->information, NULL, NULL,
+                                         list->list, NULL);
     *error = result;
     return result == ERROR_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The access list that SlidoraPermit puts on a path: full control for
-// Administrators, SYSTEM, USERS and Everyone, inherited by everything beneath.
+// The two access lists that SlidoraPermit puts on a folder and on the settings
+// files in it. The accounts are given by their well-known SIDs, which are the
+// same on every Windows whatever its language; their names are not.
 #include <windows.h>
 #include <aclapi.h>
 
@@ -11,20 +12,57 @@ enum
     PermitErrorTextSize = 512
 };
 
-// The trustees, by name, in the order of the list.
-extern const char* const PermitTrustees[PermitEntryCount];
+// What Users and Everyone get: the settings file's writes need read and write,
+// nothing more; the folder and the programs in it can only be read and run.
+const DWORD PermitFullControl = FILE_ALL_ACCESS;                          // 0x1F01FF
+const DWORD PermitReadWrite = FILE_GENERIC_READ | FILE_GENERIC_WRITE;     // 0x12019F
+const DWORD PermitReadExecute = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE; // 0x1200A9
 
-// Fills entries with one full-access grant per trustee name, in order. The
-// entries point at the names, which must outlive them.
-void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], const char* const trustees[PermitEntryCount]);
+enum PermitListKind
+{
+    PermitFolderList,       // inherited by everything below the folder
+    PermitSettingsFileList, // one settings file, nothing to inherit
+    PermitListKindCount
+};
 
-// Makes a new access list from the entries alone. Returns 1 and the list in
-// *newList, owned by the caller (LocalFree); 0 with the system's error code.
-int MakePermitAccessList(EXPLICIT_ACCESS_A entries[PermitEntryCount], PACL* newList, DWORD* error);
+// Built-in Administrators, Local System, built-in Users and Everyone: the
+// accounts of every list, in this order.
+extern const WELL_KNOWN_SID_TYPE PermitAccountTypes[PermitEntryCount];
 
-// Replaces the access list of path by list and stops it inheriting from its
-// parent; owner, group and audit list stay. Returns 1, or 0 with the error code.
-int ApplyPermitAccessList(const char* path, PACL list, DWORD* error);
+struct PermitAccounts
+{
+    BYTE sid[PermitEntryCount][SECURITY_MAX_SID_SIZE]; // in the order of PermitAccountTypes
+};
+
+// One access list ready to be put on a path.
+struct PermitList
+{
+    PACL list;                        // owned (LocalFree); NULL until built
+    SECURITY_INFORMATION information; // what SetNamedSecurityInfo is asked to set
+};
+
+struct PermitLists
+{
+    PermitAccounts accounts;             // the SIDs the lists' entries were made from
+    PermitList list[PermitListKindCount]; // indexed by PermitListKind
+};
+
+// Fills accounts with the four SIDs. Returns 1, or 0 with the system's error.
+int MakePermitAccounts(PermitAccounts* accounts, DWORD* error);
+
+// Fills entries with the grants of one kind of list, one per account, in order.
+// The entries point into accounts, which must outlive them.
+void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccounts* accounts, int kind);
+
+// Makes the accounts and every kind of list; on failure none is left (both
+// lists NULL) and 0 is returned with the system's error. FreePermitLists
+// releases what a success made.
+int BuildPermitLists(PermitLists* lists, DWORD* error);
+void FreePermitLists(PermitLists* lists);
+
+// Replaces the access list of path by list, which also stops it inheriting from
+// its parent; owner, group and audit list stay. Returns 1, or 0 with the error.
+int ApplyPermitList(const char* path, const PermitList* list, DWORD* error);
 
 // The system's text for error, on one line.
 void PermitErrorText(DWORD error, char* buffer, int bufferSize);

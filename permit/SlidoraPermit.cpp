@@ -1,19 +1,33 @@
-// SlidoraPermit <path>: replaces the access list of path by full control for
-// Administrators, SYSTEM, USERS and Everyone, inherited by everything beneath
-// it. Silent with exit code 0 on success; on failure one line on standard
-// error and exit code 1 (2 with the usage line when no path is given).
+// SlidoraPermit <path>: lets every user save the screen savers' settings in a
+// folder and nothing more. The settings file of every screen saver in the
+// folder (made empty when missing) gets read and write for Users and Everyone;
+// the folder gets read and execute for them, inherited by everything in it;
+// Administrators and SYSTEM keep full control of both. Given a settings file,
+// only that file is changed. Silent with exit code 0 on success; on failure one
+// line on standard error and exit code 1 (2 with the usage line when no path
+// is given).
 #include "PermitAccess.h"
+#include "PermitPlan.h"
 #include <stdio.h>
 #include <string.h>
 
 static const char UsageLine[] = "usage: SlidoraPermit <path>\n";
 
-// One line: what failed, for which path, and the system's text for why.
-static int ReportFailure(const char* what, const char* path, const char* detail, DWORD error)
+static void PrintFailureLine(const char* what, const char* path, const char* detail, DWORD error, const char* reason)
 {
     char text[PermitErrorTextSize];
-    PermitErrorText(error, text, sizeof(text));
+    if (reason)
+        snprintf(text, sizeof(text), "%s", reason);
+    else
+        PermitErrorText(error, text, sizeof(text));
     fprintf(stderr, "SlidoraPermit: %s \"%s\"%s: %s\n", what, path, detail, text);
+}
+
+static int ReportFailure(const PermitFailure* failure)
+{
+    PrintFailureLine(failure->what, failure->path, "", failure->error, failure->reason);
+    if (failure->undoWhat)
+        PrintFailureLine(failure->undoWhat, failure->undoPath, " after that failure", failure->undoError, NULL);
     return 1;
 }
 
@@ -26,21 +40,26 @@ int main(int argc, char** argv)
     }
     // Further arguments are ignored.
     if (strlen(argv[1]) >= PermitPathBufferSize)
-        return ReportFailure("cannot use", argv[1], " (260 characters or more, at most 259 fit)",
-                             ERROR_FILENAME_EXCED_RANGE);
+    {
+        PrintFailureLine("cannot use", argv[1], " (260 characters or more, at most 259 fit)",
+                         ERROR_FILENAME_EXCED_RANGE, NULL);
+        return 1;
+    }
     char path[PermitPathBufferSize];
     strcpy(path, argv[1]);
 
-    EXPLICIT_ACCESS_A entries[PermitEntryCount];
-    BuildPermitEntries(entries, PermitTrustees);
-    PACL list = NULL;
+    PermitLists lists;
     DWORD error = ERROR_SUCCESS;
-    if (!MakePermitAccessList(entries, &list, &error))
-        return ReportFailure("cannot build the access list for", path,
-                             " (accounts Administrators, SYSTEM, USERS, Everyone)", error);
-    int applied = ApplyPermitAccessList(path, list, &error);
-    LocalFree(list);
-    if (!applied)
-        return ReportFailure("cannot change the access list of", path, "", error);
-    return 0;
+    if (!BuildPermitLists(&lists, &error))
+    {
+        PrintFailureLine("cannot build the access lists for", path,
+                         " (accounts Administrators, SYSTEM, Users, Everyone)", error, NULL);
+        return 1;
+    }
+    PermitPlan plan;
+    PermitFailure failure;
+    int done = MakePermitPlan(path, &plan, &failure) && ApplyPermitPlan(&plan, &lists, &failure);
+    FreePermitPlan(&plan);
+    FreePermitLists(&lists);
+    return done ? 0 : ReportFailure(&failure);
 }

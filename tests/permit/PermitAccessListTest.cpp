@@ -1,7 +1,6 @@
-// The access list as the tool builds it, read back entry by entry, and applied
-// in-process to a folder and a file.
+// The two access lists as the tool builds them, read back entry by entry.
 #include "PermitAccess.h"
-#include "PermitFixture.h"
+#include <gtest/gtest.h>
 #include <sddl.h>
 #include <string.h>
 
@@ -10,138 +9,123 @@ namespace
 
 struct ExpectedEntry
 {
-    const char* trustee;
+    const char* account;
     const char* sid;
+    DWORD mask;
+    int aceFlags;
 };
 
-const ExpectedEntry ExpectedEntries[PermitEntryCount] = {
-    {"Administrators", "S-1-5-32-544"},
-    {"SYSTEM", "S-1-5-18"},
-    {"USERS", "S-1-5-32-545"},
-    {"Everyone", "S-1-1-0"},
-};
-
-TEST(PermitAccessListTest, HoldsFourFullAccessGrantsInheritedBySubfoldersAndFilesInOrder)
-{
-    EXPLICIT_ACCESS_A entries[PermitEntryCount];
-    BuildPermitEntries(entries, PermitTrustees);
-    PACL list = NULL;
-    DWORD error = 0xDEADBEEF;
-    ASSERT_EQ(1, MakePermitAccessList(entries, &list, &error)) << "error " << error;
-    EXPECT_EQ((DWORD)ERROR_SUCCESS, error);
-    ASSERT_TRUE(list != NULL);
-    ASSERT_TRUE(IsValidAcl(list));
-    ASSERT_EQ(PermitEntryCount, (int)list->AceCount);
-    for (int i = 0; i < PermitEntryCount; ++i)
-    {
-        ACCESS_ALLOWED_ACE* entry = NULL;
-        ASSERT_TRUE(GetAce(list, i, (void**)&entry)) << "entry " << i;
-        char* sid = NULL;
-        ASSERT_TRUE(ConvertSidToStringSidA((PSID)&entry->SidStart, &sid)) << "entry " << i;
-        EXPECT_STREQ(ExpectedEntries[i].sid, sid)
-            << "entry " << i << " (" << ExpectedEntries[i].trustee << "): expected " << ExpectedEntries[i].sid
-            << ", got " << sid;
-        LocalFree(sid);
-        EXPECT_EQ(ACCESS_ALLOWED_ACE_TYPE, entry->Header.AceType) << "entry " << i;
-        EXPECT_EQ(CONTAINER_INHERIT_ACE | OBJECT_INHERIT_ACE, (int)entry->Header.AceFlags)
-            << "entry " << i << ": expected inheritance by subfolders and files, got flags 0x" << std::hex
-            << (int)entry->Header.AceFlags;
-        EXPECT_EQ((DWORD)0x1F01FF, entry->Mask) << "entry " << i << ": got mask 0x" << std::hex << entry->Mask;
-    }
-    LocalFree(list);
-}
-
-TEST(PermitAccessListTest, EntriesGiveTheirTrusteesByName)
-{
-    EXPLICIT_ACCESS_A entries[PermitEntryCount];
-    memset(entries, 0xA5, sizeof(entries));
-    BuildPermitEntries(entries, PermitTrustees);
-    for (int i = 0; i < PermitEntryCount; ++i)
-    {
-        EXPECT_EQ(TRUSTEE_IS_NAME, entries[i].Trustee.TrusteeForm) << "entry " << i;
-        EXPECT_STREQ(ExpectedEntries[i].trustee, entries[i].Trustee.ptstrName) << "entry " << i;
-        EXPECT_EQ(SET_ACCESS, entries[i].grfAccessMode) << "entry " << i;
-        EXPECT_EQ((DWORD)SUB_CONTAINERS_AND_OBJECTS_INHERIT, entries[i].grfInheritance) << "entry " << i;
-        EXPECT_EQ((DWORD)FILE_ALL_ACCESS, entries[i].grfAccessPermissions) << "entry " << i;
-    }
-}
-
-TEST(PermitAccessListTest, NameWithoutAnAccountGivesNoListAndTheSystemsError)
-{
-    const char* const trustees[PermitEntryCount] = {"Administrators", "SYSTEM", "NoSuchSlidoraAccount",
-                                                    "Everyone"};
-    EXPLICIT_ACCESS_A entries[PermitEntryCount];
-    BuildPermitEntries(entries, trustees);
-    PACL list = (PACL)(ULONG_PTR)0x1234;
-    DWORD error = ERROR_SUCCESS;
-    EXPECT_EQ(0, MakePermitAccessList(entries, &list, &error));
-    EXPECT_NE((DWORD)ERROR_SUCCESS, error);
-    EXPECT_TRUE(list == NULL);
-    char text[PermitErrorTextSize];
-    memset(text, 'x', sizeof(text));
-    PermitErrorText(error, text, sizeof(text));
-    EXPECT_GT(strlen(text), 0u);
-    EXPECT_EQ(nullptr, strpbrk(text, "\r\n")) << "error text \"" << text << "\" is more than one line";
-}
-
-// Wine keeps a file's access list as Unix permission bits and reads back a
-// list made from them, not the entries that were set; what it shows of the
-// four grants is the write access that Everyone gains. On Windows the read-back
-// list holds the four entries themselves, which grant it too.
-struct ApplyRow
+struct ListRow
 {
     const char* kind;
-    int isFolder;
+    int listKind;
+    ExpectedEntry entries[PermitEntryCount];
 };
 
-class PermitApplyTest : public PermitTest
-{
+const int Inherited = CONTAINER_INHERIT_ACE | OBJECT_INHERIT_ACE;
+
+const ListRow ListRows[] = {
+    {"folder",
+     PermitFolderList,
+     {{"Administrators", "S-1-5-32-544", 0x1F01FF, Inherited},
+      {"SYSTEM", "S-1-5-18", 0x1F01FF, Inherited},
+      {"Users", "S-1-5-32-545", 0x1200A9, Inherited},
+      {"Everyone", "S-1-1-0", 0x1200A9, Inherited}}},
+    {"settings file",
+     PermitSettingsFileList,
+     {{"Administrators", "S-1-5-32-544", 0x1F01FF, 0},
+      {"SYSTEM", "S-1-5-18", 0x1F01FF, 0},
+      {"Users", "S-1-5-32-545", 0x12019F, 0},
+      {"Everyone", "S-1-1-0", 0x12019F, 0}}},
 };
 
-TEST_F(PermitApplyTest, ApplyingToAFolderOrAFileGivesEveryoneWriteAccess)
+std::string SidText(PSID sid)
 {
-    const ApplyRow rows[] = {{"folder", 1}, {"file", 0}};
-    for (const ApplyRow& row : rows)
+    char* text = NULL;
+    if (!ConvertSidToStringSidA(sid, &text))
+        return "(no SID)";
+    std::string result = text;
+    LocalFree(text);
+    return result;
+}
+
+TEST(PermitAccessListTest, EachListGivesTheFourAccountsBySidTheirRightsAndInheritanceAndIsProtected)
+{
+    PermitLists lists;
+    memset(&lists, 0xA5, sizeof(lists));
+    DWORD error = 0xDEADBEEF;
+    ASSERT_EQ(1, BuildPermitLists(&lists, &error)) << "error " << error;
+    EXPECT_EQ((DWORD)ERROR_SUCCESS, error);
+    for (const ListRow& row : ListRows)
     {
-        std::string path = row.isFolder ? MakeFolder("target-folder") : MakeFile("target-file.txt");
-        EXPECT_NE((DWORD)FILE_GENERIC_WRITE, EveryoneRights(path) & FILE_GENERIC_WRITE)
-            << row.kind << ": Everyone could write before the change, so the check below shows nothing";
+        const PermitList& built = lists.list[row.listKind];
+        EXPECT_EQ((SECURITY_INFORMATION)(DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION),
+                  built.information)
+            << row.kind << ": expected the list and the protected flag (0x80000004), got 0x" << std::hex
+            << built.information;
+        ASSERT_TRUE(built.list != NULL) << row.kind;
+        ASSERT_TRUE(IsValidAcl(built.list)) << row.kind;
+        ASSERT_EQ(PermitEntryCount, (int)built.list->AceCount) << row.kind;
+        for (int i = 0; i < PermitEntryCount; ++i)
+        {
+            const ExpectedEntry& expected = row.entries[i];
+            ACCESS_ALLOWED_ACE* entry = NULL;
+            ASSERT_TRUE(GetAce(built.list, i, (void**)&entry)) << row.kind << " entry " << i;
+            EXPECT_EQ(expected.sid, SidText((PSID)&entry->SidStart))
+                << row.kind << " entry " << i << " (" << expected.account << ")";
+            EXPECT_EQ(ACCESS_ALLOWED_ACE_TYPE, entry->Header.AceType) << row.kind << " entry " << i;
+            EXPECT_EQ(expected.aceFlags, (int)entry->Header.AceFlags)
+                << row.kind << " entry " << i << " (" << expected.account << "): expected flags 0x" << std::hex
+                << expected.aceFlags << ", got 0x" << (int)entry->Header.AceFlags;
+            EXPECT_EQ(expected.mask, entry->Mask) << row.kind << " entry " << i << " (" << expected.account
+                                                  << "): expected mask 0x" << std::hex << expected.mask << ", got 0x"
+                                                  << entry->Mask;
+        }
+    }
+    FreePermitLists(&lists);
+    EXPECT_TRUE(lists.list[PermitFolderList].list == NULL);
+    EXPECT_TRUE(lists.list[PermitSettingsFileList].list == NULL);
+}
 
+// A SID trustee is what makes the tool work on a system whose accounts have
+// names in another language: no name is looked up anywhere.
+TEST(PermitAccessListTest, EntriesGiveTheirAccountsAsSidsNeverByName)
+{
+    PermitAccounts accounts;
+    memset(&accounts, 0, sizeof(accounts));
+    DWORD error = 0xDEADBEEF;
+    ASSERT_EQ(1, MakePermitAccounts(&accounts, &error)) << "error " << error;
+    for (const ListRow& row : ListRows)
+    {
         EXPLICIT_ACCESS_A entries[PermitEntryCount];
-        BuildPermitEntries(entries, PermitTrustees);
-        PACL list = NULL;
-        DWORD error = 0;
-        ASSERT_EQ(1, MakePermitAccessList(entries, &list, &error));
-        error = 0xDEADBEEF;
-        EXPECT_EQ(1, ApplyPermitAccessList(path.c_str(), list, &error)) << row.kind << ": error " << error;
-        EXPECT_EQ((DWORD)ERROR_SUCCESS, error) << row.kind;
-        LocalFree(list);
-
-        DWORD rights = EveryoneRights(path);
-        const DWORD wanted = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE;
-        EXPECT_EQ(wanted, rights & wanted) << row.kind << ": expected Everyone to have 0x" << std::hex << wanted
-                                           << ", got 0x" << rights;
+        memset(entries, 0xA5, sizeof(entries));
+        BuildPermitEntries(entries, &accounts, row.listKind);
+        for (int i = 0; i < PermitEntryCount; ++i)
+        {
+            EXPECT_EQ(TRUSTEE_IS_SID, entries[i].Trustee.TrusteeForm) << row.kind << " entry " << i;
+            EXPECT_EQ(NO_MULTIPLE_TRUSTEE, entries[i].Trustee.MultipleTrusteeOperation) << row.kind << " entry " << i;
+            EXPECT_EQ(row.entries[i].sid, SidText((PSID)entries[i].Trustee.ptstrName)) << row.kind << " entry " << i;
+            EXPECT_EQ(SET_ACCESS, entries[i].grfAccessMode) << row.kind << " entry " << i;
+            EXPECT_EQ(row.entries[i].mask, entries[i].grfAccessPermissions) << row.kind << " entry " << i;
+            DWORD inheritance = row.entries[i].aceFlags ? SUB_CONTAINERS_AND_OBJECTS_INHERIT : NO_INHERITANCE;
+            EXPECT_EQ(inheritance, entries[i].grfInheritance) << row.kind << " entry " << i;
+        }
     }
 }
 
-TEST_F(PermitApplyTest, ApplyingToAMissingPathFailsAndCreatesNothing)
+TEST(PermitAccessListTest, ErrorTextIsOneLine)
 {
-    EXPLICIT_ACCESS_A entries[PermitEntryCount];
-    BuildPermitEntries(entries, PermitTrustees);
-    PACL list = NULL;
-    DWORD error = 0;
-    ASSERT_EQ(1, MakePermitAccessList(entries, &list, &error));
-    const std::string rows[] = {PathOf("missing"), PathOf("missing\\deeper\\file.txt")};
-    for (const std::string& path : rows)
+    const DWORD rows[] = {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_NONE_MAPPED, 0xE0001234};
+    for (DWORD error : rows)
     {
-        error = ERROR_SUCCESS;
-        EXPECT_EQ(0, ApplyPermitAccessList(path.c_str(), list, &error)) << path;
-        EXPECT_TRUE(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            << path << ": expected error 2 or 3, got " << error;
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str())) << path;
+        char text[PermitErrorTextSize];
+        memset(text, 'x', sizeof(text));
+        PermitErrorText(error, text, sizeof(text));
+        EXPECT_NE(nullptr, memchr(text, '\0', sizeof(text))) << "error " << error << ": text not ended";
+        ASSERT_GT(strlen(text), 0u) << "error " << error;
+        EXPECT_EQ(nullptr, strpbrk(text, "\r\n")) << "error " << error << ": \"" << text << "\" is more than one line";
+        EXPECT_NE(' ', text[strlen(text) - 1]) << "error " << error << ": \"" << text << "\"";
     }
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(PathOf("missing").c_str()));
-    LocalFree(list);
 }
 
 } // namespace

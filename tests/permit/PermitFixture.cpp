@@ -3,6 +3,7 @@
 #include <sddl.h>
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 
 static void RemoveTree(const std::string& path)
 {
@@ -65,13 +66,18 @@ std::string PermitTest::MakeFolder(const std::string& relative)
 
 std::string PermitTest::MakeFile(const std::string& relative)
 {
+    return MakeFileWith(relative, "content");
+}
+
+std::string PermitTest::MakeFileWith(const std::string& relative, const std::string& content)
+{
     std::string path = PathOf(relative);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     EXPECT_NE(INVALID_HANDLE_VALUE, file) << path;
     if (file != INVALID_HANDLE_VALUE)
     {
         DWORD written = 0;
-        WriteFile(file, "content", 7, &written, NULL);
+        WriteFile(file, content.data(), (DWORD)content.size(), &written, NULL);
         CloseHandle(file);
     }
     return path;
@@ -190,4 +196,64 @@ int CountLines(const std::string& text)
     if (!text.empty() && text.back() != '\n')
         ++lines;
     return lines;
+}
+
+int OpenToEveryone(const std::string& path)
+{
+    EXPLICIT_ACCESS_A entry;
+    memset(&entry, 0, sizeof(entry));
+    BYTE everyone[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(everyone);
+    if (!CreateWellKnownSid(WinWorldSid, NULL, everyone, &size))
+        return 0;
+    entry.grfAccessPermissions = FILE_ALL_ACCESS;
+    entry.grfAccessMode = SET_ACCESS;
+    entry.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+    BuildTrusteeWithSidA(&entry.Trustee, (PSID)everyone);
+    PACL list = NULL;
+    if (SetEntriesInAclA(1, &entry, NULL, &list) != ERROR_SUCCESS)
+        return 0;
+    DWORD result = SetNamedSecurityInfoA(const_cast<LPSTR>(path.c_str()), SE_FILE_OBJECT,
+                                         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, NULL, NULL,
+                                         list, NULL);
+    LocalFree(list);
+    return result == ERROR_SUCCESS;
+}
+
+std::vector<std::string> FolderListing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE)
+    {
+        do
+            if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
+                names.push_back(found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string FileText(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                              NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return "(missing)";
+    std::string text = ReadToEnd(file);
+    CloseHandle(file);
+    return text;
+}
+
+std::string ShortNameOf(const std::string& path)
+{
+    char shortPath[MAX_PATH];
+    DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof(shortPath));
+    if (length == 0 || length >= sizeof(shortPath))
+        return "";
+    const char* name = strrchr(shortPath, '\\');
+    return name ? name + 1 : shortPath;
 }

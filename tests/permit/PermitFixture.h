@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
+#include <vector>
 
 class PermitTest : public ::testing::Test
 {
@@ -14,6 +15,7 @@ protected:
     std::string PathOf(const std::string& relative) const;
     std::string MakeFolder(const std::string& relative);
     std::string MakeFile(const std::string& relative);
+    std::string MakeFileWith(const std::string& relative, const std::string& content);
 
     std::string folder; // the test folder, without a trailing backslash
 };
@@ -37,6 +39,20 @@ int ReadEveryoneRights(const std::string& path, DWORD* rights);
 
 // As ReadEveryoneRights, failing the test when the list cannot be read.
 DWORD EveryoneRights(const std::string& path);
+
+// Gives Everyone full control of path, inherited by everything below it: the
+// grant that earlier versions of the tool made, which the tool must close again.
+// Under Wine a folder then shows mode 777.
+int OpenToEveryone(const std::string& path);
+
+// The names in folder, sorted, without "." and "..".
+std::vector<std::string> FolderListing(const std::string& folder);
+
+// The whole content of a file; "(missing)" when it cannot be opened.
+std::string FileText(const std::string& path);
+
+// The short (8.3) name that the system gives the last part of path; "" when none.
+std::string ShortNameOf(const std::string& path);
 
 // Lines of text, with "\r\n" counted as one break.
 int CountLines(const std::string& text);

@@ -1,7 +1,9 @@
-// The real SlidoraPermit.exe run as a process: exit codes, the one-line
-// messages on standard error, silence on success, and nothing changed on failure.
+// The real SlidoraPermit.exe run as a process: what it grants, exit codes, the
+// one-line messages on standard error, silence on success, and nothing changed
+// on failure.
 #include "PermitAccess.h"
 #include "PermitFixture.h"
+#include <algorithm>
 #include <string.h>
 
 namespace
@@ -12,6 +14,14 @@ const DWORD WriteForEveryone = FILE_GENERIC_WRITE;
 int EveryoneCanWrite(const std::string& path)
 {
     return (EveryoneRights(path) & WriteForEveryone) == WriteForEveryone;
+}
+
+// A folder that others can add to or delete from lets them replace a program
+// in it; FILE_ADD_FILE is the right that Wine shows for a folder's "other"
+// write bit.
+int EveryoneCanAddToFolder(const std::string& path)
+{
+    return (EveryoneRights(path) & (FILE_ADD_FILE | FILE_DELETE_CHILD)) != 0;
 }
 
 std::string SystemText(DWORD error)
@@ -25,19 +35,73 @@ class PermitProgramTest : public PermitTest
 {
 };
 
-TEST_F(PermitProgramTest, SuccessIsSilentWithExitCodeZero)
+// Under Wine an access list is kept as a Unix mode and read back from it, and
+// existing files keep their mode when the folder's list changes: what shows
+// here is that the settings files become writable by others (mode 666) and
+// the folder, opened to everyone first as earlier versions of the tool did
+// (mode 777), is closed to their writes again (775).
+TEST_F(PermitProgramTest, AFolderWithTwoScreenSaversGetsWritableSettingsFilesAndIsClosedToWrites)
 {
-    const std::string rows[] = {"target", "with blanks in it"};
-    for (const std::string& name : rows)
+    std::string target = MakeFolder("with blanks in it");
+    MakeFile("with blanks in it\\Slidora.scr");
+    MakeFile("with blanks in it\\Other.scr");
+    MakeFileWith("with blanks in it\\Other.ini", "[Slidora]\r\nINTERVAL=7\r\n");
+    MakeFile("with blanks in it\\readme.txt");
+    MakeFile("with blanks in it\\notes.scrap");
+    ASSERT_EQ(1, OpenToEveryone(target));
+    ASSERT_TRUE(EveryoneCanAddToFolder(target)) << "the folder was not opened, so the check below shows nothing";
+    ASSERT_FALSE(EveryoneCanWrite(target + "\\Other.ini")) << "Everyone could write Other.ini before";
+    std::vector<std::string> before = FolderListing(target);
+
+    PermitRun run;
+    ASSERT_EQ(1, RunPermitProgram("\"" + target + "\"", &run));
+    EXPECT_EQ(0u, run.exitCode) << "stderr \"" << run.standardError << "\"";
+    EXPECT_EQ("", run.standardOutput);
+    EXPECT_EQ("", run.standardError);
+
+    std::vector<std::string> expected = before;
+    expected.push_back("Slidora.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, FolderListing(target));
+    EXPECT_EQ("", FileText(target + "\\Slidora.ini"));
+    EXPECT_EQ("[Slidora]\r\nINTERVAL=7\r\n", FileText(target + "\\Other.ini"));
+    for (const char* name : {"Slidora.ini", "Other.ini"})
+        EXPECT_TRUE(EveryoneCanWrite(target + "\\" + name))
+            << name << ": got rights 0x" << std::hex << EveryoneRights(target + "\\" + name);
+    DWORD folderRights = EveryoneRights(target);
+    EXPECT_FALSE(EveryoneCanAddToFolder(target)) << "got rights 0x" << std::hex << folderRights;
+    EXPECT_EQ(PermitReadExecute, folderRights & PermitReadExecute) << "got rights 0x" << std::hex << folderRights;
+}
+
+struct FileRow
+{
+    const char* name;
+    DWORD expectedExit;
+};
+
+TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFile)
+{
+    const FileRow rows[] = {{"Slidora.ini", 0}, {"Slidora.scr", 1}, {"SlidoraPermit.exe", 1}, {"notes.txt", 1}};
+    for (const FileRow& row : rows)
     {
-        std::string path = MakeFolder(name);
-        ASSERT_FALSE(EveryoneCanWrite(path)) << path << ": Everyone could write before";
+        std::string path = MakeFile(row.name);
+        DWORD folderBefore = EveryoneRights(folder);
         PermitRun run;
         ASSERT_EQ(1, RunPermitProgram("\"" + path + "\"", &run));
-        EXPECT_EQ(0u, run.exitCode) << name << ": stderr \"" << run.standardError << "\"";
-        EXPECT_EQ("", run.standardOutput) << name;
-        EXPECT_EQ("", run.standardError) << name;
-        EXPECT_TRUE(EveryoneCanWrite(path)) << name << ": got rights 0x" << std::hex << EveryoneRights(path);
+        EXPECT_EQ(row.expectedExit, run.exitCode) << row.name << ": stderr \"" << run.standardError << "\"";
+        EXPECT_EQ("", run.standardOutput) << row.name;
+        EXPECT_EQ(row.expectedExit == 0, EveryoneCanWrite(path) != 0)
+            << row.name << ": got rights 0x" << std::hex << EveryoneRights(path);
+        EXPECT_EQ(folderBefore, EveryoneRights(folder)) << row.name << ": the folder's list changed";
+        if (row.expectedExit == 0)
+            EXPECT_EQ("", run.standardError) << row.name;
+        else
+        {
+            EXPECT_EQ(1, CountLines(run.standardError)) << row.name << ": \"" << run.standardError << "\"";
+            EXPECT_EQ(0u, run.standardError.find("SlidoraPermit: will not change \"" + path + "\": only a folder or a "
+                                                 "settings file (.ini) is taken"))
+                << row.name << ": \"" << run.standardError << "\"";
+        }
     }
 }
 
@@ -45,13 +109,19 @@ TEST_F(PermitProgramTest, OnlyTheFirstArgumentIsChanged)
 {
     std::string first = MakeFolder("first");
     std::string second = MakeFolder("second");
-    std::string third = MakeFile("third.txt");
+    MakeFile("first\\a.scr");
+    MakeFile("second\\a.scr");
+    std::string third = MakeFile("third.ini");
+    ASSERT_EQ(1, OpenToEveryone(first));
+    ASSERT_EQ(1, OpenToEveryone(second));
     PermitRun run;
     ASSERT_EQ(1, RunPermitProgram("\"" + first + "\" \"" + second + "\" " + third, &run));
     EXPECT_EQ(0u, run.exitCode) << run.standardError;
     EXPECT_EQ("", run.standardError);
-    EXPECT_TRUE(EveryoneCanWrite(first));
-    EXPECT_FALSE(EveryoneCanWrite(second));
+    EXPECT_FALSE(EveryoneCanAddToFolder(first));
+    EXPECT_EQ("", FileText(first + "\\a.ini"));
+    EXPECT_TRUE(EveryoneCanAddToFolder(second));
+    EXPECT_EQ("(missing)", FileText(second + "\\a.ini"));
     EXPECT_FALSE(EveryoneCanWrite(third));
 }
 
@@ -87,8 +157,8 @@ TEST_F(PermitProgramTest, MissingPathFailsWithItsMessageAndCreatesNothing)
     }
 }
 
-// Paths around the 259 characters that fit: each names an existing file, so
-// that a refused path shows that nothing was changed.
+// Paths around the 259 characters that fit: each names an existing settings
+// file, so that a refused path shows that nothing was changed.
 struct LengthRow
 {
     int length;
@@ -102,7 +172,7 @@ TEST_F(PermitProgramTest, PathOfTwoHundredSixtyCharactersOrMoreIsRefused)
     for (const LengthRow& row : rows)
     {
         std::string path = folder + "\\" + std::to_string(row.length) + "-";
-        path += std::string(row.length - path.size() - 4, 'p') + ".txt";
+        path += std::string(row.length - path.size() - 4, 'p') + ".ini";
         ASSERT_EQ((size_t)row.length, path.size());
         std::wstring wide(path.begin(), path.end());
         HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -125,6 +195,27 @@ TEST_F(PermitProgramTest, PathOfTwoHundredSixtyCharactersOrMoreIsRefused)
         else
             EXPECT_EQ("", run.standardError) << row.length << " characters";
     }
+}
+
+// Found while finding out what to change, so nothing has changed yet: the other
+// saver's settings file is not made and the folder stays as it was.
+TEST_F(PermitProgramTest, ASettingsFileThatIsAFolderFailsAndChangesNothing)
+{
+    std::string target = MakeFolder("target");
+    MakeFile("target\\a.scr");
+    MakeFile("target\\b.scr");
+    std::string asFolder = MakeFolder("target\\b.ini");
+    ASSERT_EQ(1, OpenToEveryone(target));
+    std::vector<std::string> before = FolderListing(target);
+    PermitRun run;
+    ASSERT_EQ(1, RunPermitProgram("\"" + target + "\"", &run));
+    EXPECT_EQ(1u, run.exitCode) << run.standardError;
+    EXPECT_EQ("", run.standardOutput);
+    EXPECT_EQ(1, CountLines(run.standardError)) << "\"" << run.standardError << "\"";
+    EXPECT_EQ("SlidoraPermit: cannot use the settings file \"" + asFolder + "\": it is a folder",
+              run.standardError.substr(0, run.standardError.find_last_not_of("\r\n") + 1));
+    EXPECT_EQ(before, FolderListing(target));
+    EXPECT_TRUE(EveryoneCanAddToFolder(target));
 }
 
 } // namespace

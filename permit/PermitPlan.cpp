@@ -1,0 +1,250 @@
+#include "PermitPlan.h"
+#include <stdio.h>
+#include <string.h>
+
+static int EndsWithName(const char* name, const char* extension)
+{
+    size_t length = strlen(name), extensionLength = strlen(extension);
+    return length > extensionLength && _stricmp(name + length - extensionLength, extension) == 0;
+}
+
+int IsPermitSaverName(const char* longName)
+{
+    return EndsWithName(longName, ".scr");
+}
+
+int IsPermitSettingsName(const char* longName)
+{
+    return EndsWithName(longName, ".ini");
+}
+
+static int Fail(PermitFailure* failure, const char* what, const char* path, DWORD error, const char* reason)
+{
+    failure->what = what;
+    snprintf(failure->path, sizeof(failure->path), "%s", path);
+    failure->error = error;
+    failure->reason = reason;
+    return 0;
+}
+
+// Only the first change that could not be undone is told; the rest of the
+// undoing goes on regardless.
+static void FailUndo(PermitFailure* failure, const char* what, const char* path, DWORD error)
+{
+    if (failure->undoWhat)
+        return;
+    failure->undoWhat = what;
+    snprintf(failure->undoPath, sizeof(failure->undoPath), "%s", path);
+    failure->undoError = error;
+}
+
+// Returns the length, or 0 when folder\name does not fit size.
+static int JoinPath(char* buffer, int size, const char* folder, const char* name)
+{
+    size_t folderLength = strlen(folder);
+    int separated = folderLength == 0 || folder[folderLength - 1] == '\\' || folder[folderLength - 1] == '/' ||
+                    folder[folderLength - 1] == ':';
+    int length = snprintf(buffer, size, "%s%s%s", folder, separated ? "" : "\\", name);
+    return length > 0 && length < size ? length : 0;
+}
+
+static int AddSettingsFile(PermitPlan* plan, const char* path, PermitFailure* failure)
+{
+    if (plan->fileCount == PermitSettingsFileLimit)
+        return Fail(failure, "will not change", plan->target, ERROR_SUCCESS,
+                    "it holds more screen savers than the 128 this tool takes");
+    PermitSettingsFile* file = &plan->file[plan->fileCount];
+    memset(file, 0, sizeof(*file));
+    snprintf(file->path, sizeof(file->path), "%s", path);
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return Fail(failure, "cannot look at the settings file", path, error, NULL);
+        ++plan->fileCount;
+        return 1;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS, "it is a folder");
+    DWORD result = GetNamedSecurityInfoA(const_cast<LPSTR>(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL,
+                                         NULL, NULL, NULL, &file->previous);
+    if (result != ERROR_SUCCESS)
+    {
+        file->previous = NULL;
+        return Fail(failure, "cannot read the access list of", path, result, NULL);
+    }
+    file->existed = 1;
+    ++plan->fileCount;
+    return 1;
+}
+
+// One settings file per screen saver found by its long name in the folder.
+static int FindSettingsFiles(PermitPlan* plan, PermitFailure* failure)
+{
+    char pattern[PermitFailurePathSize];
+    JoinPath(pattern, sizeof(pattern), plan->target, "*");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+    {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 1 : Fail(failure, "cannot list the files in", plan->target, error, NULL);
+    }
+    int ok = 1;
+    do
+    {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsPermitSaverName(found.cFileName))
+            continue;
+        char saver[PermitFailurePathSize];
+        int length = JoinPath(saver, sizeof(saver), plan->target, found.cFileName);
+        if (strchr(found.cFileName, '?'))
+            ok = Fail(failure, "cannot name the settings file of", saver, ERROR_SUCCESS,
+                      "the system's ANSI code page cannot spell the screen saver's name");
+        else if (length == 0 || length >= PermitPathBufferSize)
+            ok = Fail(failure, "cannot name the settings file of", saver, ERROR_FILENAME_EXCED_RANGE, NULL);
+        else
+        {
+            memcpy(saver + length - 4, ".ini", 4);
+            ok = AddSettingsFile(plan, saver, failure);
+        }
+    } while (ok && FindNextFileA(search, &found));
+    DWORD error = GetLastError();
+    FindClose(search);
+    if (ok && error != ERROR_NO_MORE_FILES)
+        return Fail(failure, "cannot list the files in", plan->target, error, NULL);
+    return ok;
+}
+
+int MakePermitPlan(const char* path, PermitPlan* plan, PermitFailure* failure)
+{
+    plan->target[0] = '\0';
+    plan->targetIsFolder = 0;
+    plan->fileCount = 0;
+    failure->undoWhat = NULL;
+    if (strlen(path) >= PermitPathBufferSize)
+        return Fail(failure, "cannot use", path, ERROR_FILENAME_EXCED_RANGE, NULL);
+    strcpy(plan->target, path);
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Fail(failure, "cannot find", path, GetLastError(), NULL);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    {
+        plan->targetIsFolder = 1;
+        return FindSettingsFiles(plan, failure);
+    }
+    // Judged by the long name: a short one given on the command line hides it.
+    char longPath[PermitFailurePathSize];
+    DWORD length = GetLongPathNameA(path, longPath, sizeof(longPath));
+    if (length == 0 || length >= sizeof(longPath))
+        return Fail(failure, "cannot find the long name of", path, length ? ERROR_FILENAME_EXCED_RANGE : GetLastError(),
+                    NULL);
+    const char* name = longPath;
+    for (const char* at = longPath; *at; ++at)
+        if (*at == '\\' || *at == '/')
+            name = at + 1;
+    if (!IsPermitSettingsName(name))
+        return Fail(failure, "will not change", path, ERROR_SUCCESS,
+                    "only a folder or a settings file (.ini) is taken; any other file that every user may write "
+                    "could be a program that runs for whoever starts it next");
+    return AddSettingsFile(plan, path, failure);
+}
+
+static void RestoreList(PermitSettingsFile* file, PermitFailure* failure)
+{
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL list = NULL;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorDacl(file->previous, &present, &list, &defaulted) ||
+        !GetSecurityDescriptorControl(file->previous, &control, &revision))
+    {
+        FailUndo(failure, "cannot put back the access list of", file->path, GetLastError());
+        return;
+    }
+    SECURITY_INFORMATION information =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    DWORD result = SetNamedSecurityInfoA(file->path, SE_FILE_OBJECT, information, NULL, NULL, present ? list : NULL,
+                                         NULL);
+    if (result != ERROR_SUCCESS)
+        FailUndo(failure, "cannot put back the access list of", file->path, result);
+    else
+        file->changed = 0;
+}
+
+static int Undo(PermitPlan* plan, PermitFailure* failure)
+{
+    for (int i = plan->fileCount - 1; i >= 0; --i)
+    {
+        PermitSettingsFile* file = &plan->file[i];
+        if (file->created)
+        {
+            // Removed through the handle opened at its making: the list it got
+            // since gives Users no right to delete it.
+            FILE_DISPOSITION_INFO disposition = {TRUE};
+            if (!SetFileInformationByHandle(file->created, FileDispositionInfo, &disposition, sizeof(disposition)))
+                FailUndo(failure, "cannot remove the settings file it made", file->path, GetLastError());
+            CloseHandle(file->created);
+            file->created = NULL;
+        }
+        else if (file->changed && file->previous)
+            RestoreList(file, failure);
+    }
+    return 0;
+}
+
+int ApplyPermitPlan(PermitPlan* plan, const PermitLists* lists, PermitFailure* failure)
+{
+    failure->undoWhat = NULL;
+    DWORD error = ERROR_SUCCESS;
+    for (int i = 0; i < plan->fileCount; ++i)
+    {
+        PermitSettingsFile* file = &plan->file[i];
+        if (!file->existed)
+        {
+            HANDLE created = CreateFileA(file->path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+            if (created == INVALID_HANDLE_VALUE)
+            {
+                Fail(failure, "cannot make the settings file", file->path, GetLastError(), NULL);
+                return Undo(plan, failure);
+            }
+            file->created = created;
+        }
+        if (!ApplyPermitList(file->path, &lists->list[PermitSettingsFileList], &error))
+        {
+            Fail(failure, "cannot change the access list of", file->path, error, NULL);
+            return Undo(plan, failure);
+        }
+        file->changed = 1;
+    }
+    if (plan->targetIsFolder && !ApplyPermitList(plan->target, &lists->list[PermitFolderList], &error))
+    {
+        Fail(failure, "cannot change the access list of", plan->target, error, NULL);
+        return Undo(plan, failure);
+    }
+    // Made for good: the handles no longer mean "remove on failure".
+    for (int i = 0; i < plan->fileCount; ++i)
+        if (plan->file[i].created)
+        {
+            CloseHandle(plan->file[i].created);
+            plan->file[i].created = NULL;
+        }
+    return 1;
+}
+
+void FreePermitPlan(PermitPlan* plan)
+{
+    for (int i = 0; i < plan->fileCount; ++i)
+    {
+        PermitSettingsFile* file = &plan->file[i];
+        if (file->previous)
+            LocalFree(file->previous);
+        file->previous = NULL;
+        if (file->created)
+            CloseHandle(file->created);
+        file->created = NULL;
+    }
+    plan->fileCount = 0;
+}

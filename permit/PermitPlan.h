@@ -1,0 +1,65 @@
+#pragma once
+// What SlidoraPermit changes for one path, found out before anything changes,
+// then applied step by step and undone when a step fails: for a folder, the
+// settings file of every screen saver in it (made empty when missing) and then
+// the folder itself; for a settings file, that file alone.
+#include "PermitAccess.h"
+
+enum
+{
+    PermitSettingsFileLimit = 128,
+    PermitFailurePathSize = 2 * PermitPathBufferSize // a folder and a name of up to 259 characters each
+};
+
+// A settings file that the grant takes, and what undoing its change needs.
+struct PermitSettingsFile
+{
+    char path[PermitPathBufferSize];
+    int existed;                   // it was there when the plan was made
+    PSECURITY_DESCRIPTOR previous; // its access list before, owned (LocalFree); NULL when it did not exist
+    HANDLE created;                // the file the tool made, held open (with delete access) so a failure can remove it
+    int changed;                   // its access list has been replaced
+};
+
+struct PermitPlan
+{
+    char target[PermitPathBufferSize];              // the path given
+    int targetIsFolder;                             // the folder's own list comes after the settings files'
+    PermitSettingsFile file[PermitSettingsFileLimit]; // in the order they were found
+    int fileCount;
+};
+
+// What went wrong, for one line on standard error: what, the path, and either
+// the system's text for error or, when the system has none, reason.
+struct PermitFailure
+{
+    const char* what;
+    char path[PermitFailurePathSize];
+    DWORD error;
+    const char* reason; // NULL when error says why
+    // A change that could not be undone after the failure (undoWhat NULL when all was undone).
+    const char* undoWhat;
+    char undoPath[PermitPathBufferSize];
+    DWORD undoError;
+};
+
+// A screen saver by its long name: ends in ".scr" in any case, after a base
+// name of at least one character. A short name such as NOTE~0IG.SCR is no
+// evidence: every long name whose extension starts with "scr" has one.
+int IsPermitSaverName(const char* longName);
+
+// A settings file by its long name: ends in ".ini", after a base name.
+int IsPermitSettingsName(const char* longName);
+
+// Finds out what path needs, changing nothing. Refuses a file that is not a
+// settings file. Returns 1, or 0 with *failure filled; either way the plan
+// holds what FreePermitPlan releases.
+int MakePermitPlan(const char* path, PermitPlan* plan, PermitFailure* failure);
+
+// Makes the missing settings files, gives every settings file its list, then
+// the folder its list. Returns 1; or undoes every change made so far (made
+// files removed, earlier lists put back) and returns 0 with *failure filled.
+int ApplyPermitPlan(PermitPlan* plan, const PermitLists* lists, PermitFailure* failure);
+
+// Releases the plan's saved lists and handles; removes nothing.
+void FreePermitPlan(PermitPlan* plan);

@@ -1,0 +1,267 @@
+// What the tool takes for a path, found before anything changes, and how a
+// failed step undoes what the steps before it did.
+#include "PermitAccess.h"
+#include "PermitFixture.h"
+#include "PermitPlan.h"
+#include <algorithm>
+#include <string.h>
+
+namespace
+{
+
+std::vector<std::string> PlannedFiles(const PermitPlan& plan, std::vector<std::string>* existed)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < plan.fileCount; ++i)
+    {
+        paths.push_back(plan.file[i].path);
+        if (plan.file[i].existed)
+            existed->push_back(plan.file[i].path);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::sort(existed->begin(), existed->end());
+    return paths;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "\"" + name + "\" ";
+    return text;
+}
+
+class PermitPlanTest : public PermitTest
+{
+protected:
+    void SetUp() override
+    {
+        PermitTest::SetUp();
+        DWORD error = 0;
+        ASSERT_EQ(1, BuildPermitLists(&lists, &error)) << "error " << error;
+    }
+    void TearDown() override
+    {
+        FreePermitLists(&lists);
+        PermitTest::TearDown();
+    }
+    PermitLists lists;
+};
+
+// Wine, like Windows with short names on, gives "notes.scrap" and "long name
+// here.scrn" short names ending in .SCR (NOTE~0IG.SCR under Wine), which a
+// search for "*.scr" matches.
+TEST_F(PermitPlanTest, SettingsFilesAreTakenForScreenSaversByTheirLongNamesOnly)
+{
+    const char* const savers[] = {"Slidora.scr", "NOTES.SCR", "a b.scr", "Kept.scr"};
+    const char* const others[] = {"notes.scrap", "long name here.scrn", "x.scr.txt", ".scr", "readme.txt",
+                                  "picture.jpg"};
+    for (const char* name : savers)
+        MakeFile(name);
+    for (const char* name : others)
+        MakeFile(name);
+    MakeFolder("folder.scr");
+    std::string kept = MakeFileWith("Kept.ini", "[Slidora]\r\nINTERVAL=7\r\n");
+    for (const char* name : {"notes.scrap", "long name here.scrn"})
+    {
+        std::string shortName = ShortNameOf(PathOf(name));
+        ASSERT_TRUE(shortName.size() > 4 && _stricmp(shortName.c_str() + shortName.size() - 4, ".SCR") == 0)
+            << name << " has the short name \"" << shortName << "\", so this folder shows nothing";
+    }
+    std::vector<std::string> before = FolderListing(folder);
+
+    PermitPlan plan;
+    PermitFailure failure;
+    ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
+    EXPECT_EQ(1, plan.targetIsFolder);
+    std::vector<std::string> existed;
+    std::vector<std::string> planned = PlannedFiles(plan, &existed);
+    std::vector<std::string> expected = {PathOf("a b.ini"), PathOf("Kept.ini"), PathOf("NOTES.ini"),
+                                         PathOf("Slidora.ini")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, planned) << "expected " << Joined(expected) << ", got " << Joined(planned);
+    EXPECT_EQ(std::vector<std::string>{kept}, existed);
+    EXPECT_EQ(before, FolderListing(folder)) << "making the plan changed the folder";
+
+    ASSERT_EQ(1, ApplyPermitPlan(&plan, &lists, &failure)) << failure.what << " " << failure.path;
+    FreePermitPlan(&plan);
+    std::vector<std::string> after = before;
+    for (const char* name : {"a b.ini", "NOTES.ini", "Slidora.ini"})
+        after.push_back(name);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, FolderListing(folder)) << "expected " << Joined(after) << ", got "
+                                            << Joined(FolderListing(folder));
+    for (const char* name : {"a b.ini", "NOTES.ini", "Slidora.ini"})
+        EXPECT_EQ("", FileText(PathOf(name))) << name << " was not made empty";
+    EXPECT_EQ("[Slidora]\r\nINTERVAL=7\r\n", FileText(kept));
+}
+
+TEST_F(PermitPlanTest, AFolderWithoutScreenSaversTakesTheFolderAlone)
+{
+    MakeFile("readme.txt");
+    MakeFile("Slidora.ini");
+    PermitPlan plan;
+    PermitFailure failure;
+    ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
+    EXPECT_EQ(1, plan.targetIsFolder);
+    EXPECT_EQ(0, plan.fileCount);
+    FreePermitPlan(&plan);
+}
+
+struct FileRow
+{
+    const char* name;
+    int byShortName;
+    int taken;
+};
+
+// A file is judged by its long name also when it is given by its short one:
+// "backup.initial" has a short name ending in .INI.
+TEST_F(PermitPlanTest, OnlyASettingsFileIsTakenWhenAFileIsGiven)
+{
+    const FileRow rows[] = {
+        {"Slidora.ini", 0, 1},     {"SLIDORA2.INI", 0, 1},    {"long settings name.ini", 1, 1},
+        {"Slidora.scr", 0, 0},     {"SlidoraPermit.exe", 0, 0}, {"notes.txt", 0, 0},
+        {"backup.initial", 1, 0},  {"backup.initial", 0, 0},  {".ini", 0, 0},
+    };
+    for (const FileRow& row : rows)
+    {
+        std::string path = PathOf(row.name);
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            MakeFile(row.name);
+        if (row.byShortName)
+        {
+            std::string shortName = ShortNameOf(path);
+            ASSERT_NE("", shortName) << row.name;
+            ASSERT_STRNE(row.name, shortName.c_str()) << row.name << " has no short name of its own";
+            path = PathOf(shortName);
+        }
+        PermitPlan plan;
+        PermitFailure failure;
+        memset(&failure, 0, sizeof(failure));
+        int made = MakePermitPlan(path.c_str(), &plan, &failure);
+        EXPECT_EQ(row.taken, made) << path << ": expected " << (row.taken ? "taken" : "refused");
+        EXPECT_EQ(0, plan.targetIsFolder) << path;
+        if (row.taken)
+        {
+            ASSERT_EQ(1, plan.fileCount) << path;
+            EXPECT_STREQ(path.c_str(), plan.file[0].path);
+            EXPECT_EQ(1, plan.file[0].existed) << path;
+        }
+        else
+        {
+            EXPECT_STREQ("will not change", failure.what) << path;
+            EXPECT_STREQ(path.c_str(), failure.path);
+            ASSERT_TRUE(failure.reason != NULL) << path;
+            EXPECT_NE(nullptr, strstr(failure.reason, "settings file (.ini)")) << failure.reason;
+        }
+        FreePermitPlan(&plan);
+    }
+}
+
+// Wine shows a file's access list through its Unix mode: a new file is 644, so
+// Everyone reads but cannot write it until the settings file's list (mode 666).
+struct UndoRow
+{
+    const char* step;
+    int breakFolder; // else a third settings file that cannot be made
+};
+
+TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
+{
+    const UndoRow rows[] = {{"folder's list", 1}, {"third settings file", 0}};
+    for (const UndoRow& row : rows)
+    {
+        std::string sub = MakeFolder(row.breakFolder ? "folder-step" : "file-step");
+        MakeFile(row.breakFolder ? "folder-step\\a.scr" : "file-step\\a.scr");
+        MakeFile(row.breakFolder ? "folder-step\\b.scr" : "file-step\\b.scr");
+        std::string kept = sub + "\\b.ini";
+        HANDLE file = CreateFileA(kept.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        WriteFile(file, "[Slidora]\r\n", 11, &written, NULL);
+        CloseHandle(file);
+        DWORD keptRights = EveryoneRights(kept);
+        ASSERT_NE((DWORD)FILE_GENERIC_WRITE, keptRights & FILE_GENERIC_WRITE) << "Everyone could write b.ini before";
+        std::vector<std::string> before = FolderListing(sub);
+
+        PermitPlan plan;
+        PermitFailure failure;
+        ASSERT_EQ(1, MakePermitPlan(sub.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
+        ASSERT_EQ(2, plan.fileCount);
+        std::string broken;
+        if (row.breakFolder)
+        {
+            // As if the folder had gone between the plan and the last step.
+            broken = sub + "-gone";
+            strcpy(plan.target, broken.c_str());
+        }
+        else
+        {
+            broken = sub + "\\missing\\c.ini";
+            PermitSettingsFile* third = &plan.file[plan.fileCount++];
+            memset(third, 0, sizeof(*third));
+            strcpy(third->path, broken.c_str());
+        }
+        EXPECT_EQ(0, ApplyPermitPlan(&plan, &lists, &failure)) << row.step;
+        FreePermitPlan(&plan);
+        EXPECT_STREQ(row.breakFolder ? "cannot change the access list of" : "cannot make the settings file",
+                     failure.what)
+            << row.step;
+        EXPECT_EQ(broken, failure.path) << row.step;
+        EXPECT_TRUE(failure.error == ERROR_FILE_NOT_FOUND || failure.error == ERROR_PATH_NOT_FOUND)
+            << row.step << ": expected error 2 or 3, got " << failure.error;
+        EXPECT_TRUE(failure.undoWhat == NULL) << row.step << ": " << failure.undoWhat << " " << failure.undoPath;
+
+        EXPECT_EQ(before, FolderListing(sub)) << row.step << ": expected " << Joined(before) << ", got "
+                                              << Joined(FolderListing(sub));
+        EXPECT_EQ(keptRights, EveryoneRights(kept)) << row.step << ": b.ini's list was not put back: expected 0x"
+                                                    << std::hex << keptRights << ", got 0x" << EveryoneRights(kept);
+        EXPECT_EQ("[Slidora]\r\n", FileText(kept)) << row.step;
+    }
+}
+
+// A settings file that is a folder, and a screen saver whose name the ANSI code
+// page cannot spell (under Wine, code page 1252 here, a name in Japanese).
+TEST_F(PermitPlanTest, ASettingsFileThatCannotBeTakenFailsThePlan)
+{
+    std::string asFolder = MakeFolder("folder-ini");
+    MakeFile("folder-ini\\a.scr");
+    MakeFile("folder-ini\\b.scr");
+    MakeFolder("folder-ini\\b.ini");
+    PermitPlan plan;
+    PermitFailure failure;
+    memset(&failure, 0, sizeof(failure));
+    EXPECT_EQ(0, MakePermitPlan(asFolder.c_str(), &plan, &failure));
+    FreePermitPlan(&plan);
+    EXPECT_STREQ("cannot use the settings file", failure.what);
+    EXPECT_EQ(asFolder + "\\b.ini", failure.path);
+    EXPECT_STREQ("it is a folder", failure.reason ? failure.reason : "(none)");
+
+    std::string unspellable = MakeFolder("unspellable");
+    const wchar_t name[] = L"\x65E5\x672C.scr";
+    std::wstring wide = std::wstring(unspellable.begin(), unspellable.end()) + L"\\" + name;
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    BOOL defaultUsed = FALSE;
+    char ansi[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, name, -1, ansi, sizeof(ansi), NULL, &defaultUsed);
+    memset(&failure, 0, sizeof(failure));
+    int made = MakePermitPlan(unspellable.c_str(), &plan, &failure);
+    if (defaultUsed)
+    {
+        EXPECT_EQ(0, made);
+        EXPECT_STREQ("cannot name the settings file of", failure.what);
+        EXPECT_NE(nullptr, strstr(failure.path, ".scr")) << failure.path;
+        EXPECT_NE(nullptr, failure.reason);
+    }
+    else
+    {
+        EXPECT_EQ(1, made) << failure.what;
+        EXPECT_EQ(1, plan.fileCount);
+    }
+    FreePermitPlan(&plan);
+}
+
+} // namespace
