@@ -23,11 +23,19 @@ void DeleteAllAction(HWND settingsDialog);
 // 1 when path decodes as a picture (the decoded picture is released at once).
 int TrialLoadPicture(const char* path);
 
+enum PickerResult
+{
+    PickerCancelled = 0,   // cancelled or failed
+    PickerChosen = 1,
+    PickerTooManyFiles = 2 // the chosen names did not fit the buffer
+};
+
 // The pickers shared by the settings dialog's actions and the edit-entry dialog.
 // The open dialog for pictures, with the file type list, FILE_FILTER_INDEX,
 // DEFAULT_DIR and the title string 1002; flags as given. The chosen name or names
 // are left in files (fileCapacity characters) and the chosen filter in filterIndex.
-// Returns 1 when the user chose, 0 when cancelled or failed.
+// Names the ANSI code page cannot spell come as their short forms; a name
+// without one is left out. Returns a PickerResult.
 int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags, DWORD* filterIndex);
 // The open dialog's result into the list at index: one path, or a folder followed by
 // names and an empty string; DEFAULT_DIR becomes the folder the files came from.
@@ -35,5 +43,6 @@ void InsertChosenFiles(HWND list, int index, const char* chosen);
 // DEFAULT_DIR becomes the folder of one chosen file, with a trailing backslash.
 void KeepFolderOfFile(const char* path);
 // The folder browser opened at DEFAULT_DIR with the title string 1003; the chosen
-// folder goes into path (260 characters). Returns 1 when it gave a file system folder.
+// folder goes into path (260 characters), as its short form when the ANSI code
+// page cannot spell it. Returns 1 when it gave a file system folder with an ANSI form.
 int BrowsePictureFolder(HWND owner, char* path);

@@ -22,7 +22,8 @@ static void OnPickFile(HWND dialog)
 {
     char path[PathBufferSize] = "";
     DWORD filterIndex = 0;
-    if (!ShowPictureOpenDialog(dialog, path, sizeof(path), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, &filterIndex))
+    if (ShowPictureOpenDialog(dialog, path, sizeof(path), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, &filterIndex) !=
+        PickerChosen)
         return;
     Settings.FILE_FILTER_INDEX = (int32_t)filterIndex;
     KeepFolderOfFile(path);

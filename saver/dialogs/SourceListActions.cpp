@@ -66,11 +66,25 @@ void InsertChosenFiles(HWND list, int index, const char* chosen)
     InsertFileEntry(list, index, chosen, 0);
 }
 
+// More names than the open dialog's buffer holds: the dialog adds nothing,
+// and the person must know why.
+static void ReportTooManyFiles(HWND settingsDialog)
+{
+    wchar_t text[256] = L"";
+    wchar_t title[256] = L"";
+    LoadStringW(hMainInstance, IDS_TOO_MANY_FILES, text, 256);
+    LoadStringW(hMainInstance, IDS_SAVE_FAILED_TITLE, title, 256);
+    MessageBoxW(settingsDialog, text, title, MB_OK | MB_ICONWARNING);
+}
+
 void AddFileAction(HWND settingsDialog)
 {
     DWORD filterIndex = 0;
     DWORD flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY;
-    if (!ShowPictureOpenDialog(settingsDialog, ChosenFiles, ChosenFilesCapacity, flags, &filterIndex))
+    int picked = ShowPictureOpenDialog(settingsDialog, ChosenFiles, ChosenFilesCapacity, flags, &filterIndex);
+    if (picked == PickerTooManyFiles)
+        ReportTooManyFiles(settingsDialog);
+    if (picked != PickerChosen)
         return;
     HWND list = SourceList(settingsDialog);
     if (LineCount(list) >= SourceListCapacity)

@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 #include <string.h>
+#include <wchar.h>
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
@@ -16,38 +17,123 @@ enum
 };
 
 // Pairs of description and patterns, in FILE_FILTER_INDEX order; the same in every language.
-static const char PictureFileTypes[] =
-    "All Image File(*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff)\0*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff\0"
-    "JPEG(*.jpg;*.jpeg)\0*.jpg;*.jpeg\0"
-    "BITMAP(*.bmp)\0*.bmp\0"
-    "GIF(*.gif)\0*.gif\0"
-    "PNG(*.png)\0*.png\0"
-    "TIFF(*.tif;*.tiff)\0*.tif;*.tiff\0"
-    "ICON(*.ico)\0*.ico\0"
-    "All files(*.*)\0*.*\0";
+static const wchar_t PictureFileTypes[] =
+    L"All Image File(*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff)\0*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff\0"
+    L"JPEG(*.jpg;*.jpeg)\0*.jpg;*.jpeg\0"
+    L"BITMAP(*.bmp)\0*.bmp\0"
+    L"GIF(*.gif)\0*.gif\0"
+    L"PNG(*.png)\0*.png\0"
+    L"TIFF(*.tif;*.tiff)\0*.tif;*.tiff\0"
+    L"ICON(*.ico)\0*.ico\0"
+    L"All files(*.*)\0*.*\0";
+
+// text in the ANSI code page, only when every character has its own spelling
+// there (no stand-in "?", no look-alike). Returns the bytes written with the
+// NUL, or 0.
+static int ExactAnsi(const wchar_t* text, char* ansi, int ansiSize)
+{
+    BOOL usedDefault = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, ansi, ansiSize, NULL, &usedDefault);
+    return usedDefault ? 0 : length;
+}
+
+// The ANSI form of a wide path that every ANSI call can open: the path itself
+// when the code page spells it, else its short (8.3) form. Returns 0 when the
+// volume gives no short form that the code page spells either.
+static int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize)
+{
+    if (ExactAnsi(widePath, path, pathSize) > 0)
+        return 1;
+    wchar_t shortPath[PathBufferSize];
+    DWORD length = GetShortPathNameW(widePath, shortPath, PathBufferSize);
+    if (length == 0 || length >= PathBufferSize)
+        return 0;
+    return ExactAnsi(shortPath, path, pathSize) > 0 ? 1 : 0;
+}
+
+// The ANSI form of the name of an entry of folder: the name itself, or the
+// last component of the entry's short path. Returns 0 when it has neither.
+static int AnsiNameIn(const wchar_t* folder, const wchar_t* name, char* ansi, int ansiSize)
+{
+    if (ExactAnsi(name, ansi, ansiSize) > 0)
+        return 1;
+    wchar_t full[PathBufferSize];
+    wchar_t shortPath[PathBufferSize];
+    size_t folderLength = wcslen(folder);
+    const wchar_t* separator = folderLength > 0 && folder[folderLength - 1] == L'\\' ? L"" : L"\\";
+    if (swprintf(full, PathBufferSize, L"%ls%ls%ls", folder, separator, name) < 0)
+        return 0;
+    DWORD length = GetShortPathNameW(full, shortPath, PathBufferSize);
+    if (length == 0 || length >= PathBufferSize)
+        return 0;
+    const wchar_t* lastBackslash = wcsrchr(shortPath, L'\\');
+    return ExactAnsi(lastBackslash != NULL ? lastBackslash + 1 : shortPath, ansi, ansiSize) > 0 ? 1 : 0;
+}
+
+// The open dialog's wide result as the run of ANSI strings its callers read:
+// one path, or a folder, its names and an empty string. A name without an
+// ANSI form is left out; a first path without one counts as nothing chosen.
+static int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacity)
+{
+    files[0] = '\0';
+    char part[PathBufferSize];
+    if (!AnsiPathOf(chosen, part, sizeof(part)))
+        return PickerCancelled;
+    int used = (int)strlen(part) + 1;
+    if (used + 1 > fileCapacity)
+        return PickerTooManyFiles;
+    memcpy(files, part, used);
+    for (const wchar_t* name = chosen + wcslen(chosen) + 1; *name != L'\0'; name += wcslen(name) + 1)
+    {
+        if (!AnsiNameIn(chosen, name, part, sizeof(part)))
+            continue;
+        int length = (int)strlen(part) + 1;
+        if (used + length + 1 > fileCapacity)
+            return PickerTooManyFiles;
+        memcpy(files + used, part, length);
+        used += length;
+    }
+    files[used] = '\0';
+    return PickerChosen;
+}
 
 int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags, DWORD* filterIndex)
 {
-    char title[PickerTitleSize] = "";
-    LoadStringA(hMainInstance, IDS_SELECT_IMAGE_FILE, title, PickerTitleSize);
+    wchar_t title[PickerTitleSize] = L"";
+    wchar_t initialDir[PathBufferSize] = L"";
+    LoadStringW(hMainInstance, IDS_SELECT_IMAGE_FILE, title, PickerTitleSize);
+    MultiByteToWideChar(CP_ACP, 0, Settings.DEFAULT_DIR, -1, initialDir, PathBufferSize);
     files[0] = '\0';
+    // The wide dialog, so that names the ANSI code page cannot spell come
+    // back whole and can be turned into their short forms.
+    wchar_t* chosen = (wchar_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (SIZE_T)fileCapacity * sizeof(wchar_t));
+    if (chosen == NULL)
+        return PickerCancelled;
 
-    OPENFILENAMEA choice;
+    OPENFILENAMEW choice;
     ZeroMemory(&choice, sizeof(choice));
     choice.lStructSize = sizeof(choice);
     choice.hwndOwner = owner;
     choice.lpstrFilter = PictureFileTypes;
     choice.nFilterIndex = (DWORD)Settings.FILE_FILTER_INDEX;
-    choice.lpstrInitialDir = Settings.DEFAULT_DIR[0] != '\0' ? Settings.DEFAULT_DIR : NULL;
-    choice.lpstrFile = files;
+    choice.lpstrInitialDir = initialDir[0] != L'\0' ? initialDir : NULL;
+    choice.lpstrFile = chosen;
     choice.nMaxFile = (DWORD)fileCapacity;
     choice.lpstrTitle = title;
     choice.Flags = flags;
-    choice.lpstrDefExt = "bmp";
-    if (!GetOpenFileNameA(&choice))
-        return 0;
-    *filterIndex = choice.nFilterIndex;
-    return 1;
+    choice.lpstrDefExt = L"bmp";
+    int result = PickerCancelled;
+    if (GetOpenFileNameW(&choice))
+    {
+        *filterIndex = choice.nFilterIndex;
+        result = ChosenFilesToAnsi(chosen, files, fileCapacity);
+    }
+    else if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+    {
+        result = PickerTooManyFiles;
+    }
+    HeapFree(GetProcessHeap(), 0, chosen);
+    return result;
 }
 
 void KeepFolderOfFile(const char* path)
@@ -88,11 +174,11 @@ int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM lpDa
 
 int BrowsePictureFolder(HWND owner, char* path)
 {
-    char title[PickerTitleSize] = "";
-    char displayName[PathBufferSize] = "";
-    LoadStringA(hMainInstance, IDS_SELECT_IMAGE_FOLDER, title, PickerTitleSize);
+    wchar_t title[PickerTitleSize] = L"";
+    wchar_t displayName[PathBufferSize] = L"";
+    LoadStringW(hMainInstance, IDS_SELECT_IMAGE_FOLDER, title, PickerTitleSize);
 
-    BROWSEINFOA browse;
+    BROWSEINFOW browse;
     ZeroMemory(&browse, sizeof(browse));
     browse.hwndOwner = owner;
     browse.pidlRoot = NULL;
@@ -103,11 +189,13 @@ int BrowsePictureFolder(HWND owner, char* path)
     browse.lParam = (LPARAM)Settings.DEFAULT_DIR;
     browse.iImage = 0;
 
-    PIDLIST_ABSOLUTE items = SHBrowseForFolderA(&browse);
+    PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&browse);
     if (items == NULL)
         return 0;
     path[0] = '\0';
-    int found = SHGetPathFromIDListA(items, path) && path[0] != '\0' ? 1 : 0;
+    wchar_t widePath[MAX_PATH] = L"";
+    int found = SHGetPathFromIDListW(items, widePath) && widePath[0] != L'\0' &&
+                AnsiPathOf(widePath, path, PathBufferSize) ? 1 : 0;
     CoTaskMemFree(items);
     return found;
 }

@@ -16,6 +16,7 @@
 #define IDS_BOTTOM_RIGHT            1008
 #define IDS_SAVE_FAILED             1009
 #define IDS_SAVE_FAILED_TITLE       1010
+#define IDS_TOO_MANY_FILES          1011
 
 // Settings dialog (3001)
 #define IDC_SOURCE_LIST             4002

@@ -1,6 +1,7 @@
 // Add File through the real open dialog: where the chosen files go, in which
 // order, what is skipped, and what the picker remembers.
 #include "SourceListFixture.h"
+#include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 #include "dialogs/resource.h"
 
@@ -193,3 +194,50 @@ TEST_F(SourceListAddFile, OpenDialogStartsInDefaultDirWithTheStoredFilter)
     EXPECT_EQ(std::vector<std::string>{ Picture("A.bmp") }, after);
 }
 
+
+TEST_F(SourceListAddFile, MoreNamesThanTheBufferHoldsAreReportedAndNothingIsAdded)
+{
+    // 360 names of 200 characters: about 72,000 characters, more than the 66,560 of the buffer.
+    std::string typed;
+    for (int i = 0; i < 360; i++)
+    {
+        std::string name = "p" + std::to_string(1000 + i) + std::string(191, 'n') + ".bmp";
+        ASSERT_EQ(1, WritePictureIn(pictures, name.c_str())) << name;
+        typed += "\"" + name + "\" ";
+    }
+    ASSERT_GT(typed.size(), 66560u);
+    StartWith(pictures, 3, { "kept.jpg" });
+    HWND settingsDialog = NULL;
+    HWND boxOwner = NULL;
+    char text[1024] = "";
+    std::vector<std::string> after;
+    DialogRun run = RunSettingsDialog({
+        OnSettingsDialog([&settingsDialog](HWND dialog) {
+            settingsDialog = dialog;
+            ClickButton(dialog, IDC_ADD_FILE);
+        }),
+        ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
+        [&](HWND dialog) {
+            if (dialog == settingsDialog || HasTitle(dialog, OpenDialogTitle))
+                return false;
+            boxOwner = GetWindow(dialog, GW_OWNER);
+            GetDlgItemTextA(dialog, 0xFFFF, text, sizeof(text)); // the message box's text
+            ClickButton(dialog, IDOK);
+            return true;
+        },
+        OnSettingsDialog([&after](HWND dialog) {
+            after = SourceLines(dialog);
+            ClickButton(dialog, IDCANCEL);
+        }),
+    });
+    EXPECT_EQ(4, run.stepsRun) << "expected a message box after the open dialog";
+    EXPECT_EQ(0, run.forcedClose);
+    char expected[1024] = "";
+    LoadStringA(hMainInstance, IDS_TOO_MANY_FILES, expected, sizeof(expected));
+    EXPECT_NE('\0', expected[0]);
+    EXPECT_STREQ(expected, text);
+    EXPECT_EQ(settingsDialog, boxOwner) << "the message box belongs to the settings dialog";
+    EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after) << "nothing may be added, got " << after.size() << " lines";
+    EXPECT_STREQ(pictures, Settings.DEFAULT_DIR);
+    EXPECT_EQ(3, Settings.FILE_FILTER_INDEX);
+}

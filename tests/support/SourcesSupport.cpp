@@ -80,8 +80,15 @@ static BOOL CALLBACK FindEdit(HWND window, LPARAM found)
 
 DialogStep ChooseInOpenDialog(const char* title, const char* typed, int filterIndex)
 {
+    std::vector<wchar_t> wide(strlen(typed) + 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, typed, -1, wide.data(), (int)wide.size());
+    return ChooseInOpenDialogWide(title, wide.data(), filterIndex);
+}
+
+DialogStep ChooseInOpenDialogWide(const char* title, const std::wstring& typed, int filterIndex)
+{
     std::string wanted = title;
-    std::string text = typed;
+    std::wstring text = typed;
     return [wanted, text, filterIndex](HWND dialog) {
         if (!HasTitle(dialog, wanted.c_str()))
             return false;
@@ -97,7 +104,7 @@ DialogStep ChooseInOpenDialog(const char* title, const char* typed, int filterIn
         EnumChildWindows(GetDlgItem(dialog, OpenDialogFileNameId), FindEdit, (LPARAM)&edit);
         if (edit == NULL)
             return false;
-        SetWindowTextA(edit, text.c_str());
+        SetWindowTextW(edit, text.c_str());
         ClickButton(dialog, IDOK);
         return true;
     };

@@ -25,6 +25,8 @@ bool HasTitle(HWND dialog, const char* title);
 // name field (for example "\"a.bmp\" \"b.bmp\""), picks the 1-based filter
 // filterIndex first when it is above 0, and presses Open. Waits for the dialog.
 DialogStep ChooseInOpenDialog(const char* title, const char* typed, int filterIndex);
+// The same with typed text in UTF-16, for names the ANSI code page cannot spell.
+DialogStep ChooseInOpenDialogWide(const char* title, const std::wstring& typed, int filterIndex);
 // A step that presses Cancel in the dialog titled title (waits for it).
 DialogStep CancelDialogTitled(const char* title);
 // A step for the folder browser: reads the title text it shows into shownTitle
