@@ -1,6 +1,7 @@
 // Expands the picture sources into the Playlist: listed files, folders with all
 // their subfolders, and folders whose last component is a wildcard pattern.
 #include "catalogue/Playlist.h"
+#include "catalogue/EnteredFolders.h"
 #include "platform/ImageService.h"
 #include <string.h>
 #include <wchar.h>
@@ -106,9 +107,13 @@ static int AnsiNameOf(const WIN32_FIND_DATAW& found, char* name, int nameSize)
     return 0;
 }
 
-int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recurse)
+// ScanFolder within the scan of one source: a folder that scan entered before is not entered again.
+static int ScanFolderOnce(int nextIndex, const char* folder, const char* pattern, int recurse,
+                          EnteredFolders* entered)
 {
     if (nextIndex >= PlaylistCapacity || folder == NULL || folder[0] == '\0')
+        return 0;
+    if (!EnterFolderOnce(entered, folder))
         return 0;
     char specification[PathBufferSize];
     if (!JoinFolderPath(specification, folder, (pattern != NULL && pattern[0] != '\0') ? pattern : "*.*"))
@@ -150,7 +155,7 @@ int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recur
         }
         else if (recurse)
         {
-            int n = ScanFolder(index, path, pattern, 1);
+            int n = ScanFolderOnce(index, path, pattern, 1, entered);
             added += n;
             index += n;
         }
@@ -159,6 +164,15 @@ int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recur
     } while (FindNextFileW(search, &found));
 
     FindClose(search);
+    return added;
+}
+
+int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recurse)
+{
+    EnteredFolders entered;
+    BeginEnteredFolders(&entered);
+    int added = ScanFolderOnce(nextIndex, folder, pattern, recurse, &entered);
+    EndEnteredFolders(&entered);
     return added;
 }
 

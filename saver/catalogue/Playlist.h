@@ -34,7 +34,9 @@ extern const PictureExtension PictureExtensionTable[PictureExtensionCount];
 int BuildPlaylist();
 
 // Adds the pictures of folder (and, with recurse, its subfolders) from slot
-// nextIndex on; pattern 0 or empty means "*.*". Returns how many it added.
+// nextIndex on; pattern 0 or empty means "*.*". A folder that the call has
+// entered already (the same folder reached through a link) is not entered
+// again. Returns how many it added.
 int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recurse);
 
 // Stores path in slot index when it passes the filters and decodes; 1 if stored.
