@@ -201,17 +201,20 @@ int ApplyPermitPlan(PermitPlan* plan, const PermitLists* lists, PermitFailure* f
     for (int i = 0; i < plan->fileCount; ++i)
     {
         PermitSettingsFile* file = &plan->file[i];
-        if (!file->existed)
+        if (file->existed)
+            continue;
+        HANDLE created = CreateFileA(file->path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (created == INVALID_HANDLE_VALUE)
         {
-            HANDLE created = CreateFileA(file->path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-            if (created == INVALID_HANDLE_VALUE)
-            {
-                Fail(failure, "cannot make the settings file", file->path, GetLastError(), NULL);
-                return Undo(plan, failure);
-            }
-            file->created = created;
+            Fail(failure, "cannot make the settings file", file->path, GetLastError(), NULL);
+            return Undo(plan, failure);
         }
+        file->created = created;
+    }
+    for (int i = 0; i < plan->fileCount; ++i)
+    {
+        PermitSettingsFile* file = &plan->file[i];
         if (!ApplyPermitList(file->path, &lists->list[PermitSettingsFileList], &error))
         {
             Fail(failure, "cannot change the access list of", file->path, error, NULL);

@@ -264,4 +264,65 @@ TEST_F(PermitPlanTest, ASettingsFileThatCannotBeTakenFailsThePlan)
     FreePermitPlan(&plan);
 }
 
+// A list that cannot be put back (a saved descriptor of an unknown revision
+// stands in for it) is told as the undo's own failure; the rest is still undone.
+TEST_F(PermitPlanTest, AListThatCannotBePutBackIsToldAndTheRestIsStillUndone)
+{
+    MakeFile("a.scr");
+    std::string kept = MakeFile("b.ini");
+    MakeFile("b.scr");
+    PermitPlan plan;
+    PermitFailure failure;
+    ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
+    ASSERT_EQ(2, plan.fileCount);
+    PermitSettingsFile* existing = plan.file[0].existed ? &plan.file[0] : &plan.file[1];
+    ASSERT_EQ(kept, existing->path);
+    LocalFree(existing->previous);
+    const DWORD listOffset = 20; // after the self-relative descriptor's header
+    BYTE* bad = (BYTE*)LocalAlloc(LPTR, listOffset + sizeof(ACL));
+    ASSERT_TRUE(bad != NULL);
+    bad[0] = 99;
+    *(WORD*)(bad + 2) = SE_SELF_RELATIVE | SE_DACL_PRESENT;
+    *(DWORD*)(bad + 16) = listOffset;
+    ACL* list = (ACL*)(bad + listOffset);
+    list->AclRevision = ACL_REVISION;
+    list->AclSize = sizeof(ACL);
+    existing->previous = bad;
+    std::string gone = folder + "-gone";
+    strcpy(plan.target, gone.c_str());
+
+    EXPECT_EQ(0, ApplyPermitPlan(&plan, &lists, &failure));
+    FreePermitPlan(&plan);
+    EXPECT_STREQ("cannot change the access list of", failure.what);
+    EXPECT_EQ(gone, failure.path);
+    ASSERT_TRUE(failure.undoWhat != NULL) << "the failed undo was not told";
+    EXPECT_STREQ("cannot put back the access list of", failure.undoWhat);
+    EXPECT_EQ(kept, failure.undoPath);
+    EXPECT_NE((DWORD)ERROR_SUCCESS, failure.undoError);
+    EXPECT_EQ("(missing)", FileText(PathOf("a.ini"))) << "the settings file made was not removed";
+}
+
+TEST_F(PermitPlanTest, AFolderWithMoreScreenSaversThanTheLimitFailsThePlan)
+{
+    const int rows[] = {PermitSettingsFileLimit, PermitSettingsFileLimit + 1};
+    for (int count : rows)
+    {
+        std::string sub = MakeFolder("savers-" + std::to_string(count));
+        for (int i = 0; i < count; ++i)
+            MakeFile("savers-" + std::to_string(count) + "\\s" + std::to_string(i) + ".scr");
+        PermitPlan plan;
+        PermitFailure failure;
+        memset(&failure, 0, sizeof(failure));
+        int made = MakePermitPlan(sub.c_str(), &plan, &failure);
+        FreePermitPlan(&plan);
+        EXPECT_EQ(count <= PermitSettingsFileLimit, made) << count << " screen savers";
+        if (!made)
+        {
+            EXPECT_STREQ("will not change", failure.what);
+            EXPECT_EQ(sub, failure.path);
+            EXPECT_NE(nullptr, failure.reason ? strstr(failure.reason, "128") : nullptr);
+        }
+    }
+}
+
 } // namespace
