@@ -95,6 +95,10 @@ void MeasureClockBox(HDC dc);
 RECT PlaceClockBox(HDC dc, const RECT* rect);
 void DrawClock(HDC dc, const RECT* rect);
 void DrawClockOnMonitor(HDC dc, int monitorNumber);
+// The monitor the clock goes to in this run: CLOCK_MONITOR_NO (0 for every
+// monitor), or the last monitor while it names one that is not there. The
+// setting itself keeps the person's choice, for the day that monitor is back.
+int EffectiveClockMonitor();
 RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index);
 // The caption text for a Playlist path under SHOW_FILE_PATH and SHOW_FILE_EXT.
 void CaptionText(const char* path, char* text, int textSize);

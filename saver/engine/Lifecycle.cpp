@@ -116,8 +116,8 @@ void StopSaver(HWND window)
     ReleasePictureCache();
     DeleteFontHandle(&EngineState.captionFont);
     DeleteFontHandle(&EngineState.clockFont);
-    // Only what this run changed (the clock's monitor) goes back, so a long
-    // preview does not undo what the settings dialog saved meanwhile.
-    SaveSettingsChangedByRun();
+    // The run changes no setting: it only completes a new or incomplete file,
+    // so a long preview does not undo what the settings dialog saved meanwhile.
+    AddMissingSettingsKeys();
     PostQuitMessage(0);
 }

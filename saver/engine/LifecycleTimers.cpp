@@ -38,24 +38,20 @@ static void HandleFadeTick(HWND window)
     InvalidateRect(window, NULL, FALSE);
 }
 
-// The clock is drawn straight onto the window and invalidates nothing. A
-// clock monitor that no longer exists is lowered to the last one, and stays so.
+// The clock is drawn straight onto the window and invalidates nothing.
 static void HandleClockTick(HWND window)
 {
     HDC dc = GetDC(window);
     if (!dc)
         return;
-    if (Settings.CLOCK_MONITOR_NO == 0)
+    int clockMonitor = EffectiveClockMonitor();
+    if (clockMonitor == 0)
     {
         for (int number = 1; number <= MonitorTable.monitorCount; ++number)
             DrawClockOnMonitor(dc, number);
     }
     else
-    {
-        if (Settings.CLOCK_MONITOR_NO > MonitorTable.monitorCount)
-            Settings.CLOCK_MONITOR_NO = MonitorTable.monitorCount;
-        DrawClockOnMonitor(dc, Settings.CLOCK_MONITOR_NO);
-    }
+        DrawClockOnMonitor(dc, clockMonitor);
     ReleaseDC(window, dc);
 }
 

@@ -61,10 +61,11 @@ static int IsClockInRect(int monitorNumber, const RECT* rect)
 {
     if (!Settings.SHOW_CLOCK)
         return 0;
-    if (Settings.CLOCK_MONITOR_NO == 0 || Settings.CLOCK_MONITOR_NO == monitorNumber)
+    int clockMonitorNumber = EffectiveClockMonitor();
+    if (clockMonitorNumber == 0 || clockMonitorNumber == monitorNumber)
         return 1;
     RECT clockMonitor;
-    return MonitorRectInWindow(Settings.CLOCK_MONITOR_NO, &clockMonitor) && EqualRect(&clockMonitor, rect);
+    return MonitorRectInWindow(clockMonitorNumber, &clockMonitor) && EqualRect(&clockMonitor, rect);
 }
 
 RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index)

@@ -50,6 +50,13 @@ void DrawClock(HDC dc, const RECT* rect)
         SelectObject(dc, previousFont);
 }
 
+int EffectiveClockMonitor()
+{
+    if (Settings.CLOCK_MONITOR_NO > MonitorTable.monitorCount)
+        return MonitorTable.monitorCount;
+    return Settings.CLOCK_MONITOR_NO;
+}
+
 void DrawClockOnMonitor(HDC dc, int monitorNumber)
 {
     // The window's DC draws a monitor at its place in the window, which is not

@@ -4,22 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-// What this process last agreed with the file: the record and the list as its
-// load left them, or as its last complete save wrote them. A run's save
-// compares with these to write only its own changes.
-static SettingsRecord settingsAsInFile;
-static PictureSourceListRecord sourcesAsInFile;
-static int fileStateKnown;
-
-static void RememberFileState()
-{
-    settingsAsInFile = Settings;
-    sourcesAsInFile.count = PictureSourceList.count;
-    for (int index = 0; index < PictureSourceList.count; ++index)
-        memcpy(sourcesAsInFile.entries[index], PictureSourceList.entries[index], PathBufferSize);
-    fileStateKnown = 1;
-}
-
 static void LoadSourceList(const char* path)
 {
     PictureSourceList.count = 0;
@@ -50,7 +34,6 @@ void LoadSettings()
     }
     else
         PictureSourceList.count = 0; // a path that cannot be formed reads like a missing file
-    RememberFileState();
 }
 
 // A read-only file (or a folder in its place) is refused before anything is
@@ -128,8 +111,6 @@ int SaveSettings()
             allWritten = 0;
     if (!WriteSourceList(path))
         allWritten = 0;
-    if (allWritten)
-        RememberFileState();
     return allWritten;
 }
 
@@ -142,17 +123,7 @@ static int KeyIsInFile(const char* key, const char* path)
     return strcmp(text, missing) != 0;
 }
 
-static int SourceListChanged()
-{
-    if (PictureSourceList.count != sourcesAsInFile.count)
-        return 1;
-    for (int index = 0; index < PictureSourceList.count; ++index)
-        if (strcmp(PictureSourceList.entries[index], sourcesAsInFile.entries[index]) != 0)
-            return 1;
-    return 0;
-}
-
-int SaveSettingsChangedByRun()
+int AddMissingSettingsKeys()
 {
     char path[PathBufferSize];
     if (!SettingsFilePath(path, sizeof(path)))
@@ -161,29 +132,9 @@ int SaveSettingsChangedByRun()
         return SaveSettings();
     if (FileRefusesWriting(path))
         return 0;
-    if (!fileStateKnown)
-    {
-        // Never loaded: the process still holds what it started from.
-        FillBuiltInSettings(&settingsAsInFile);
-        sourcesAsInFile.count = 0;
-        fileStateKnown = 1;
-    }
     int allWritten = 1;
     for (int index = 0; index < SettingsKeyCount; ++index)
-    {
-        const SettingsKey* key = &SettingsKeys[index];
-        char now[SettingsValueSize];
-        char before[SettingsValueSize];
-        FormatSettingsKey(&Settings, key, now, sizeof(now));
-        FormatSettingsKey(&settingsAsInFile, key, before, sizeof(before));
-        if (strcmp(now, before) == 0 && KeyIsInFile(key->name, path))
-            continue;
-        if (!WriteValue(key->name, now, path))
+        if (!KeyIsInFile(SettingsKeys[index].name, path) && !WriteSettingsKey(&SettingsKeys[index], path))
             allWritten = 0;
-    }
-    if (SourceListChanged() && !WriteSourceList(path))
-        allWritten = 0;
-    if (allWritten)
-        RememberFileState();
     return allWritten;
 }

@@ -14,8 +14,9 @@ void LoadSettings();
 // Returns 1 when every write succeeded, 0 otherwise.
 int SaveSettings();
 
-// The save at the end of a saver run: reads the file afresh and writes back only
-// what this run changed since its LoadSettings, plus any key the file lacks, so a
-// long-running preview never overwrites what another process saved meanwhile.
+// The save at the end of a saver run: a missing file is written whole; into an
+// existing one only the setting keys it lacks go, with this process's values.
+// Nothing the person chose is written back, so a run never undoes what another
+// process saved meanwhile, nor keeps what held for this run only.
 // Returns 1 when every write succeeded, 0 otherwise.
-int SaveSettingsChangedByRun();
+int AddMissingSettingsKeys();

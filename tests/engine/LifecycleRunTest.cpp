@@ -142,34 +142,28 @@ TEST(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
     EndEngineRun(&run);
 }
 
-struct ClockMonitorRow
-{
-    int clockMonitor;
-    int expectedClockMonitor;
-};
-
-// One monitor here: a clock meant for monitor 3 (or 2) moves to monitor 1,
-// and the run's end writes that back.
-TEST(LifecycleRun, ClockMonitorIsLoweredToTheMonitorCountAndSaved)
+// One monitor here: a clock meant for monitor 3 (or 2) shows on monitor 1,
+// and the setting and the file the run's end leaves keep the person's number.
+TEST(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
 {
     ASSERT_EQ(1, GetSystemMetrics(SM_CMONITORS)) << "this test expects one monitor";
-    static const ClockMonitorRow rows[] = {{3, 1}, {2, 1}, {1, 1}, {0, 0}};
-    for (const ClockMonitorRow& row : rows)
+    static const int clockMonitors[] = {3, 2, 1, 0};
+    for (int clockMonitor : clockMonitors)
     {
         EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunSetting(&run, "SHOW_CLOCK", 1);
         SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
-        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
+        SetRunSetting(&run, "CLOCK_MONITOR_NO", clockMonitor);
         HWND window = StartRunWindow(&run, 0, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
         HandleTimer(window, ClockTimer);
-        EXPECT_EQ(row.expectedClockMonitor, Settings.CLOCK_MONITOR_NO)
-            << "CLOCK_MONITOR_NO " << row.clockMonitor << ": expected " << row.expectedClockMonitor << ", got "
+        EXPECT_EQ(clockMonitor, Settings.CLOCK_MONITOR_NO)
+            << "CLOCK_MONITOR_NO " << clockMonitor << ": expected the setting to stay, got "
             << Settings.CLOCK_MONITOR_NO;
         COLORREF box = ClientPixel(window, 1, 1);
-        EXPECT_EQ(Black, box) << "CLOCK_MONITOR_NO " << row.clockMonitor << ": expected the clock box, got "
+        EXPECT_EQ(Black, box) << "CLOCK_MONITOR_NO " << clockMonitor << ": expected the clock box, got "
                               << ColourText(box);
 
         DestroyWindow(window);
@@ -177,9 +171,8 @@ TEST(LifecycleRun, ClockMonitorIsLoweredToTheMonitorCountAndSaved)
         char path[MAX_PATH];
         ASSERT_TRUE(SettingsFilePath(path, sizeof(path)));
         int saved = (int)GetPrivateProfileIntA("Setting", "CLOCK_MONITOR_NO", -1, path);
-        EXPECT_EQ(row.expectedClockMonitor, saved) << "CLOCK_MONITOR_NO " << row.clockMonitor
-                                                   << ": expected the file to hold " << row.expectedClockMonitor
-                                                   << ", got " << saved;
+        EXPECT_EQ(clockMonitor, saved) << "CLOCK_MONITOR_NO " << clockMonitor << ": expected the file to hold "
+                                       << clockMonitor << ", got " << saved;
         EndEngineRun(&run);
     }
 }

@@ -133,6 +133,13 @@ int OpenCaptionScene(CaptionScene* scene)
     Settings.CLOCK_MONITOR_NO = 1;
     Playlist.count = 1;
     strcpy(Playlist.entries[0], "D:\\Pictures\\Trip\\beach.jpg");
+    const RECT monitors[2] = {{0, 0, 960, 1080}, {960, 0, 1920, 1080}};
+    MonitorTable.monitorCount = 2;
+    for (int k = 0; k < 2; ++k)
+    {
+        MonitorTable.monitorRects[k] = monitors[k];
+        MonitorTable.clientRects[k] = monitors[k];
+    }
     scene->captionFont = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     scene->clockFont = MakeClockExampleFont();
     EngineState.captionFont = scene->captionFont;
@@ -152,6 +159,7 @@ void CloseCaptionScene(CaptionScene* scene)
     DeleteObject(scene->clockFont);
     FreeDrawingSurface(&scene->surface);
     Playlist.count = 0;
+    MonitorTable.monitorCount = 0;
 }
 
 // Checks that band is black but for caption-coloured text inside textArea,

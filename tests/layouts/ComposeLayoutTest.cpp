@@ -246,21 +246,19 @@ TEST(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
 struct ClockMonitorRow
 {
     int clockMonitor;
-    int expectedClockMonitor;
-    COLORREF expectedCorners[2];   // top-left pixel of each monitor after the tick
+    int expectedDrawnOn;   // the monitor that shows the clock, 0 for every monitor
 };
 
-TEST(DualMonitorClock, ClockMonitorBeyondTheLastIsLoweredAndSaved)
+// A CLOCK_MONITOR_NO beyond the last monitor (the run of an undocked laptop)
+// shows the clock on the last monitor, and the person's choice stays: in
+// Settings and in the file the run saves at its end.
+void ExpectClockMonitorRows(const char* layoutName, const ClockMonitorRow* rows, int rowCount)
 {
-    ASSERT_TRUE(RunsUnder("dual"));
-    static const ClockMonitorRow rows[] = {
-        {3, 2, {White, Black}},
-        {2, 2, {White, Black}},
-        {1, 1, {Black, White}},
-        {0, 0, {Black, Black}},
-    };
-    for (const ClockMonitorRow& row : rows)
+    ASSERT_TRUE(RunsUnder(layoutName));
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    for (int r = 0; r < rowCount; ++r)
     {
+        const ClockMonitorRow& row = rows[r];
         EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunSetting(&run, "SHOW_CLOCK", 1);
@@ -268,27 +266,79 @@ TEST(DualMonitorClock, ClockMonitorBeyondTheLastIsLoweredAndSaved)
         SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
         HWND window = StartRunWindow(&run, 0, 0);
         ASSERT_TRUE(window);
+        ASSERT_EQ(layout->monitorCount, MonitorTable.monitorCount);
         FillClient(window, White);
         HandleTimer(window, ClockTimer);
-        EXPECT_EQ(row.expectedClockMonitor, Settings.CLOCK_MONITOR_NO)
-            << "CLOCK_MONITOR_NO " << row.clockMonitor << ": expected " << row.expectedClockMonitor << ", got "
+        HandleTimer(window, ClockTimer);
+        EXPECT_EQ(row.clockMonitor, Settings.CLOCK_MONITOR_NO)
+            << "CLOCK_MONITOR_NO " << row.clockMonitor << ": expected the setting to stay, got "
             << Settings.CLOCK_MONITOR_NO;
-        static const POINT corners[2] = {{1, 1}, {1921, 1}};
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < layout->monitorCount; ++k)
         {
-            COLORREF pixel = ClientPixel(window, corners[k].x, corners[k].y);
-            EXPECT_EQ(row.expectedCorners[k], pixel)
-                << "CLOCK_MONITOR_NO " << row.clockMonitor << ", monitor " << k + 1 << ": expected "
-                << ColourText(row.expectedCorners[k]) << ", got " << ColourText(pixel);
+            RECT monitor = RigMonitorInWindow(layout, k);
+            int drawn = row.expectedDrawnOn == 0 || row.expectedDrawnOn == k + 1;
+            COLORREF expected = drawn ? Black : White;
+            COLORREF pixel = ClientPixel(window, monitor.left + 1, monitor.top + 1);
+            EXPECT_EQ(expected, pixel) << "CLOCK_MONITOR_NO " << row.clockMonitor << ", monitor " << k + 1
+                                       << ": expected " << ColourText(expected) << ", got " << ColourText(pixel);
         }
         DestroyWindow(window);
         run.window = 0;
         char path[MAX_PATH];
         ASSERT_TRUE(SettingsFilePath(path, sizeof(path)));
         int saved = (int)GetPrivateProfileIntA("Setting", "CLOCK_MONITOR_NO", -1, path);
-        EXPECT_EQ(row.expectedClockMonitor, saved) << "CLOCK_MONITOR_NO " << row.clockMonitor
-                                                   << ": expected the file to hold " << row.expectedClockMonitor
-                                                   << ", got " << saved;
+        EXPECT_EQ(row.clockMonitor, saved) << "CLOCK_MONITOR_NO " << row.clockMonitor
+                                           << ": expected the file to hold " << row.clockMonitor << ", got " << saved;
+        EndEngineRun(&run);
+    }
+}
+
+TEST(DualMonitorClock, ClockMonitorBeyondTheLastShowsOnTheLastAndStaysSaved)
+{
+    static const ClockMonitorRow rows[] = {{3, 2}, {2, 2}, {1, 1}, {0, 0}};
+    ExpectClockMonitorRows("dual", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+TEST(TripleMonitorClock, ClockMonitorBeyondTheLastShowsOnTheLastAndStaysSaved)
+{
+    static const ClockMonitorRow rows[] = {{5, 3}, {3, 3}, {2, 2}};
+    ExpectClockMonitorRows("triple", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+// The caption gives way to the clock on the monitor that shows it, also when
+// that is the last monitor standing in for one that is not there, and from
+// the first paint on, before any clock tick.
+TEST(DualMonitorClock, CaptionGivesWayToTheClockOnTheLastMonitor)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    static const ClockMonitorRow rows[] = {{3, 2}, {1, 1}};
+    for (const ClockMonitorRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SHOW_FILENAME", 1);
+        SetRunSetting(&run, "SHOW_FILE_POS", CornerBottomRight);
+        SetRunSetting(&run, "SHOW_CLOCK", 1);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
+        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        ComposeFrame(window);
+        int w = ClockBoxSize.width;
+        ASSERT_GT(w, 8);
+        for (int k = 0; k < 2; ++k)
+        {
+            RECT monitor = RigMonitorInWindow(layout, k);
+            // The clock's place is left to the clock (white until it ticks);
+            // elsewhere the band runs into the corner.
+            COLORREF expected = row.expectedDrawnOn == k + 1 ? White : Black;
+            COLORREF pixel = ClientPixel(window, monitor.right - w + 1, monitor.bottom - 2);
+            EXPECT_EQ(expected, pixel) << "CLOCK_MONITOR_NO " << row.clockMonitor << ", monitor " << k + 1
+                                       << ": expected " << ColourText(expected) << ", got " << ColourText(pixel);
+        }
         EndEngineRun(&run);
     }
 }

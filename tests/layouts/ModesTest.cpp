@@ -60,15 +60,6 @@ std::string FrameText(const int* pictures, int count)
     return text + ")";
 }
 
-// The monitor's own place in the window: its virtual-screen rectangle less
-// the virtual screen's origin, where the window starts.
-RECT MonitorInWindow(const RigLayoutRecord* layout, int k)
-{
-    RECT rect = layout->monitorRects[k];
-    OffsetRect(&rect, -layout->virtualScreen.left, -layout->virtualScreen.top);
-    return rect;
-}
-
 void RunModeRows(const char* layoutName, const ModeRow* rows, int rowCount)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
@@ -92,7 +83,7 @@ void RunModeRows(const char* layoutName, const ModeRow* rows, int rowCount)
             int shown[MonitorColumns] = {-1, -1, -1};
             for (int k = 0; k < layout->monitorCount && k < MonitorColumns; ++k)
             {
-                RECT monitor = MonitorInWindow(layout, k);
+                RECT monitor = RigMonitorInWindow(layout, k);
                 shown[k] = PictureOfColour(ClientPixelAtCentre(window, &monitor), row.pictureCount);
             }
             EXPECT_EQ(0, memcmp(shown, row.expected[frame], sizeof(int) * layout->monitorCount))

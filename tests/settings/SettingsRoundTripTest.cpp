@@ -98,6 +98,6 @@ TEST_F(SettingsFileTest, FileWrittenByOneRunIsWrittenAgainUnchangedByTheNext)
     EXPECT_EQ(first, ReadWholeFile(iniPath));
     ResetSettingsToDefaults();
     LoadSettings();
-    ASSERT_EQ(1, SaveSettingsChangedByRun());
+    ASSERT_EQ(1, AddMissingSettingsKeys());
     EXPECT_EQ(first, ReadWholeFile(iniPath));
 }

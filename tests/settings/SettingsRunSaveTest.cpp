@@ -1,4 +1,5 @@
-// The save at the end of a saver run writes only what the run changed, so a long
+// The save at the end of a saver run writes nothing the person chose: it makes a
+// missing file whole and adds the keys an incomplete one lacks, so a long
 // preview never puts back values that another writer saved meanwhile.
 #include "SettingsFixture.h"
 #include <stdio.h>
@@ -36,7 +37,9 @@ TEST_F(SettingsFileTest, RunSaveKeepsWhatAnotherWriterSavedMeanwhile)
     WriteStartingFile();
     LoadSettings(); // the preview starts
     ASSERT_EQ(3, Settings.CLOCK_MONITOR_NO);
-    Settings.CLOCK_MONITOR_NO = 1; // the clock tick lowers it to the monitor count
+    // Values that differ in this process's record are not written over the file's.
+    Settings.CLOCK_MONITOR_NO = 1;
+    Settings.INTERVAL = 45;
 
     // Meanwhile the user edits the file by hand: new values, one source, some keys gone.
     ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\n"
@@ -47,7 +50,7 @@ TEST_F(SettingsFileTest, RunSaveKeepsWhatAnotherWriterSavedMeanwhile)
                                             "CLOCK_FONT_COLOR=ff0000\r\n"
                                             "PICTURE_FILE_001=D:\\Other\r\n"));
 
-    EXPECT_EQ(1, SaveSettingsChangedByRun()); // the preview ends
+    EXPECT_EQ(1, AddMissingSettingsKeys()); // the preview ends
     struct Row
     {
         const char* key;
@@ -57,7 +60,7 @@ TEST_F(SettingsFileTest, RunSaveKeepsWhatAnotherWriterSavedMeanwhile)
         {"INTERVAL", "30"},
         {"SHOW_CLOCK", "0"},
         {"CLOCK_FONT_COLOR", "ff0000"},
-        {"CLOCK_MONITOR_NO", "1"},        // the run's own change
+        {"CLOCK_MONITOR_NO", "3"},
         {"PICTURE_FILE_001", "D:\\Other"},
         {"PICTURE_FILE_002", "(missing)"},
         {"FADE_IN", "1"},                 // missing in the file, added with the run's value
@@ -80,19 +83,19 @@ TEST_F(SettingsFileTest, RunWithoutChangesLeavesAnotherWritersFileAsItIs)
     ASSERT_NE(std::string::npos, at);
     edited.erase(at);
     ASSERT_EQ(1, WriteSettingsText(iniPath, edited.c_str()));
-    EXPECT_EQ(1, SaveSettingsChangedByRun());
+    EXPECT_EQ(1, AddMissingSettingsKeys());
     EXPECT_EQ(edited, ReadWholeFile(iniPath));
 }
 
-TEST_F(SettingsFileTest, RunThatChangedSourcesWritesItsList)
+TEST_F(SettingsFileTest, RunSaveNeverWritesTheSourceListIntoAFile)
 {
     WriteStartingFile();
     LoadSettings();
     PictureSourceList.count = 1;
     strcpy(PictureSourceList.entries[0], "E:\\Only");
-    EXPECT_EQ(1, SaveSettingsChangedByRun());
-    EXPECT_EQ("E:\\Only", ValueOf(iniPath, "PICTURE_FILE_001"));
-    EXPECT_EQ("(missing)", ValueOf(iniPath, "PICTURE_FILE_002"));
+    EXPECT_EQ(1, AddMissingSettingsKeys());
+    EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));
+    EXPECT_EQ("C:\\Second\\*.jpg", ValueOf(iniPath, "PICTURE_FILE_002"));
 }
 
 TEST_F(SettingsFileTest, RunSaveCreatesMissingFileWhole)
@@ -100,7 +103,7 @@ TEST_F(SettingsFileTest, RunSaveCreatesMissingFileWhole)
     LoadSettings();
     Settings.CLOCK_MONITOR_NO = 2;
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(iniPath));
-    EXPECT_EQ(1, SaveSettingsChangedByRun());
+    EXPECT_EQ(1, AddMissingSettingsKeys());
     KeyLines lines = ReadKeyLines(iniPath);
     ASSERT_EQ(44u, lines.size()) << ReadWholeFile(iniPath);
     for (int index = 0; index < 43; ++index)
@@ -112,7 +115,7 @@ TEST_F(SettingsFileTest, RunSaveAddsKeysTheFileLacks)
 {
     ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\nINTERVAL=30\r\nPICTURE_FILE_001=C:\\Kept\r\n"));
     LoadSettings();
-    EXPECT_EQ(1, SaveSettingsChangedByRun());
+    EXPECT_EQ(1, AddMissingSettingsKeys());
     ExpectAllSettingKeys(iniPath);
     EXPECT_EQ("30", ValueOf(iniPath, "INTERVAL"));
     EXPECT_EQ("48", ValueOf(iniPath, "FONTSIZE"));
@@ -135,7 +138,7 @@ TEST_F(SettingsFileTest, RunSaveRecreatesAFileDeletedMeanwhileWhole)
     WriteStartingFile();
     LoadSettings();
     ASSERT_TRUE(DeleteFileA(iniPath));
-    EXPECT_EQ(1, SaveSettingsChangedByRun());
+    EXPECT_EQ(1, AddMissingSettingsKeys());
     ExpectAllSettingKeys(iniPath);
     EXPECT_EQ("3", ValueOf(iniPath, "CLOCK_MONITOR_NO"));
     EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));

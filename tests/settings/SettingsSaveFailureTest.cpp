@@ -15,7 +15,7 @@ TEST_F(SettingsFileTest, ReadOnlyFileFailsBothSavesAndStaysAsItWas)
     Settings.CLOCK_MONITOR_NO = 0;
     PictureSourceList.count = 0;
     EXPECT_EQ(0, SaveSettings());
-    EXPECT_EQ(0, SaveSettingsChangedByRun());
+    EXPECT_EQ(0, AddMissingSettingsKeys());
     EXPECT_EQ(startingText, ReadWholeFile(iniPath));
     EXPECT_NE(0u, GetFileAttributesA(iniPath) & FILE_ATTRIBUTE_READONLY);
 }
@@ -28,7 +28,7 @@ TEST_F(SettingsFileTest, FileHeldOpenWithoutSharingFailsTheSave)
     HANDLE held = CreateFileA(iniPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     int saved = SaveSettings();
-    int savedByRun = SaveSettingsChangedByRun();
+    int savedByRun = AddMissingSettingsKeys();
     CloseHandle(held);
     EXPECT_EQ(0, saved);
     EXPECT_EQ(0, savedByRun);
@@ -42,7 +42,7 @@ TEST_F(SettingsFileTest, FolderInPlaceOfTheFileFailsTheSaveAndLoadsNothing)
     LoadSettings();
     EXPECT_EQ(17, Settings.INTERVAL);
     EXPECT_EQ(0, SaveSettings());
-    EXPECT_EQ(0, SaveSettingsChangedByRun());
+    EXPECT_EQ(0, AddMissingSettingsKeys());
     EXPECT_NE(0u, GetFileAttributesA(iniPath) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -125,7 +125,7 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
         int interval = Settings.INTERVAL;
         int sourceCount = PictureSourceList.count;
         int saved = SaveSettings();
-        int savedByRun = SaveSettingsChangedByRun();
+        int savedByRun = AddMissingSettingsKeys();
         hMainInstance = fixtureInstance;
         FreeLibrary(loaded);
 

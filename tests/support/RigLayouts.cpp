@@ -30,3 +30,10 @@ const RigLayoutRecord* CurrentRigLayout()
     }
     return FindRigLayout(name);
 }
+
+RECT RigMonitorInWindow(const RigLayoutRecord* layout, int k)
+{
+    RECT rect = layout->monitorRects[k];
+    OffsetRect(&rect, -layout->virtualScreen.left, -layout->virtualScreen.top);
+    return rect;
+}

@@ -24,3 +24,7 @@ const RigLayoutRecord* FindRigLayout(const char* name);
 
 // The layout the rig runs this program in: SLIDORA_LAYOUT, "single" when unset.
 const RigLayoutRecord* CurrentRigLayout();
+
+// Monitor k of layout where a full-screen saver window shows it, in the
+// window's client coordinates: the window starts at the virtual screen's origin.
+RECT RigMonitorInWindow(const RigLayoutRecord* layout, int k);
