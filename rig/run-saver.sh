@@ -12,7 +12,7 @@
 # Prints the saver's exit code (and where the screenshots are).
 set -u
 repo=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
-. "$repo/rig/lib.sh"
+. "$repo/rig/e2e.sh"
 
 build=build
 seconds=${SLIDORA_RUN_SECONDS:-15}

@@ -47,6 +47,7 @@ trap 'stop_rig; exit 143' TERM
 
 rig_start_time=$SECONDS
 started=1
+rm -f "$SLIDORA_RIG_STATE/retries.log"
 if ! rig_start; then
     rig_log "the rig did not start"
     exit 1
@@ -57,17 +58,17 @@ rig_log "started in $((SECONDS - rig_start_time)) s"
 # resources (resources.json); the rest run side by side on instance 1.
 test_jobs=$jobs
 [ "$test_jobs" -lt 4 ] && test_jobs=4
-# Under heavy parallel load a Wine process now and then dies at start-up (seen:
-# a test program ending after 0.02 s with no output); one more try keeps that
-# from failing a run, while a real fault fails both times. Every retried test
-# still shows its first failure in the log.
 # In the background, so that a signal to this script reaches its trap at once.
-ctest --test-dir "$build" --output-on-failure -j"$test_jobs" --timeout 300 --repeat until-pass:2 \
+ctest --test-dir "$build" --output-on-failure -j"$test_jobs" --timeout 300 \
     --resource-spec-file "$SLIDORA_RIG_STATE/resources.json" "$@" </dev/null &
 ctest_pid=$!
 wait "$ctest_pid"
 rc=$?
 ctest_pid=
+if [ -s "$SLIDORA_RIG_STATE/retries.log" ]; then
+    rig_log "test programs started again after dying at start-up with no output:"
+    sed 's/^/rig:   /' "$SLIDORA_RIG_STATE/retries.log" >&2
+fi
 stop_rig
 if [ "$build_failed" = 1 ]; then
     rig_log "THE BUILD FAILED (see above)"

@@ -1,7 +1,7 @@
 # layout: single
 # A command line that names no mode, or a preview without a usable window,
 # gives exit code -1 (255 in the shell) and opens no window.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 # arguments | expected exit code

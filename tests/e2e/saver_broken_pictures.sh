@@ -2,7 +2,7 @@
 # Icons that once brought down the system's decoder, in the picture folder
 # among good pictures: the show gives the good pictures and never falls back to
 # the date-time screen.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 pictures="$RIG_TMP/pictures"

@@ -1,7 +1,7 @@
 # layout: single
 # A picture deleted while the saver runs is passed over: the show goes on with
 # the other pictures and never falls back to the date-time screen.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 pictures="$RIG_TMP/pictures"

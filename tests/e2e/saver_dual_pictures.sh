@@ -4,7 +4,7 @@
 # the bottom right corner of monitor 1, the caption band at the bottom of
 # monitor 2, and after the key press the settings file still holds the settings
 # and the source list.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 pictures="$RIG_TMP/pictures"

@@ -1,7 +1,7 @@
 # layout: single
 # With FADE_IN on, a new picture comes up from black: on the way the screen
 # shows strengths between black and the picture's colour, then the colour.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 rig_make_solid_picture "$RIG_TMP/white.png" 1920x1080 '#ffffff'

@@ -1,7 +1,7 @@
 # layout: single
 # "Slidora.scr /s" opens one full-screen window over the whole screen and ends
 # with exit code 0 on a key press.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 rig_saver_start /s

@@ -2,7 +2,7 @@
 # A monitor left of the primary (negative coordinates): each monitor shows its
 # own picture on itself. In X coordinates the left monitor (-1280,0)-(0,1024)
 # is at (0,0)-(1280,1024) and the primary (0,0)-(1920,1080) at (1280,0)-(3200,1080).
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 pictures="$RIG_TMP/pictures"

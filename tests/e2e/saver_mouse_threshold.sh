@@ -1,7 +1,7 @@
 # layout: single
 # The full-screen saver keeps running after a mouse move of |dx|+|dy| = 4 from
 # where the pointer was, and ends (exit code 0) on one of 5.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 x=$RIG_POINTER_X
 y=$RIG_POINTER_Y

@@ -1,7 +1,7 @@
 # layout: single
 # A second "/s" while a saver window is open exits 0 at once and leaves the one
 # window; a key press then ends the first.
-. "$SLIDORA_RIG/lib.sh"
+. "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
 
 rig_saver_start /s

@@ -1,0 +1,254 @@
+# Shell functions of the end-to-end scripts in tests/e2e and of rig/run-saver.sh:
+# running Wine programs in a layout of the rig that rig/test.sh started, finding
+# the saver window, reading screen pixels, sending keys and mouse moves, and the
+# frame of a script with its checks. The rig itself is in lib.sh.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Starts wine with the arguments in the background in the current layout
+# (call rig_use_layout first); sets RIG_WINE_PID.
+rig_wine_start() {
+    wine "$@" </dev/null >"${RIG_WINE_LOG:-/dev/null}" 2>&1 &
+    RIG_WINE_PID=$!
+}
+
+# Waits up to $2 seconds for process $1 to end; sets RIG_EXIT_CODE (empty on time-out).
+rig_wait_exit() {
+    local pid=$1 limit=${2:-10}
+    RIG_EXIT_CODE=
+    if rig_wait_for "$limit" rig_pid_gone "$pid"; then
+        wait "$pid" 2>/dev/null
+        RIG_EXIT_CODE=$?
+        return 0
+    fi
+    return 1
+}
+
+# Window ids whose title matches the regular expression $1, one per line.
+rig_windows_named() {
+    xdotool search --name "$1" 2>/dev/null
+}
+
+rig_saver_windows() {
+    rig_windows_named '^Screen Saver$'
+}
+
+rig_has_saver_window() {
+    [ -n "$(rig_saver_windows)" ]
+}
+
+# Waits up to $1 seconds (default 15) for a saver window; sets RIG_WINDOW.
+rig_wait_saver_window() {
+    local limit=${1:-15}
+    RIG_WINDOW=
+    rig_wait_for "$limit" rig_has_saver_window || return 1
+    RIG_WINDOW=$(rig_saver_windows | head -n 1)
+}
+
+# Geometry of window $1 on the root window: sets RIG_X RIG_Y RIG_W RIG_H.
+rig_window_geometry() {
+    local line
+    RIG_X= RIG_Y= RIG_W= RIG_H=
+    while read -r line; do
+        case "$line" in
+            X=*) RIG_X=${line#X=} ;;
+            Y=*) RIG_Y=${line#Y=} ;;
+            WIDTH=*) RIG_W=${line#WIDTH=} ;;
+            HEIGHT=*) RIG_H=${line#HEIGHT=} ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "$1" 2>/dev/null)
+    [ -n "$RIG_W" ]
+}
+
+# Saves the whole X screen as the image file $1 (format from its extension).
+rig_screenshot() {
+    xwd -root -silent -display "$DISPLAY" | "$RIG_CONVERT" xwd:- "$1"
+}
+
+# The colour "R,G,B" of the screen pixel at X coordinates ($1, $2).
+rig_pixel() {
+    xwd -root -silent -display "$DISPLAY" |
+        "$RIG_CONVERT" xwd:- -crop "1x1+$1+$2" +repage \
+            -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+# Colours of several pixels from one screenshot: arguments "X,Y" ...; prints
+# one "R,G,B" a line, in the order given.
+rig_pixels() {
+    local shot point
+    shot=$(mktemp /tmp/rig-shot.XXXXXX.png)
+    rig_screenshot "$shot"
+    for point in "$@"; do
+        "$RIG_CONVERT" "$shot" -crop "1x1+${point%,*}+${point#*,}" +repage \
+            -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]\n' info:
+    done
+    rm -f "$shot"
+}
+
+# True when colour $1 ("R,G,B") lies within $3 (default 16) of $2 in every channel.
+rig_colour_near() {
+    local a=$1 b=$2 tolerance=${3:-16}
+    awk -v a="$a" -v b="$b" -v t="$tolerance" 'BEGIN {
+        split(a, x, ","); split(b, y, ",");
+        for (i = 1; i <= 3; i++) { d = x[i] - y[i]; if (d < 0) d = -d; if (d > t) exit 1 }
+        exit 0 }'
+}
+
+rig_key() {
+    xdotool key --clearmodifiers "$@"
+}
+
+rig_mouse_to() {
+    xdotool mousemove "$1" "$2"
+}
+
+rig_mouse_by() {
+    xdotool mousemove_relative -- "$1" "$2"
+}
+
+# Converts a Unix path into the Windows path Wine sees (Z:\...).
+rig_windows_path() {
+    winepath -w "$1" 2>/dev/null
+}
+
+# ---------------------------------------------------------------------------
+# The frame of an end-to-end script (tests/e2e/*.sh, argument 1 the bin folder):
+#   . "$SLIDORA_RIG/e2e.sh"; rig_e2e_begin "$@"
+#   ... rig_expect "what" "expected" "got" ...
+#   rig_e2e_end
+# rig_e2e_begin enters the layout, makes a scratch folder RIG_TMP holding a
+# copy of Slidora.scr (so the settings file the saver writes stays there),
+# parks the pointer at (RIG_POINTER_X, RIG_POINTER_Y) and stops every saver it
+# started by PID on the way out.
+
+RIG_FAILURES=0
+RIG_STARTED_PIDS=""
+RIG_POINTER_X=600
+RIG_POINTER_Y=400
+
+rig_e2e_cleanup() {
+    local pid
+    for pid in $RIG_STARTED_PIDS; do
+        rig_stop_pid "$pid" 3
+    done
+    RIG_STARTED_PIDS=""
+    if [ -n "${RIG_TMP:-}" ] && [ -d "$RIG_TMP" ]; then
+        rm -rf "$RIG_TMP"
+    fi
+}
+
+rig_e2e_begin() {
+    RIG_BIN=${1:?the bin folder}
+    rig_use_layout || exit 1
+    if [ ! -f "$RIG_BIN/Slidora.scr" ]; then
+        echo "FAIL: no Slidora.scr in $RIG_BIN" >&2
+        exit 1
+    fi
+    RIG_TMP=$(mktemp -d "$SLIDORA_RIG_STATE/e2e.XXXXXX") || exit 1
+    trap rig_e2e_cleanup EXIT
+    trap 'rig_e2e_cleanup; exit 1' INT TERM
+    cp "$RIG_BIN/Slidora.scr" "$RIG_TMP/Slidora.scr" || exit 1
+    RIG_SAVER="$RIG_TMP/Slidora.scr"
+    # A window left over by another test would be taken for ours.
+    if rig_has_saver_window; then
+        echo "FAIL: a saver window is already open on $DISPLAY before the test" >&2
+        exit 1
+    fi
+    rig_mouse_to "$RIG_POINTER_X" "$RIG_POINTER_Y"
+}
+
+# Starts the saver copy with the arguments; sets RIG_WINE_PID.
+rig_saver_start() {
+    rig_wine_start "$RIG_SAVER" "$@"
+    RIG_STARTED_PIDS="$RIG_STARTED_PIDS $RIG_WINE_PID"
+}
+
+# rig_expect WHAT EXPECTED GOT: one check, reported either way.
+rig_expect() {
+    if [ "$2" = "$3" ]; then
+        echo "ok: $1: $3"
+    else
+        echo "FAIL: $1: expected $2, got $3"
+        RIG_FAILURES=$((RIG_FAILURES + 1))
+    fi
+}
+
+# rig_expect_true WHAT COMMAND...: the command must succeed.
+rig_expect_true() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAIL: $what"
+        RIG_FAILURES=$((RIG_FAILURES + 1))
+    fi
+}
+
+rig_e2e_end() {
+    rig_e2e_cleanup
+    if [ "$RIG_FAILURES" -gt 0 ]; then
+        echo "$RIG_FAILURES check(s) failed"
+        exit 1
+    fi
+    exit 0
+}
+
+# Fraction (0 to 1) of the pixels in the region W x H at (X, Y) of screenshot
+# $1 whose three channels are all above 200: light text on a dark box.
+rig_light_fraction() {
+    "$RIG_CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage \
+        -fx 'r>0.78 && g>0.78 && b>0.78 ? 1 : 0' -format '%[fx:mean]' info:
+}
+
+# True when number $1 is greater than number $2.
+rig_greater() {
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'
+}
+
+# The colour "R,G,B" of pixel (X, Y) of screenshot $1.
+rig_shot_pixel() {
+    "$RIG_CONVERT" "$1" -crop "1x1+$2+$3" +repage \
+        -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:
+}
+
+# rig_expect_colour WHAT SHOT X Y EXPECTED-R,G,B [TOLERANCE]
+rig_expect_colour() {
+    local got
+    got=$(rig_shot_pixel "$2" "$3" "$4")
+    if rig_colour_near "$got" "$5" "${6:-24}"; then
+        echo "ok: $1: pixel ($3, $4) is $got"
+    else
+        echo "FAIL: $1: pixel ($3, $4): expected $5, got $got"
+        RIG_FAILURES=$((RIG_FAILURES + 1))
+    fi
+}
+
+# The value of key $2 in section [Setting] of INI file $1 (empty when missing;
+# exit status 1 when the key is absent).
+rig_ini_value() {
+    tr -d '\r' <"$1" | awk -v key="$2" '
+        /^\[/ { inside = (tolower($0) == "[setting]"); next }
+        inside && index($0, "=") > 0 {
+            name = substr($0, 1, index($0, "=") - 1)
+            if (toupper(name) == toupper(key)) { print substr($0, index($0, "=") + 1); found = 1; exit }
+        }
+        END { exit !found }'
+}
+
+# rig_make_solid_picture FILE WxH COLOUR: a picture of one colour (format from
+# the extension), so a screen pixel tells which picture is shown.
+rig_make_solid_picture() {
+    "$RIG_CONVERT" -size "$2" "xc:$3" -type TrueColor "$1"
+}
+
+# rig_write_settings FILE KEY=VALUE...: a settings file with section [Setting].
+rig_write_settings() {
+    local file=$1 pair
+    shift
+    {
+        printf '[Setting]\r\n'
+        for pair in "$@"; do
+            printf '%s\r\n' "$pair"
+        done
+    } >"$file"
+}
