@@ -10,6 +10,7 @@ packages=(
     libfreetype6 libfontconfig1 libxext6 libxrender1 libxcursor1 libxi6 libxcomposite1
     libxfixes3 libxxf86vm1 libxrandr2 libgnutls30
     xvfb x11-apps x11-utils xdotool imagemagick fonts-ipafont-gothic
+    nsis
 )
 missing=()
 for package in "${packages[@]}"; do

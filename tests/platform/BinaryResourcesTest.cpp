@@ -1,6 +1,8 @@
+#include "SlidoraVersion.h"
 #include "dialogs/resource.h"
 #include "support/TestFolders.h"
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 #include <string>
 
@@ -116,9 +118,28 @@ TEST(BinaryResources, BothProgramsRunAsInvokerAndCarryAVersion)
 
         const VS_FIXEDFILEINFO* fixed = FixedVersionOf(module);
         ASSERT_TRUE(fixed != NULL) << "no version resource";
-        EXPECT_EQ(0x00010000u, fixed->dwFileVersionMS);
-        EXPECT_EQ(0x00010000u, fixed->dwProductVersionMS);
+        const DWORD versionMS = MAKELONG(SLIDORA_VERSION_MINOR, SLIDORA_VERSION_MAJOR);
+        const DWORD versionLS = MAKELONG(0, SLIDORA_VERSION_PATCH);
+        EXPECT_EQ(versionMS, fixed->dwFileVersionMS);
+        EXPECT_EQ(versionLS, fixed->dwFileVersionLS);
+        EXPECT_EQ(versionMS, fixed->dwProductVersionMS);
+        EXPECT_EQ(versionLS, fixed->dwProductVersionLS);
         FreeLibrary(module);
+
+        DWORD handle = 0;
+        DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+        ASSERT_NE(0u, size);
+        std::string data(size, '\0');
+        ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, &data[0]));
+        for (const char* key : {"FileVersion", "ProductVersion"})
+        {
+            char query[64];
+            snprintf(query, sizeof(query), "\\StringFileInfo\\040904B0\\%s", key);
+            const char* text = NULL;
+            UINT length = 0;
+            ASSERT_TRUE(VerQueryValueA(&data[0], query, (void**)&text, &length) && text) << query;
+            EXPECT_STREQ(SLIDORA_VERSION_TEXT, text) << key;
+        }
     }
 }
 

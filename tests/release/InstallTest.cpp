@@ -1,0 +1,154 @@
+#include "release/ReleaseSupport.h"
+#include "SlidoraVersion.h"
+#include "support/PlatformProcesses.h"
+#include "support/TestFolders.h"
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+
+namespace
+{
+
+const char* const InstalledFiles[] = {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"};
+
+// Starts the screen saver the way the system does, "VALUE /s" as the value
+// stands, and ends it with a key once its window is up; 1 when it exited with 0.
+int RunSaverFromValue(const std::string& value)
+{
+    DWORD processId = 0;
+    HANDLE saver = StartCommandLine(value + " /s", &processId);
+    if (!saver)
+        return 0;
+    HWND window = NULL;
+    DWORD exitCode = 1;
+    int ended = 0;
+    for (int wait = 0; wait < 300 && !window && !ended; ++wait)
+    {
+        window = FindProcessWindow(processId, "WindowsScreenSaverClass");
+        ended = !window && WaitForProcess(saver, 100, &exitCode);
+    }
+    if (window)
+    {
+        Sleep(500);
+        PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+        ended = WaitForProcess(saver, 20000, &exitCode);
+    }
+    EndProcess(saver);
+    return window && ended && exitCode == 0;
+}
+
+void ExpectFilesIn(const std::string& folder, bool present)
+{
+    for (const char* name : InstalledFiles)
+        EXPECT_EQ(present, FileExists(folder + "\\" + name) != 0) << folder << "\\" << name;
+}
+
+std::string ValueOr(const char* key, const char* name, const char* missing)
+{
+    std::string value;
+    return ReadUserValue(key, name, &value) ? value : missing;
+}
+
+} // namespace
+
+TEST(SilentInstall, PutsTheProgramsInTheUsersProgramsFolderAndMakesSlidoraTheScreenSaver)
+{
+    WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+    WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
+    ASSERT_TRUE(InstallSilently(""));
+
+    std::string folder = DefaultInstallFolder();
+    ExpectFilesIn(folder, true);
+    EXPECT_STRCASEEQ((folder + "\\Slidora.scr").c_str(), ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)").c_str());
+    EXPECT_EQ("1", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+
+    static const struct
+    {
+        const char* name;
+        std::string expected;
+    } AppsValues[] = {
+        {"DisplayName", "Slidora"},
+        {"DisplayVersion", SLIDORA_VERSION_TEXT},
+        {"InstallLocation", folder},
+        {"UninstallString", "\"" + folder + "\\Uninstall.exe\""},
+        {"QuietUninstallString", "\"" + folder + "\\Uninstall.exe\" /S"},
+    };
+    for (const auto& row : AppsValues)
+        EXPECT_EQ(row.expected, ValueOr(AppsKey, row.name, "(none)")) << "Apps entry value " << row.name;
+}
+
+TEST(SilentInstall, SaverStartedFromTheValueRunsAndWritesItsSettingsBesideItselfAndOpensItsDialogWithC)
+{
+    ASSERT_TRUE(InstallSilently(""));
+    std::string value;
+    ASSERT_TRUE(ReadUserValue(DesktopKey, "SCRNSAVE.EXE", &value));
+    std::string settings = DefaultInstallFolder() + "\\Slidora.ini";
+    EXPECT_FALSE(FileExists(settings));
+
+    EXPECT_TRUE(RunSaverFromValue(value)) << value << " /s did not run and end with 0 on a key";
+    char text[4096] = "";
+    ASSERT_GT(ReadTextFile(settings.c_str(), text, sizeof(text)), 0) << "no settings file beside " << value;
+    EXPECT_NE(nullptr, strstr(text, "[Setting]")) << text;
+    EXPECT_NE(nullptr, strstr(text, "INTERVAL=")) << text;
+
+    DWORD processId = 0;
+    HANDLE configuration = StartCommandLine(value + " /c", &processId);
+    ASSERT_TRUE(configuration != NULL);
+    HWND dialog = NULL;
+    for (int wait = 0; wait < 300 && !dialog; ++wait)
+    {
+        dialog = FindProcessWindow(processId, "#32770");
+        if (!dialog)
+            Sleep(100);
+    }
+    ASSERT_TRUE(dialog != NULL) << "no settings dialog from " << value << " /c";
+    char title[128] = "";
+    GetWindowTextA(dialog, title, sizeof(title));
+    EXPECT_STREQ("Slidora Screen Saver Setting", title);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    DWORD exitCode = 0;
+    EXPECT_TRUE(WaitForProcess(configuration, 20000, &exitCode));
+    EXPECT_EQ((DWORD)-1, exitCode);
+    EndProcess(configuration);
+}
+
+TEST(SilentInstall, OverAnEarlierOneKeepsTheSettingsFileAndTheValuesFromBeforeTheFirst)
+{
+    WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+    WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
+    ASSERT_TRUE(InstallSilently(""));
+    std::string folder = DefaultInstallFolder();
+    std::string settings = folder + "\\Slidora.ini";
+    const char* settingsText = "[Setting]\r\nINTERVAL=17\r\nPICTURE_FILE_001=C:\\Pictures\r\n";
+    ASSERT_TRUE(WriteTextFile(settings.c_str(), settingsText));
+
+    ASSERT_TRUE(InstallSilently(""));
+    ExpectFilesIn(folder, true);
+    char text[1024] = "";
+    ReadTextFile(settings.c_str(), text, sizeof(text));
+    EXPECT_STREQ(settingsText, text);
+
+    // What the uninstaller puts back tells what the second install kept.
+    ASSERT_TRUE(UninstallSilently(folder));
+    EXPECT_EQ("C:\\windows\\system32\\before.scr", ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
+    EXPECT_EQ("0", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+}
+
+TEST(SilentInstall, IntoAFolderWithBlanksGivenByDNamesItsShortFormWhichStartsTheSaver)
+{
+    // Built here so that nothing quotes the argument: NSIS ignores a quoted /D=.
+    const std::string folder = "C:\\Slidora Test\\My Screen Savers";
+    ASSERT_TRUE(InstallSilently("/D=" + folder));
+    ExpectFilesIn(folder, true);
+    EXPECT_FALSE(FileExists(DefaultInstallFolder() + "\\Slidora.scr"));
+    EXPECT_EQ(folder, ValueOr(AppsKey, "InstallLocation", "(none)"));
+
+    std::string value = ValueOr(DesktopKey, "SCRNSAVE.EXE", "");
+    EXPECT_EQ(std::string::npos, value.find(' ')) << value;
+    EXPECT_STRCASEEQ((folder + "\\Slidora.scr").c_str(), LongPathOf(value).c_str()) << value;
+    EXPECT_TRUE(RunSaverFromValue(value)) << value << " /s did not run and end with 0 on a key";
+    EXPECT_TRUE(FileExists(folder + "\\Slidora.ini"));
+
+    ASSERT_TRUE(UninstallSilently(folder));
+    ExpectFilesIn(folder, false);
+}

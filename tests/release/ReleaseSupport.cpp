@@ -1,0 +1,144 @@
+#include "release/ReleaseSupport.h"
+#include "SlidoraVersion.h"
+#include "support/TestFolders.h"
+#include <shlobj.h>
+#include <string.h>
+
+const char* const DesktopKey = "Control Panel\\Desktop";
+const char* const AppsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Slidora";
+
+std::string ReleaseFile(const char* suffix)
+{
+    char folder[MAX_PATH];
+    ProgramFolder(folder, sizeof(folder));
+    return std::string(folder) + "\\..\\release\\Slidora-" SLIDORA_VERSION_TEXT + suffix;
+}
+
+std::string DefaultInstallFolder()
+{
+    char local[MAX_PATH] = "";
+    SHGetFolderPathA(NULL, CSIDL_LOCAL_APPDATA, NULL, SHGFP_TYPE_CURRENT, local);
+    return std::string(local) + "\\Programs\\Slidora";
+}
+
+HANDLE StartCommandLine(const std::string& commandLine, DWORD* processId)
+{
+    char line[2 * MAX_PATH];
+    if (commandLine.size() >= sizeof(line))
+        return NULL;
+    strcpy(line, commandLine.c_str());
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started))
+        return NULL;
+    CloseHandle(started.hThread);
+    if (processId)
+        *processId = started.dwProcessId;
+    return started.hProcess;
+}
+
+int WaitForProcess(HANDLE process, DWORD milliseconds, DWORD* exitCode)
+{
+    DWORD start = GetTickCount();
+    for (;;)
+    {
+        DWORD elapsed = GetTickCount() - start;
+        DWORD left = elapsed >= milliseconds ? 0 : milliseconds - elapsed;
+        DWORD waited = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_ALLINPUT);
+        if (waited == WAIT_OBJECT_0)
+            return GetExitCodeProcess(process, exitCode) != 0;
+        if (waited != WAIT_OBJECT_0 + 1)
+            return 0;
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+}
+
+void EndProcess(HANDLE process)
+{
+    if (!process)
+        return;
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+    {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 10000);
+    }
+    CloseHandle(process);
+}
+
+int RunCommandLine(const std::string& commandLine, DWORD milliseconds, DWORD* exitCode)
+{
+    HANDLE process = StartCommandLine(commandLine, NULL);
+    if (!process)
+        return 0;
+    int ended = WaitForProcess(process, milliseconds, exitCode);
+    EndProcess(process);
+    return ended;
+}
+
+int InstallSilently(const std::string& extra)
+{
+    std::string line = "\"" + ReleaseFile("-setup.exe") + "\" /S";
+    if (!extra.empty())
+        line += " " + extra;
+    DWORD exitCode = 1;
+    return RunCommandLine(line, 120000, &exitCode) && exitCode == 0;
+}
+
+int UninstallSilently(const std::string& folder)
+{
+    std::string uninstaller = folder + "\\Uninstall.exe";
+    DWORD exitCode = 1;
+    if (!RunCommandLine("\"" + uninstaller + "\" /S", 60000, &exitCode) || exitCode != 0)
+        return 0;
+    for (int wait = 0; wait < 600; ++wait)
+    {
+        if (!UserKeyExists(AppsKey) && !FileExists(uninstaller))
+            return 1;
+        Sleep(100);
+    }
+    return 0;
+}
+
+int ReadUserValue(const char* key, const char* name, std::string* value)
+{
+    char data[1024];
+    DWORD size = sizeof(data);
+    if (RegGetValueA(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, NULL, data, &size) != ERROR_SUCCESS)
+        return 0;
+    *value = data;
+    return 1;
+}
+
+void WriteUserValue(const char* key, const char* name, const char* value)
+{
+    RegSetKeyValueA(HKEY_CURRENT_USER, key, name, REG_SZ, value, (DWORD)strlen(value) + 1);
+}
+
+void DeleteUserValue(const char* key, const char* name)
+{
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, key, name);
+}
+
+int UserKeyExists(const char* key)
+{
+    HKEY opened;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return 0;
+    RegCloseKey(opened);
+    return 1;
+}
+
+int FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string LongPathOf(const std::string& path)
+{
+    char longPath[MAX_PATH];
+    DWORD length = GetLongPathNameA(path.c_str(), longPath, sizeof(longPath));
+    return length && length < sizeof(longPath) ? longPath : "";
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The release's installer run as the person would run it, and what it leaves in
+// the user's registry and folders. Every test runs in a fresh Wine prefix of
+// its own (rig/wine-fresh-prefix.sh), so what it installs reaches no other test.
+#include <windows.h>
+#include <string>
+
+extern const char* const DesktopKey;
+extern const char* const AppsKey;
+
+// build/release/Slidora-<version><suffix>, found from the test program's folder.
+std::string ReleaseFile(const char* suffix);
+
+// The default install folder, %LOCALAPPDATA%\Programs\Slidora.
+std::string DefaultInstallFolder();
+
+// Runs commandLine exactly as given (nothing added, nothing quoted) and waits up
+// to milliseconds; 1 with its exit code when it ended.
+int RunCommandLine(const std::string& commandLine, DWORD milliseconds, DWORD* exitCode);
+
+// Runs the installer with "/S" and then extra (e.g. "/D=C:\Some Folder"); 1 when it exits with 0.
+int InstallSilently(const std::string& extra);
+
+// Runs "folder\Uninstall.exe /S" and waits until it has finished: the uninstaller
+// returns while a copy of itself goes on, so the wait is for the Apps entry and
+// Uninstall.exe to go. Returns 1 when both went within the time.
+int UninstallSilently(const std::string& folder);
+
+// A string value under HKEY_CURRENT_USER; 1 with it in value when it exists.
+int ReadUserValue(const char* key, const char* name, std::string* value);
+void WriteUserValue(const char* key, const char* name, const char* value);
+void DeleteUserValue(const char* key, const char* name);
+int UserKeyExists(const char* key);
+
+int FileExists(const std::string& path);
+
+// The long form of an existing path (every component in its long name), or "".
+std::string LongPathOf(const std::string& path);
+
+// Starts commandLine as it stands; 0 when it could not.
+HANDLE StartCommandLine(const std::string& commandLine, DWORD* processId);
+
+// Waits up to milliseconds for a process to end; 1 with its exit code when it did.
+int WaitForProcess(HANDLE process, DWORD milliseconds, DWORD* exitCode);
+
+// Ends a process that still runs and closes its handle.
+void EndProcess(HANDLE process);

@@ -1,0 +1,182 @@
+#include "release/ReleaseSupport.h"
+#include "support/TestFolders.h"
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+
+namespace
+{
+
+const char* const None = "(none)";
+
+void SetOrDelete(const char* name, const char* value)
+{
+    if (strcmp(value, None) == 0)
+        DeleteUserValue(DesktopKey, name);
+    else
+        WriteUserValue(DesktopKey, name, value);
+}
+
+std::string DesktopValue(const char* name)
+{
+    std::string value;
+    return ReadUserValue(DesktopKey, name, &value) ? value : None;
+}
+
+struct ChildSearch
+{
+    const char* className;
+    const char* textStart;
+    HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND window, LPARAM parameter)
+{
+    ChildSearch* search = (ChildSearch*)parameter;
+    char className[64] = "";
+    char text[256] = "";
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, text, sizeof(text));
+    if (_stricmp(className, search->className) == 0 && strncmp(text, search->textStart, strlen(search->textStart)) == 0)
+    {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A descendant of parent of class className whose text starts with textStart.
+HWND FindChild(HWND parent, const char* className, const char* textStart)
+{
+    ChildSearch search = {className, textStart, NULL};
+    EnumChildWindows(parent, MatchChild, (LPARAM)&search);
+    return search.found;
+}
+
+BOOL CALLBACK AddTitle(HWND window, LPARAM titles)
+{
+    char title[128] = "";
+    if (IsWindowVisible(window) && GetWindowTextA(window, title, sizeof(title)))
+        *(std::string*)titles += std::string(" \"") + title + "\"";
+    return TRUE;
+}
+
+// The titles of the visible top-level windows, for a failure message.
+std::string VisibleTitles()
+{
+    std::string titles;
+    EnumWindows(AddTitle, (LPARAM)&titles);
+    return titles;
+}
+
+HWND WaitForTopLevel(const char* title, DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 100)
+    {
+        HWND found = FindWindowA(NULL, title);
+        if (found && IsWindowVisible(found))
+            return found;
+        Sleep(100);
+    }
+    return NULL;
+}
+
+// Waits until the child of class className with textStart is there and enabled.
+HWND WaitForChild(HWND parent, const char* className, const char* textStart, DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 100)
+    {
+        HWND found = FindChild(parent, className, textStart);
+        if (found && IsWindowVisible(found) && IsWindowEnabled(found))
+            return found;
+        Sleep(100);
+    }
+    return NULL;
+}
+
+} // namespace
+
+TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBackWhatSlidoraReplaced)
+{
+    static const struct
+    {
+        const char* saverBefore;
+        const char* activeBefore;
+        const char* saverChosenLater; // by the person, after the install
+        int settingsFileWritten;
+        const char* saverAfter;
+        const char* activeAfter;
+    } Rows[] = {
+        {"C:\\windows\\system32\\before.scr", "0", None, 1, "C:\\windows\\system32\\before.scr", "0"},
+        {None, None, None, 0, None, None},
+        {"C:\\windows\\system32\\before.scr", "0", "C:\\windows\\system32\\later.scr", 1,
+         "C:\\windows\\system32\\later.scr", "1"},
+    };
+    std::string folder = DefaultInstallFolder();
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(std::string("before ") + row.saverBefore + " active " + row.activeBefore + ", chosen later " +
+                     row.saverChosenLater);
+        SetOrDelete("SCRNSAVE.EXE", row.saverBefore);
+        SetOrDelete("ScreenSaveActive", row.activeBefore);
+        ASSERT_TRUE(InstallSilently(""));
+        if (strcmp(row.saverChosenLater, None) != 0)
+            WriteUserValue(DesktopKey, "SCRNSAVE.EXE", row.saverChosenLater);
+        std::string settings = folder + "\\Slidora.ini";
+        const char* settingsText = "[Setting]\r\nINTERVAL=9\r\n";
+        if (row.settingsFileWritten)
+            ASSERT_TRUE(WriteTextFile(settings.c_str(), settingsText));
+
+        ASSERT_TRUE(UninstallSilently(folder)) << "the uninstaller did not finish";
+        for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
+            EXPECT_FALSE(FileExists(folder + "\\" + name)) << name;
+        EXPECT_FALSE(UserKeyExists(AppsKey));
+        EXPECT_EQ(row.saverAfter, DesktopValue("SCRNSAVE.EXE"));
+        EXPECT_EQ(row.activeAfter, DesktopValue("ScreenSaveActive"));
+        // The folder goes with the last file in it.
+        EXPECT_EQ(row.settingsFileWritten != 0, FileExists(folder) != 0) << folder;
+        if (row.settingsFileWritten)
+        {
+            char text[256] = "";
+            ReadTextFile(settings.c_str(), text, sizeof(text));
+            EXPECT_STREQ(settingsText, text);
+            DeleteFileA(settings.c_str());
+            RemoveDirectoryA(folder.c_str());
+        }
+    }
+}
+
+TEST(Uninstaller, AsksWithABoxOffByDefaultWhetherTheSettingsFileGoesToo)
+{
+    ASSERT_TRUE(InstallSilently(""));
+    std::string folder = DefaultInstallFolder();
+    std::string settings = folder + "\\Slidora.ini";
+    ASSERT_TRUE(WriteTextFile(settings.c_str(), "[Setting]\r\nINTERVAL=9\r\n"));
+
+    DWORD processId = 0;
+    HANDLE uninstaller = StartCommandLine("\"" + folder + "\\Uninstall.exe\"", &processId);
+    ASSERT_TRUE(uninstaller != NULL);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(WaitForProcess(uninstaller, 30000, &exitCode));
+    EndProcess(uninstaller);
+    // The window belongs to the copy the uninstaller starts of itself.
+    HWND window = WaitForTopLevel("Slidora Uninstall", 30000);
+    ASSERT_TRUE(window != NULL) << "no uninstaller window among" << VisibleTitles();
+    HWND box = WaitForChild(window, "Button", "Also remove the settings file", 10000);
+    ASSERT_TRUE(box != NULL) << "no check box for the settings file";
+    EXPECT_EQ(BST_UNCHECKED, SendMessageA(box, BM_GETCHECK, 0, 0));
+    SendMessageA(box, BM_CLICK, 0, 0);
+    EXPECT_EQ(BST_CHECKED, SendMessageA(box, BM_GETCHECK, 0, 0));
+
+    HWND uninstall = WaitForChild(window, "Button", "&Uninstall", 5000);
+    ASSERT_TRUE(uninstall != NULL) << "no Uninstall button";
+    SendMessageA(uninstall, BM_CLICK, 0, 0);
+    HWND close = WaitForChild(window, "Button", "&Close", 30000);
+    ASSERT_TRUE(close != NULL) << "the uninstaller did not come to its end";
+    SendMessageA(close, BM_CLICK, 0, 0);
+    for (int wait = 0; wait < 100 && (FileExists(folder) || UserKeyExists(AppsKey)); ++wait)
+        Sleep(100);
+    EXPECT_FALSE(FileExists(settings));
+    EXPECT_FALSE(FileExists(folder)) << "the emptied folder stays";
+    EXPECT_FALSE(UserKeyExists(AppsKey));
+}
