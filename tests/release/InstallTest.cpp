@@ -1,6 +1,5 @@
 #include "release/ReleaseSupport.h"
 #include "SlidoraVersion.h"
-#include "support/PlatformProcesses.h"
 #include "support/TestFolders.h"
 #include <gtest/gtest.h>
 #include <string.h>
@@ -15,25 +14,24 @@ const char* const InstalledFiles[] = {"Slidora.scr", "SlidoraPermit.exe", "READM
 // stands, and ends it with a key once its window is up; 1 when it exited with 0.
 int RunSaverFromValue(const std::string& value)
 {
-    DWORD processId = 0;
-    HANDLE saver = StartCommandLine(value + " /s", &processId);
-    if (!saver)
+    SaverProcess saver = {};
+    if (!StartCommandLine(value + " /s", &saver))
         return 0;
     HWND window = NULL;
     DWORD exitCode = 1;
     int ended = 0;
     for (int wait = 0; wait < 300 && !window && !ended; ++wait)
     {
-        window = FindProcessWindow(processId, "WindowsScreenSaverClass");
-        ended = !window && WaitForProcess(saver, 100, &exitCode);
+        window = FindProcessWindow(saver.processId, "WindowsScreenSaverClass");
+        ended = !window && WaitForSaverExit(&saver, 100, &exitCode);
     }
     if (window)
     {
         Sleep(500);
         PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
-        ended = WaitForProcess(saver, 20000, &exitCode);
+        ended = WaitForSaverExit(&saver, 20000, &exitCode);
     }
-    EndProcess(saver);
+    EndSaverProcess(&saver);
     return window && ended && exitCode == 0;
 }
 
@@ -91,13 +89,12 @@ TEST(SilentInstall, SaverStartedFromTheValueRunsAndWritesItsSettingsBesideItself
     EXPECT_NE(nullptr, strstr(text, "[Setting]")) << text;
     EXPECT_NE(nullptr, strstr(text, "INTERVAL=")) << text;
 
-    DWORD processId = 0;
-    HANDLE configuration = StartCommandLine(value + " /c", &processId);
-    ASSERT_TRUE(configuration != NULL);
+    SaverProcess configuration = {};
+    ASSERT_TRUE(StartCommandLine(value + " /c", &configuration));
     HWND dialog = NULL;
     for (int wait = 0; wait < 300 && !dialog; ++wait)
     {
-        dialog = FindProcessWindow(processId, "#32770");
+        dialog = FindProcessWindow(configuration.processId, "#32770");
         if (!dialog)
             Sleep(100);
     }
@@ -107,9 +104,9 @@ TEST(SilentInstall, SaverStartedFromTheValueRunsAndWritesItsSettingsBesideItself
     EXPECT_STREQ("Slidora Screen Saver Setting", title);
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     DWORD exitCode = 0;
-    EXPECT_TRUE(WaitForProcess(configuration, 20000, &exitCode));
+    EXPECT_TRUE(WaitForSaverExit(&configuration, 20000, &exitCode));
     EXPECT_EQ((DWORD)-1, exitCode);
-    EndProcess(configuration);
+    EndSaverProcess(&configuration);
 }
 
 TEST(SilentInstall, OverAnEarlierOneKeepsTheSettingsFileAndTheValuesFromBeforeTheFirst)

@@ -21,60 +21,30 @@ std::string DefaultInstallFolder()
     return std::string(local) + "\\Programs\\Slidora";
 }
 
-HANDLE StartCommandLine(const std::string& commandLine, DWORD* processId)
+int StartCommandLine(const std::string& commandLine, SaverProcess* process)
 {
     char line[2 * MAX_PATH];
     if (commandLine.size() >= sizeof(line))
-        return NULL;
+        return 0;
     strcpy(line, commandLine.c_str());
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started = {};
     if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started))
-        return NULL;
+        return 0;
     CloseHandle(started.hThread);
-    if (processId)
-        *processId = started.dwProcessId;
-    return started.hProcess;
-}
-
-int WaitForProcess(HANDLE process, DWORD milliseconds, DWORD* exitCode)
-{
-    DWORD start = GetTickCount();
-    for (;;)
-    {
-        DWORD elapsed = GetTickCount() - start;
-        DWORD left = elapsed >= milliseconds ? 0 : milliseconds - elapsed;
-        DWORD waited = MsgWaitForMultipleObjects(1, &process, FALSE, left, QS_ALLINPUT);
-        if (waited == WAIT_OBJECT_0)
-            return GetExitCodeProcess(process, exitCode) != 0;
-        if (waited != WAIT_OBJECT_0 + 1)
-            return 0;
-        MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-    }
-}
-
-void EndProcess(HANDLE process)
-{
-    if (!process)
-        return;
-    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
-    {
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 10000);
-    }
-    CloseHandle(process);
+    process->process = started.hProcess;
+    process->processId = started.dwProcessId;
+    return 1;
 }
 
 int RunCommandLine(const std::string& commandLine, DWORD milliseconds, DWORD* exitCode)
 {
-    HANDLE process = StartCommandLine(commandLine, NULL);
-    if (!process)
+    SaverProcess process = {};
+    if (!StartCommandLine(commandLine, &process))
         return 0;
-    int ended = WaitForProcess(process, milliseconds, exitCode);
-    EndProcess(process);
+    int ended = WaitForSaverExit(&process, milliseconds, exitCode);
+    EndSaverProcess(&process);
     return ended;
 }
 

@@ -2,6 +2,7 @@
 // The release's installer run as the person would run it, and what it leaves in
 // the user's registry and folders. Every test runs in a fresh Wine prefix of
 // its own (rig/wine-fresh-prefix.sh), so what it installs reaches no other test.
+#include "support/PlatformProcesses.h"
 #include <windows.h>
 #include <string>
 
@@ -14,8 +15,8 @@ std::string ReleaseFile(const char* suffix);
 // The default install folder, %LOCALAPPDATA%\Programs\Slidora.
 std::string DefaultInstallFolder();
 
-// Runs commandLine exactly as given (nothing added, nothing quoted) and waits up
-// to milliseconds; 1 with its exit code when it ended.
+// Runs commandLine as StartCommandLine does and waits up to milliseconds; 1 with
+// its exit code when it ended.
 int RunCommandLine(const std::string& commandLine, DWORD milliseconds, DWORD* exitCode);
 
 // Runs the installer with "/S" and then extra (e.g. "/D=C:\Some Folder"); 1 when it exits with 0.
@@ -37,11 +38,7 @@ int FileExists(const std::string& path);
 // The long form of an existing path (every component in its long name), or "".
 std::string LongPathOf(const std::string& path);
 
-// Starts commandLine as it stands; 0 when it could not.
-HANDLE StartCommandLine(const std::string& commandLine, DWORD* processId);
-
-// Waits up to milliseconds for a process to end; 1 with its exit code when it did.
-int WaitForProcess(HANDLE process, DWORD milliseconds, DWORD* exitCode);
-
-// Ends a process that still runs and closes its handle.
-void EndProcess(HANDLE process);
+// Starts commandLine as it stands (nothing quoted, nothing added), as the system
+// starts the screen saver from its value; 1 on success. The process is waited
+// for and ended with WaitForSaverExit and EndSaverProcess.
+int StartCommandLine(const std::string& commandLine, SaverProcess* process);

@@ -153,12 +153,11 @@ TEST(Uninstaller, AsksWithABoxOffByDefaultWhetherTheSettingsFileGoesToo)
     std::string settings = folder + "\\Slidora.ini";
     ASSERT_TRUE(WriteTextFile(settings.c_str(), "[Setting]\r\nINTERVAL=9\r\n"));
 
-    DWORD processId = 0;
-    HANDLE uninstaller = StartCommandLine("\"" + folder + "\\Uninstall.exe\"", &processId);
-    ASSERT_TRUE(uninstaller != NULL);
+    SaverProcess uninstaller = {};
+    ASSERT_TRUE(StartCommandLine("\"" + folder + "\\Uninstall.exe\"", &uninstaller));
     DWORD exitCode = 1;
-    EXPECT_TRUE(WaitForProcess(uninstaller, 30000, &exitCode));
-    EndProcess(uninstaller);
+    EXPECT_TRUE(WaitForSaverExit(&uninstaller, 30000, &exitCode));
+    EndSaverProcess(&uninstaller);
     // The window belongs to the copy the uninstaller starts of itself.
     HWND window = WaitForTopLevel("Slidora Uninstall", 30000);
     ASSERT_TRUE(window != NULL) << "no uninstaller window among" << VisibleTitles();
