@@ -15,6 +15,8 @@ bash "$repo/rig/install-deps.sh" || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --no-warn-unused-cli -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" >/dev/null || exit 1
 cmake --build "$build" -j"$jobs" --target Slidora SlidoraPermit || exit 1
+# The folder holds this release alone, not those of earlier versions.
+rm -rf "$build"/release/Slidora-* "$build/release/_CPack_Packages"
 (cd "$build" && cpack --config CPackConfig.cmake) || exit 1
 rm -rf "$build/release/_CPack_Packages"
 ls -1 "$build"/release/Slidora-*
