@@ -69,42 +69,42 @@ struct ControlRow
 
 static const ControlRow SettingsControls[] =
 {
-    { 1, KIND_DEFAULT_PUSH, "OK", "OK", { 235, 284, 44, 14 }, { 235, 284, 44, 14 }, 0 },
-    { 2, KIND_PUSH, "Cancel", "キャンセル", { 280, 284, 44, 14 }, { 280, 284, 44, 14 }, 0 },
-    { -1, KIND_LABEL, "Interval:", "更新間隔：", { 11, 8, 33, 14 }, { 11, 8, 33, 14 }, 0 },
-    { 4005, KIND_SETTINGS_NUMBER, "", "", { 50, 8, 56, 14 }, { 50, 8, 56, 14 }, 0 },
-    { 4006, KIND_SETTINGS_SPIN, "", "", { 106, 8, 13, 14 }, { 106, 8, 13, 14 }, 0 },
-    { -1, KIND_LABEL, "(1 - 3600 Sec)", "（1～3600秒）", { 121, 8, 46, 14 }, { 121, 8, 41, 14 }, 0 },
-    { 4007, KIND_CHECK, "Keep the original aspect ratio", "元の画像の縦横比を保持する", { 11, 25, 102, 10 }, { 11, 25, 102, 10 }, 0 },
-    { 4008, KIND_CHECK, "Keep Original Size", "元のサイズで表示する", { 11, 39, 79, 10 }, { 11, 39, 79, 10 }, 0 },
-    { 4013, KIND_CHECK, "Fade effect", "フェード表示", { 11, 53, 53, 10 }, { 11, 53, 53, 10 }, 0 },
+    { 1, KIND_DEFAULT_PUSH, "OK", "OK", { 235, 284, 44, 14 }, { 232, 284, 44, 14 }, 0 },
+    { 2, KIND_PUSH, "Cancel", "キャンセル", { 280, 284, 44, 14 }, { 278, 284, 46, 14 }, 0 },
+    { -1, KIND_LABEL, "Interval:", "更新間隔：", { 11, 8, 33, 14 }, { 11, 8, 42, 14 }, 0 },
+    { 4005, KIND_SETTINGS_NUMBER, "", "", { 50, 8, 56, 14 }, { 55, 8, 46, 14 }, 0 },
+    { 4006, KIND_SETTINGS_SPIN, "", "", { 106, 8, 13, 14 }, { 101, 8, 13, 14 }, 0 },
+    { -1, KIND_LABEL, "(1 - 3600 Sec)", "（1～3600秒）", { 121, 8, 49, 14 }, { 116, 8, 54, 14 }, 0 },
+    { 4007, KIND_CHECK, "Keep the original aspect ratio", "元の画像の縦横比を保持する", { 11, 25, 110, 10 }, { 11, 25, 118, 10 }, 0 },
+    { 4008, KIND_CHECK, "Keep Original Size", "元のサイズで表示する", { 11, 39, 79, 10 }, { 11, 39, 94, 10 }, 0 },
+    { 4013, KIND_CHECK, "Fade effect", "フェード表示", { 11, 53, 53, 10 }, { 11, 53, 62, 10 }, 0 },
     { -1, KIND_GROUP, "", "", { 7, 73, 158, 52 }, { 7, 73, 158, 52 }, 0 },
-    { 4014, KIND_CHECK, "Show Filename", "ファイル名を表示", { 11, 73, 61, 10 }, { 11, 73, 61, 10 }, WS_EX_TRANSPARENT },
-    { 4042, KIND_CHECK, "Show file path", "ファイルのパスを表示", { 17, 88, 60, 10 }, { 17, 88, 65, 10 }, 0 },
-    { 4043, KIND_CHECK, "Show extension", "拡張子を表示", { 94, 88, 60, 10 }, { 94, 88, 60, 10 }, 0 },
-    { 4032, KIND_PUSH, "Font...", "フォント...", { 117, 103, 40, 14 }, { 117, 103, 40, 14 }, 0 },
+    { 4014, KIND_CHECK, "Show Filename", "ファイル名を表示", { 11, 73, 61, 10 }, { 11, 73, 78, 10 }, WS_EX_TRANSPARENT },
+    { 4042, KIND_CHECK, "Show file path", "ファイルのパスを表示", { 17, 88, 60, 10 }, { 10, 88, 93, 10 }, 0 },
+    { 4043, KIND_CHECK, "Show extension", "拡張子を表示", { 94, 88, 64, 10 }, { 104, 88, 60, 10 }, 0 },
+    { 4032, KIND_PUSH, "Font...", "フォント...", { 117, 103, 40, 14 }, { 107, 103, 51, 14 }, 0 },
     { -1, KIND_GROUP, "for Multiple Display", "マルチ・ディスプレイの場合", { 170, 11, 158, 58 }, { 170, 11, 158, 58 }, 0 },
-    { 4009, KIND_CHECK, "One image to One Display", "画面ごとに１枚の画像を表示する", { 177, 25, 102, 10 }, { 177, 25, 102, 10 }, 0 },
-    { 4010, KIND_CHECK, "Same Image to All Display", "同じ画像を表示する", { 177, 39, 88, 10 }, { 177, 39, 73, 10 }, 0 },
+    { 4009, KIND_CHECK, "One image to One Display", "画面ごとに１枚の画像を表示する", { 177, 25, 102, 10 }, { 177, 25, 134, 10 }, 0 },
+    { 4010, KIND_CHECK, "Same Image to All Display", "同じ画像を表示する", { 177, 39, 100, 10 }, { 177, 39, 86, 10 }, 0 },
     { 4011, KIND_CHECK, "Image shift to Next Dsplay", "画像を順送りで表示する", { 177, 53, 101, 10 }, { 177, 53, 101, 10 }, 0 },
-    { -1, KIND_LABEL, "Image File List:", "画像ファイル一覧：", { 11, 136, 54, 11 }, { 11, 136, 54, 11 }, 0 },
+    { -1, KIND_LABEL, "Image File List:", "画像ファイル一覧：", { 11, 136, 54, 11 }, { 11, 136, 75, 11 }, 0 },
     { 4002, KIND_LIST, "", "", { 8, 152, 320, 127 }, { 8, 152, 320, 127 }, 0 },
-    { 4017, KIND_PUSH, "Add File...", "ファイル追加...", { 86, 134, 44, 14 }, { 86, 134, 44, 14 }, 0 },
-    { 4015, KIND_PUSH, "Add Folder...", "フォルダ追加...", { 132, 134, 44, 14 }, { 132, 134, 44, 14 }, 0 },
-    { 4016, KIND_PUSH, "Edit...", "編集...", { 184, 134, 44, 14 }, { 184, 134, 44, 14 }, 0 },
-    { 4004, KIND_PUSH, "Delete", "削除", { 235, 134, 44, 14 }, { 235, 134, 44, 14 }, 0 },
-    { 4012, KIND_PUSH, "Delete All", "全て削除", { 280, 134, 44, 14 }, { 280, 134, 44, 14 }, 0 },
-    { 4031, KIND_PUSH, "Image Condition in Folder...", "フォルダ内の画像条件...", { 8, 284, 90, 14 }, { 8, 284, 90, 14 }, 0 },
+    { 4017, KIND_PUSH, "Add File...", "ファイル追加...", { 86, 134, 44, 14 }, { 87, 134, 67, 14 }, 0 },
+    { 4015, KIND_PUSH, "Add Folder...", "フォルダ追加...", { 132, 134, 48, 14 }, { 156, 134, 67, 14 }, 0 },
+    { 4016, KIND_PUSH, "Edit...", "編集...", { 184, 134, 44, 14 }, { 225, 134, 35, 14 }, 0 },
+    { 4004, KIND_PUSH, "Delete", "削除", { 235, 134, 44, 14 }, { 262, 134, 24, 14 }, 0 },
+    { 4012, KIND_PUSH, "Delete All", "全て削除", { 280, 134, 44, 14 }, { 288, 134, 40, 14 }, 0 },
+    { 4031, KIND_PUSH, "Image Condition in Folder...", "フォルダ内の画像条件...", { 8, 284, 98, 14 }, { 8, 284, 100, 14 }, 0 },
     { -1, KIND_GROUP, "", "", { 170, 73, 158, 52 }, { 170, 73, 158, 52 }, 0 },
-    { 4018, KIND_CHECK, "Show Clock", "時刻を表示", { 174, 73, 50, 10 }, { 174, 73, 49, 10 }, WS_EX_TRANSPARENT },
-    { 4019, KIND_SETTINGS_NUMBER, "", "", { 220, 86, 24, 14 }, { 220, 86, 24, 14 }, 0 },
-    { 4020, KIND_SETTINGS_SPIN, "", "", { 242, 86, 10, 14 }, { 240, 86, 10, 14 }, 0 },
-    { -1, KIND_LABEL, "Monitor No.", "モニタ番号", { 180, 88, 36, 10 }, { 180, 88, 36, 10 }, 0 },
-    { -1, KIND_LABEL, "(0 : All Monitor)", "(0：全モニタに表示)", { 256, 88, 55, 10 }, { 256, 88, 55, 10 }, 0 },
-    { 4033, KIND_PUSH, "Font...", "フォント...", { 280, 103, 40, 14 }, { 280, 103, 40, 14 }, 0 },
-    { 4045, KIND_DROP_LIST, "", "", { 50, 103, 64, 71 }, { 50, 103, 64, 71 }, 0 },
+    { 4018, KIND_CHECK, "Show Clock", "時刻を表示", { 174, 73, 50, 10 }, { 174, 73, 54, 10 }, WS_EX_TRANSPARENT },
+    { 4019, KIND_SETTINGS_NUMBER, "", "", { 220, 86, 24, 14 }, { 218, 86, 24, 14 }, 0 },
+    { 4020, KIND_SETTINGS_SPIN, "", "", { 242, 86, 10, 14 }, { 232, 86, 10, 14 }, 0 },
+    { -1, KIND_LABEL, "Monitor No.", "モニタ番号", { 176, 88, 42, 10 }, { 174, 88, 43, 10 }, 0 },
+    { -1, KIND_LABEL, "(0 : All Monitor)", "(0：全モニタに表示)", { 256, 88, 55, 10 }, { 245, 88, 80, 10 }, 0 },
+    { 4033, KIND_PUSH, "Font...", "フォント...", { 280, 103, 40, 14 }, { 270, 103, 51, 14 }, 0 },
+    { 4045, KIND_DROP_LIST, "", "", { 50, 103, 64, 71 }, { 50, 103, 54, 71 }, 0 },
     { -1, KIND_LABEL, "Position", "位置", { 17, 103, 28, 14 }, { 17, 103, 28, 14 }, 0 },
-    { 4046, KIND_DROP_LIST, "", "", { 213, 103, 64, 71 }, { 213, 103, 64, 71 }, 0 },
+    { 4046, KIND_DROP_LIST, "", "", { 213, 103, 64, 71 }, { 213, 103, 54, 71 }, 0 },
     { -1, KIND_LABEL, "Position", "位置", { 180, 103, 28, 14 }, { 180, 103, 28, 14 }, 0 },
 };
 
@@ -113,10 +113,10 @@ static const ControlRow EditEntryControls[] =
     { 1, KIND_DEFAULT_PUSH, "Add", "追加", { 277, 42, 50, 14 }, { 277, 42, 50, 14 }, 0 },
     { 2, KIND_PUSH, "Cancel", "キャンセル", { 382, 42, 50, 14 }, { 382, 42, 50, 14 }, 0 },
     { 4009, KIND_PUSH, "Update", "更新", { 329, 42, 50, 14 }, { 329, 42, 50, 14 }, 0 },
-    { 4000, KIND_ENTRY_EDIT, "", "", { 7, 20, 346, 13 }, { 7, 20, 346, 13 }, 0 },
-    { -1, KIND_LABEL, "Image File / Image Folder", "画像ファイル / 画像フォルダ：", { 7, 7, 100, 10 }, { 7, 7, 100, 10 }, 0 },
-    { 4001, KIND_PUSH, "File...", "ファイル...", { 353, 19, 39, 14 }, { 353, 19, 39, 14 }, 0 },
-    { 4008, KIND_PUSH, "Folder...", "フォルダ...", { 393, 19, 39, 14 }, { 393, 19, 39, 14 }, 0 },
+    { 4000, KIND_ENTRY_EDIT, "", "", { 7, 20, 346, 13 }, { 7, 20, 320, 13 }, 0 },
+    { -1, KIND_LABEL, "Image File / Image Folder", "画像ファイル / 画像フォルダ：", { 7, 7, 100, 10 }, { 7, 7, 120, 10 }, 0 },
+    { 4001, KIND_PUSH, "File...", "ファイル...", { 353, 19, 39, 14 }, { 329, 19, 51, 14 }, 0 },
+    { 4008, KIND_PUSH, "Folder...", "フォルダ...", { 393, 19, 39, 14 }, { 382, 19, 51, 14 }, 0 },
 };
 
 // 4018 and 4038 are painted over their frames' edges only with WS_EX_TRANSPARENT,
@@ -127,13 +127,13 @@ static const ControlRow ConditionControls[] =
     { 2, KIND_PUSH, "Cancel", "キャンセル", { 177, 94, 50, 14 }, { 177, 94, 50, 14 }, 0 },
     { 4025, KIND_GROUP, "", "", { 7, 9, 239, 46 }, { 7, 9, 239, 46 }, 0 },
     { 4018, KIND_CHECK, "Specified Size", "サイズを指定", { 10, 8, 59, 9 }, { 10, 8, 59, 9 }, WS_EX_TRANSPARENT },
-    { 4022, KIND_LABEL, "Width", "横サイズ", { 17, 22, 29, 11 }, { 17, 22, 29, 11 }, 0 },
+    { 4022, KIND_LABEL, "Width", "横サイズ", { 17, 22, 29, 11 }, { 12, 22, 36, 11 }, 0 },
     { 4019, KIND_CONDITION_NUMBER, "", "", { 50, 22, 34, 12 }, { 50, 22, 34, 12 }, 0 },
     { 4035, KIND_CONDITION_SPIN, "", "", { 82, 21, 11, 14 }, { 82, 21, 11, 14 }, 0 },
     { 4021, KIND_RADIO_FIRST, "Equal", "一致", { 94, 22, 39, 11 }, { 94, 22, 39, 11 }, 0 },
     { 4023, KIND_RADIO, "Greater", "以上", { 141, 22, 39, 11 }, { 141, 22, 39, 11 }, 0 },
     { 4024, KIND_RADIO, "Smaller", "以下", { 186, 22, 39, 11 }, { 186, 22, 39, 11 }, 0 },
-    { 4026, KIND_LABEL, "Height", "縦サイズ", { 17, 36, 29, 11 }, { 17, 36, 29, 11 }, 0 },
+    { 4026, KIND_LABEL, "Height", "縦サイズ", { 17, 36, 29, 11 }, { 12, 36, 36, 11 }, 0 },
     { 4020, KIND_CONDITION_NUMBER, "", "", { 50, 36, 34, 12 }, { 50, 36, 34, 12 }, 0 },
     { 4036, KIND_CONDITION_SPIN, "", "", { 82, 35, 11, 14 }, { 82, 35, 11, 14 }, 0 },
     { 4027, KIND_RADIO_FIRST, "Equal", "一致", { 94, 36, 39, 11 }, { 94, 36, 39, 11 }, 0 },
@@ -149,15 +149,22 @@ static const ControlRow ConditionControls[] =
     { 4037, KIND_CHECK, "ICON", "ICON", { 209, 72, 29, 11 }, { 209, 72, 29, 11 }, 0 },
 };
 
-struct TemplateRow
+// The dialog's style and font, which may differ between the languages.
+struct TemplateFont
 {
-    int id;
-    short cx, cy;
     DWORD style;  // the whole style of the dialog
     const char* face;
     WORD pointSize;
     WORD weight;
     BYTE charset;
+};
+
+struct TemplateRow
+{
+    int id;
+    short cx, cy;
+    TemplateFont englishFont;
+    TemplateFont japaneseFont;
     const char* englishTitle;
     const char* japaneseTitle;
     const ControlRow* controls;
@@ -165,17 +172,18 @@ struct TemplateRow
 };
 
 static const DWORD DialogStyles = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+static const TemplateFont ShellFont = { DialogStyles | DS_FIXEDSYS, "MS Shell Dlg", 8, 400, DEFAULT_CHARSET };
+static const TemplateFont JapaneseUiFont = { DialogStyles, "MS UI Gothic", 9, 400, SHIFTJIS_CHARSET };
 
+// The English settings dialog uses the system's dialog font: "MS UI Gothic" is missing
+// on many Western systems, and its stand-in there is wider.
 static const TemplateRow Templates[] =
 {
-    { 3001, 338, 311, DialogStyles, "MS UI Gothic", 9, 400, SHIFTJIS_CHARSET,
-      "Slidora Screen Saver Setting", "Slidora Screen Saver 設定",
+    { 3001, 338, 311, ShellFont, JapaneseUiFont, "Slidora Screen Saver Setting", "Slidora Screen Saver 設定",
       SettingsControls, sizeof(SettingsControls) / sizeof(SettingsControls[0]) },
-    { 3002, 439, 63, DialogStyles | DS_FIXEDSYS, "MS Shell Dlg", 8, 400, DEFAULT_CHARSET,
-      "Edit", "編集",
+    { 3002, 439, 63, ShellFont, ShellFont, "Edit", "編集",
       EditEntryControls, sizeof(EditEntryControls) / sizeof(EditEntryControls[0]) },
-    { 3003, 253, 117, DialogStyles | DS_FIXEDSYS, "MS Shell Dlg", 8, 400, DEFAULT_CHARSET,
-      "Image Condition in Folder", "フォルダ内の画像条件",
+    { 3003, 253, 117, ShellFont, ShellFont, "Image Condition in Folder", "フォルダ内の画像条件",
       ConditionControls, sizeof(ConditionControls) / sizeof(ConditionControls[0]) },
 };
 
@@ -370,7 +378,8 @@ static void CheckTemplate(HMODULE module, const TemplateRow& table, const Langua
     }
     ASSERT_FALSE(reader.broken) << name << ": the template ends inside its header";
 
-    EXPECT_EQ(table.style, style) << name << ": style expected " << Hex(table.style) << ", got " << Hex(style);
+    const TemplateFont& font = language.japanese ? table.japaneseFont : table.englishFont;
+    EXPECT_EQ(font.style, style) << name << ": style expected " << Hex(font.style) << ", got " << Hex(style);
     EXPECT_TRUE(x == 0 && y == 0 && cx == table.cx && cy == table.cy)
         << name << ": rectangle expected 0, 0, " << table.cx << ", " << table.cy
         << ", got " << x << ", " << y << ", " << cx << ", " << cy;
@@ -379,10 +388,10 @@ static void CheckTemplate(HMODULE module, const TemplateRow& table, const Langua
     std::wstring expectedTitle = Wide(language.japanese ? table.japaneseTitle : table.englishTitle);
     EXPECT_TRUE(expectedTitle == title)
         << name << ": title expected \"" << Utf8(expectedTitle) << "\", got \"" << Utf8(title) << "\"";
-    EXPECT_TRUE(Wide(table.face) == face) << name << ": font expected \"" << table.face << "\", got \"" << Utf8(face) << "\"";
-    EXPECT_EQ(table.pointSize, pointSize) << name << ": font size expected " << table.pointSize << ", got " << pointSize;
-    EXPECT_EQ(table.weight, weight) << name << ": font weight expected " << table.weight << ", got " << weight;
-    EXPECT_EQ(table.charset, charset) << name << ": character set expected " << (int)table.charset << ", got " << (int)charset;
+    EXPECT_TRUE(Wide(font.face) == face) << name << ": font expected \"" << font.face << "\", got \"" << Utf8(face) << "\"";
+    EXPECT_EQ(font.pointSize, pointSize) << name << ": font size expected " << font.pointSize << ", got " << pointSize;
+    EXPECT_EQ(font.weight, weight) << name << ": font weight expected " << font.weight << ", got " << weight;
+    EXPECT_EQ(font.charset, charset) << name << ": character set expected " << (int)font.charset << ", got " << (int)charset;
     EXPECT_EQ(table.controlCount, count) << name << ": control count expected " << table.controlCount << ", got " << count;
 
     int rows = count < table.controlCount ? count : table.controlCount;
