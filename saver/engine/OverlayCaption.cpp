@@ -86,7 +86,7 @@ RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index)
     RECT band = CaptionBandRect(rect, box, Settings.SHOW_FILE_POS, clockOnThisMonitor,
                                 Settings.SHOW_CLOCK_POS, ClockBoxSize.width, &origin);
 
-    DrawOverlayBox(dc, &band, origin.x + OverlayMargin, origin.y + OverlayMargin, text, length,
+    DrawOverlayBox(dc, &band, rect, origin.x + OverlayMargin, origin.y + OverlayMargin, text, length,
                    Settings.FILENAME_FONT_COLOR);
     if (previousFont)
         SelectObject(dc, previousFont);

@@ -44,7 +44,7 @@ void DrawClock(HDC dc, const RECT* rect)
     if (EngineState.clockFont)
         previousFont = SelectObject(dc, EngineState.clockFont);
     RECT box = PlaceClockBox(dc, rect);
-    DrawOverlayBox(dc, &box, box.left + OverlayMargin, box.top + OverlayMargin, text, (int)strlen(text),
+    DrawOverlayBox(dc, &box, rect, box.left + OverlayMargin, box.top + OverlayMargin, text, (int)strlen(text),
                    Settings.CLOCK_FONT_COLOR);
     if (previousFont)
         SelectObject(dc, previousFont);

@@ -28,9 +28,11 @@ RECT CaptionBandRect(const RECT* rect, SIZE boxSize, int captionCorner,
                      int clockOnThisMonitor, int clockCorner, int clockWidth, POINT* textOrigin);
 
 // Draws an overlay: box filled black and text in colour at (textX, textY) on
-// a transparent background, in the DC's current font; the DC's brush, mode and
+// a transparent background, in the DC's current font, both clipped to the box
+// and to owner, the rectangle the overlay belongs to; the DC's brush, mode and
 // text colour are put back.
-void DrawOverlayBox(HDC dc, const RECT* box, int textX, int textY, const char* text, int length, COLORREF colour);
+void DrawOverlayBox(HDC dc, const RECT* box, const RECT* owner, int textX, int textY, const char* text, int length,
+                    COLORREF colour);
 
 // The local time now; 1 when it could be read (else time is zeroed).
 int ReadLocalTime(struct tm* time);

@@ -236,6 +236,44 @@ TEST(OverlayCaption, TopLeftStopsShortOfATopRightClock)
     CloseCaptionScene(&scene);
 }
 
+// A caption wider than its monitor, or taller than a monitor of the
+// preview's miniature, is clipped to it: nothing reaches the neighbour.
+TEST(OverlayCaption, BoxAndTextStayInTheirRectangle)
+{
+    const struct
+    {
+        const char* name;
+        int monitorNumber;
+        RECT rect;
+        int corner;
+    } rows[] = {
+        {"monitor 2, top right", 2, {960, 0, 1920, 1080}, CornerTopRight},
+        {"monitor 2, bottom right", 2, {960, 0, 1920, 1080}, CornerBottomRight},
+        {"monitor 1, top left", 1, {0, 0, 960, 1080}, CornerTopLeft},
+        {"a miniature monitor lower than the box", 1, {700, 500, 900, 520}, CornerBottomLeft},
+    };
+    for (const auto& row : rows)
+    {
+        CaptionScene scene;
+        ASSERT_TRUE(OpenCaptionScene(&scene));
+        Settings.SHOW_CLOCK = 0;
+        Settings.SHOW_FILE_PATH = 1;
+        Settings.SHOW_FILE_POS = row.corner;
+        strcpy(Playlist.entries[0], "D:\\Pictures\\A folder with a long name\\Another folder with a long name\\"
+                                    "Holidays by the sea in the summer of the year\\beach.jpg");
+        DrawCaption(scene.surface.dc, row.monitorNumber, &row.rect, 0);
+        RECT all = MakeRect(0, 0, 1920, 1080);
+        RECT touched = BoundsOfPixelsOtherThan(&scene.surface, &all, Backdrop);
+        EXPECT_TRUE(touched.left >= row.rect.left && touched.top >= row.rect.top &&
+                    touched.right <= row.rect.right && touched.bottom <= row.rect.bottom)
+            << row.name << ": expected drawing within " << DescribeRect(&row.rect) << ", got "
+            << DescribeRect(&touched);
+        EXPECT_GT(CountPixelsNear(&scene.surface, &row.rect, CaptionColor, 60), 20)
+            << row.name << ": no caption-coloured text";
+        CloseCaptionScene(&scene);
+    }
+}
+
 TEST(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
 {
     CaptionScene scene;

@@ -116,6 +116,27 @@ TEST(OverlayClock, NullFontMeasuresWithTheDCsFont)
     FreeDrawingSurface(&surface);
 }
 
+// A monitor of the preview's miniature can be smaller than the clock box:
+// box and time are clipped to it, in every corner.
+TEST(OverlayClock, BoxAndTimeStayInTheirRectangle)
+{
+    const RECT monitor = MakeRect(700, 500, 740, 516); // the box is 68 x 24
+    for (int corner = CornerTopLeft; corner <= CornerBottomRight; ++corner)
+    {
+        ClockScene scene;
+        ASSERT_TRUE(OpenClockScene(&scene, corner));
+        DrawClock(scene.surface.dc, &monitor);
+        RECT all = MakeRect(0, 0, 1920, 1080);
+        RECT touched = BoundsOfPixelsOtherThan(&scene.surface, &all, Backdrop);
+        EXPECT_TRUE(SameRect(&touched, &monitor))
+            << "corner " << corner << ": expected drawing in " << DescribeRect(&monitor) << ", got "
+            << DescribeRect(&touched);
+        EXPECT_GT(CountPixelsNear(&scene.surface, &monitor, ClockColor, 60), 5)
+            << "corner " << corner << ": no clock-coloured text";
+        CloseClockScene(&scene);
+    }
+}
+
 TEST(OverlayClock, PlacesTheBoxInEachCorner)
 {
     const struct

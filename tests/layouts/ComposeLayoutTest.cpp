@@ -218,6 +218,61 @@ TEST(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
     }
 }
 
+// Captions and clocks far taller than a monitor of the miniature (monitor 2 is
+// 102 rows there) stay on their monitors, off the black above and below them.
+TEST(DualMonitorPreview, CaptionsAndClocksStayOnTheirMonitors)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    static const struct
+    {
+        const char* name;
+        int showCaption;
+        int corner;
+    } rows[] = {
+        {"caption, bottom right", 1, CornerBottomRight},
+        {"caption, top left", 1, CornerTopLeft},
+        {"clock, bottom right", 0, CornerBottomRight},
+        {"clock, top left", 0, CornerTopLeft},
+    };
+    for (const auto& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SHOW_FILENAME", row.showCaption);
+        SetRunSetting(&run, "SHOW_FILE_POS", row.corner);
+        SetRunSetting(&run, "FILENAME_FONT_SIZE", 150);
+        SetRunSetting(&run, "SHOW_CLOCK", !row.showCaption);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", row.corner);
+        SetRunSetting(&run, "CLOCK_FONT_SIZE", 150);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 320, 240);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        ComposeFrame(window);
+        HandleTimer(window, ClockTimer);
+        RECT monitors[2];
+        ASSERT_TRUE(MonitorRectInWindow(1, &monitors[0]) && MonitorRectInWindow(2, &monitors[1]));
+        int outside = 0;
+        int firstX = -1;
+        int firstY = -1;
+        for (int y = 0; y < 240; y += 2)
+            for (int x = 0; x < 320; x += 2)
+            {
+                POINT point = {x, y};
+                if (PtInRect(&monitors[0], point) || PtInRect(&monitors[1], point))
+                    continue;
+                if (ClientPixel(window, x, y) != Black && outside++ == 0)
+                {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        EXPECT_EQ(0, outside) << row.name << ": expected every pixel around the monitors black, got " << outside
+                              << " that are not, the first at (" << firstX << ", " << firstY << ")";
+        EndEngineRun(&run);
+    }
+}
+
 // Nothing to show: each monitor of the miniature gets its date-time screen,
 // whose text, far wider and taller than the monitor there, stays on its own
 // monitor instead of running over the other monitor and the black around them.
