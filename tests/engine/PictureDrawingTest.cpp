@@ -168,6 +168,8 @@ TEST(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
         RECT drawn = BoundsOfPixelsOtherThan(&scene.window, &all, WindowMarker);
         int bandTop = row.corner == CornerTopLeft ? row.rect.top : row.rect.bottom - 48;
         RECT band = MakeRect(row.rect.left, bandTop, row.rect.right, bandTop + 48);
+        // The band higher than the window is cut at the window's edge.
+        IntersectRect(&band, &band, &row.rect);
         EXPECT_TRUE(SameRect(&band, &drawn)) << row.name << ": expected only the band " << DescribeRect(&band)
                                              << ", got drawing in " << DescribeRect(&drawn);
         EngineState.captionFont = 0;
