@@ -77,7 +77,9 @@ rig_current_instance() {
 }
 
 # Sets up the environment for a Wine program in a layout (default: SLIDORA_LAYOUT,
-# then single): WINEPREFIX, DISPLAY, the stand-in Xinerama and its heads.
+# then single): WINEPREFIX, DISPLAY, the stand-in Xinerama and its heads, and the
+# locale (SLIDORA_LOCALE, else C.UTF-8: code page 1252, and file names in UTF-8,
+# which a machine without LANG would not give Wine).
 rig_use_layout() {
     local layout=${1:-${SLIDORA_LAYOUT:-single}} instance=${2:-}
     local dir
@@ -101,6 +103,7 @@ rig_use_layout() {
     SLIDORA_FAKE_MONITORS=$(rig_layout_heads "$layout")
     export SLIDORA_LAYOUT="$layout"
     export WINEDEBUG=-all
+    export LC_ALL="${SLIDORA_LOCALE:-C.UTF-8}"
     # No Mono or Gecko installer: the programs under test need neither.
     export WINEDLLOVERRIDES="mscoree,mshtml="
     unset WINEARCH
