@@ -42,10 +42,22 @@ static int JoinFolderPath(char* buffer, const char* folder, const char* name)
     return 1;
 }
 
-// 1 when the type filter lets path through: a known extension and, for a file
-// found in a folder, its type switched on.
-static int PassesTypeFilter(const char* path, int foundInFolder)
+void ReadCatalogueConditions(CatalogueConditionsRecord* conditions)
 {
+    conditions->typeFilter = Settings.SPEC_TYPE_ENABLE;
+    for (int type = 0; type < PictureTypeCount; ++type)
+        conditions->typeSwitches[type] = Settings.ENABLE_TYPE[type];
+    conditions->sizeCondition = Settings.SPEC_SIZE_ENABLE;
+    conditions->width = Settings.SPEC_SIZE_WIDTH;
+    conditions->height = Settings.SPEC_SIZE_HEIGHT;
+    conditions->widthCondition = Settings.SPEC_WIDTH_COND;
+    conditions->heightCondition = Settings.SPEC_HEIGHT_COND;
+}
+
+int PassesTypeFilter(const CatalogueConditionsRecord* conditions, const char* path, int foundInFolder)
+{
+    if (!conditions->typeFilter)
+        return 1;
     // The last dot of the whole path, so a dot in a folder name counts when
     // the file name has none.
     const char* dot = strrchr(path, '.');
@@ -56,28 +68,34 @@ static int PassesTypeFilter(const char* path, int foundInFolder)
     {
         if (_stricmp(extension, PictureExtensionTable[row].extension) != 0)
             continue;
-        if (!foundInFolder || Settings.ENABLE_TYPE[PictureExtensionTable[row].typeSwitch])
+        if (!foundInFolder || conditions->typeSwitches[PictureExtensionTable[row].typeSwitch])
             return 1;
     }
     return 0;
+}
+
+int PassesSizeCondition(const CatalogueConditionsRecord* conditions, int width, int height, int foundInFolder)
+{
+    if (!foundInFolder || !conditions->sizeCondition)
+        return 1;
+    return MeetsSizeCondition(width, conditions->widthCondition, conditions->width) &&
+           MeetsSizeCondition(height, conditions->heightCondition, conditions->height);
 }
 
 int AddPicture(int index, const char* path, int foundInFolder)
 {
     if (index < 0 || index >= PlaylistCapacity)
         return 0;
-    if (Settings.SPEC_TYPE_ENABLE && !PassesTypeFilter(path, foundInFolder))
+    CatalogueConditionsRecord conditions;
+    ReadCatalogueConditions(&conditions);
+    if (!PassesTypeFilter(&conditions, path, foundInFolder))
         return 0;
 
     ImageService picture;
     if (picture.Load(path) != S_OK)
         return 0;
-    if (foundInFolder && Settings.SPEC_SIZE_ENABLE)
-    {
-        if (!MeetsSizeCondition(picture.GetWidth(), Settings.SPEC_WIDTH_COND, Settings.SPEC_SIZE_WIDTH) ||
-            !MeetsSizeCondition(picture.GetHeight(), Settings.SPEC_HEIGHT_COND, Settings.SPEC_SIZE_HEIGHT))
-            return 0;
-    }
+    if (!PassesSizeCondition(&conditions, picture.GetWidth(), picture.GetHeight(), foundInFolder))
+        return 0;
     picture.Destroy();
 
     char* slot = Playlist.entries[index];
@@ -107,32 +125,32 @@ static int AnsiNameOf(const WIN32_FIND_DATAW& found, char* name, int nameSize)
     return 0;
 }
 
-// ScanFolder within the scan of one source: a folder that scan entered before is not entered again.
-static int ScanFolderOnce(int nextIndex, const char* folder, const char* pattern, int recurse,
-                          EnteredFolders* entered)
+// 0 when the visitor ended the walk. Within the walk of one source, a folder
+// entered before is not entered again.
+static int WalkFolder(CandidateVisitorRecord* visitor, const char* folder, const char* pattern, int recurse,
+                      EnteredFolders* entered)
 {
-    if (nextIndex >= PlaylistCapacity || folder == NULL || folder[0] == '\0')
-        return 0;
+    if (folder == NULL || folder[0] == '\0')
+        return 1;
     if (!EnterFolderOnce(entered, folder))
-        return 0;
+        return 1;
     char specification[PathBufferSize];
     if (!JoinFolderPath(specification, folder, (pattern != NULL && pattern[0] != '\0') ? pattern : "*.*"))
-        return 0;
+        return 1;
     wchar_t wideSpecification[PathBufferSize];
     if (MultiByteToWideChar(CP_ACP, 0, specification, -1, wideSpecification, PathBufferSize) == 0)
-        return 0;
+        return 1;
 
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(wideSpecification, &found);
     if (search == INVALID_HANDLE_VALUE)
-        return 0;
+        return 1;
 
     // Decodes nothing itself: while it lives, the decoder stays started
-    // between the loads of AddPicture instead of starting for every file.
+    // between the loads of the visits instead of starting for every file.
     ImageService keepDecoderStarted;
 
-    int index = nextIndex;
-    int added = 0;
+    int going = 1;
     do
     {
         if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
@@ -146,53 +164,58 @@ static int ScanFolderOnce(int nextIndex, const char* folder, const char* pattern
         // INVALID_FILE_ATTRIBUTES has the directory bit set, so an entry that
         // cannot be read is tried as a folder and finds nothing.
         if (!(GetFileAttributesA(path) & FILE_ATTRIBUTE_DIRECTORY))
-        {
-            if (AddPicture(index, path, 1))
-            {
-                ++added;
-                ++index;
-            }
-        }
+            going = visitor->visit(visitor, path, 1);
         else if (recurse)
-        {
-            int n = ScanFolderOnce(index, path, pattern, 1, entered);
-            added += n;
-            index += n;
-        }
-        if (index >= PlaylistCapacity)
-            break;
-    } while (FindNextFileW(search, &found));
+            going = WalkFolder(visitor, path, pattern, 1, entered);
+    } while (going && FindNextFileW(search, &found));
 
     FindClose(search);
-    return added;
+    return going;
+}
+
+// The one-by-one build: each candidate decoded where it is met, into the next slot.
+struct PlaylistFillRecord
+{
+    CandidateVisitorRecord visitor;
+    int32_t nextIndex;
+    int32_t added;
+};
+
+static int FillNextSlot(CandidateVisitorRecord* visitor, const char* path, int foundInFolder)
+{
+    PlaylistFillRecord* fill = (PlaylistFillRecord*)visitor;
+    if (AddPicture(fill->nextIndex, path, foundInFolder))
+    {
+        ++fill->nextIndex;
+        ++fill->added;
+    }
+    return fill->nextIndex < PlaylistCapacity;
 }
 
 int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recurse)
 {
+    if (nextIndex >= PlaylistCapacity)
+        return 0;
+    PlaylistFillRecord fill = {{FillNextSlot}, nextIndex, 0};
     EnteredFolders entered;
     BeginEnteredFolders(&entered);
-    int added = ScanFolderOnce(nextIndex, folder, pattern, recurse, &entered);
+    WalkFolder(&fill.visitor, folder, pattern, recurse, &entered);
     EndEnteredFolders(&entered);
-    return added;
+    return fill.added;
 }
 
-int BuildPlaylist()
+int WalkSources(const PictureSourceListRecord* sources, CandidateVisitorRecord* visitor)
 {
-    if (PictureSourceList.count <= 0)
-    {
-        Playlist.count = 0;
-        return 0;
-    }
-    int sourceCount = PictureSourceList.count;
+    int sourceCount = sources->count;
     if (sourceCount > SourceListCapacity)
         sourceCount = SourceListCapacity;
 
-    int total = 0;
-    for (int source = 0; source < sourceCount && total < PlaylistCapacity; ++source)
+    int going = 1;
+    for (int source = 0; source < sourceCount && going; ++source)
     {
         // Work on a copy: the source list is saved back exactly as listed.
         char workingPath[PathBufferSize];
-        strncpy(workingPath, PictureSourceList.entries[source], PathBufferSize - 1);
+        strncpy(workingPath, sources->entries[source], PathBufferSize - 1);
         workingPath[PathBufferSize - 1] = '\0';
         char pattern[PathBufferSize];
         pattern[0] = '\0';
@@ -218,16 +241,22 @@ int BuildPlaylist()
 
         if (GetFileAttributesA(workingPath) & FILE_ATTRIBUTE_DIRECTORY)
         {
-            int n = ScanFolder(total, workingPath, pattern, 1);
-            if (n > 0)
-                total += n;
+            EnteredFolders entered;
+            BeginEnteredFolders(&entered);
+            going = WalkFolder(visitor, workingPath, pattern, 1, &entered);
+            EndEnteredFolders(&entered);
         }
-        else if (AddPicture(total, workingPath, 0))
-        {
-            ++total;
-        }
+        else
+            going = visitor->visit(visitor, workingPath, 0);
     }
+    return going;
+}
 
-    Playlist.count = total;
-    return total;
+int BuildPlaylist()
+{
+    PlaylistFillRecord fill = {{FillNextSlot}, 0, 0};
+    if (PictureSourceList.count > 0)
+        WalkSources(&PictureSourceList, &fill.visitor);
+    Playlist.count = fill.added;
+    return fill.added;
 }

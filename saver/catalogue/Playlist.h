@@ -44,3 +44,37 @@ int AddPicture(int index, const char* path, int foundInFolder);
 
 // 1 when value passes the SizeCondition against limit.
 int MeetsSizeCondition(int value, int condition, int limit);
+
+// The folder conditions a build applies, copied from Settings on the window's
+// thread so that a build on other threads never reads Settings.
+struct CatalogueConditionsRecord
+{
+    int32_t typeFilter;                     // SPEC_TYPE_ENABLE
+    int32_t typeSwitches[PictureTypeCount]; // ENABLE_TYPE
+    int32_t sizeCondition;                  // SPEC_SIZE_ENABLE
+    int32_t width;                          // SPEC_SIZE_WIDTH
+    int32_t height;                         // SPEC_SIZE_HEIGHT
+    int32_t widthCondition;                 // SPEC_WIDTH_COND
+    int32_t heightCondition;                // SPEC_HEIGHT_COND
+};
+
+void ReadCatalogueConditions(CatalogueConditionsRecord* conditions);
+
+// 1 when the type filter lets path through: a known extension and, for a file
+// found in a folder, its type switched on (always 1 with the filter off).
+int PassesTypeFilter(const CatalogueConditionsRecord* conditions, const char* path, int foundInFolder);
+
+// 1 when a decoded width x height picture may enter: always for a listed
+// file, under the size condition for one found in a folder.
+int PassesSizeCondition(const CatalogueConditionsRecord* conditions, int width, int height, int foundInFolder);
+
+// Walks the candidates of a build: the sources in list order, folders depth
+// first as the search returns their entries. visit gets every file, filtered
+// by nothing yet, and returns 0 to end the walk.
+struct CandidateVisitorRecord
+{
+    int (*visit)(CandidateVisitorRecord* visitor, const char* path, int foundInFolder);
+};
+
+// 0 when the visitor ended the walk.
+int WalkSources(const PictureSourceListRecord* sources, CandidateVisitorRecord* visitor);

@@ -2,6 +2,7 @@
 // window) through the back buffer, and the indices moved on after a settled frame.
 #include "engine/Engine.h"
 #include "engine/ComposeBackBuffer.h"
+#include "engine/PictureCache.h"
 #include "catalogue/Playlist.h"
 #include "settings/Settings.h"
 
@@ -17,6 +18,26 @@ static int WrapIndex(int index)
     return index % Playlist.count;
 }
 
+// The index a monitor shows after shown. While the catalogue is incomplete
+// nothing wraps: an index past the known entries waits for them (or for the
+// wrap once the catalogue is complete).
+static int NextPictureIndex(int shown, int step)
+{
+    if (!EngineState.playlistComplete)
+        return shown + step;
+    return WrapIndex(shown + step);
+}
+
+// While the catalogue is incomplete: the monitor's entry, or the known ones
+// after it by the step; nothing drawn (-1) leaves the monitor as it is.
+static int DrawFirstKnownPicture(HDC dc, int monitorNumber, const RECT* rect, int first, int step)
+{
+    for (int index = first; index >= 0 && index < Playlist.count; index += step)
+        if (DrawPlaylistPicture(dc, monitorNumber, rect, index))
+            return index;
+    return -1;
+}
+
 // Draws the monitor's entry, or when that file no longer loads, the entries
 // after it by the monitor's own step; when the step's round comes back to its
 // start it goes on from the next entry, so every entry is tried once. Returns
@@ -24,6 +45,8 @@ static int WrapIndex(int index)
 // a clock on this run leaves out).
 static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect, int first, int step)
 {
+    if (!EngineState.playlistComplete)
+        return DrawFirstKnownPicture(dc, monitorNumber, rect, first, step);
     int count = Playlist.count;
     if (count <= 0)
     {
@@ -87,48 +110,74 @@ static void BlackenOutsideMonitors(HWND window, HDC dc)
     DeleteObject(outside);
 }
 
+// A paint for entries that came from the catalogue draws only the monitors
+// that have shown nothing yet; the others keep their picture until their tick.
+static int IsMonitorPainted(int slot, int newMonitorsOnly)
+{
+    return !newMonitorsOnly || !EngineState.monitorStarted[slot];
+}
+
 // Each monitor its own picture: sliding along the monitors by one, or taking
 // turns through the list by the monitor count.
-static void ComposeOwnPictures(HDC dc)
+static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
 {
     int step = Settings.SLIDE_PICTURE ? 1 : MonitorTable.monitorCount;
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
     {
+        if (!IsMonitorPainted(k, newMonitorsOnly))
+            continue;
         int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.pictureIndex[k],
                                              step);
+        if (EngineState.playlistComplete)
+            EngineState.monitorStarted[k] = 1;
         if (shown < 0)
             continue;
+        EngineState.monitorStarted[k] = 1;
         EngineState.pictureIndex[k] = shown;
         if (IsSettledFrame())
-            EngineState.pictureIndex[k] = WrapIndex(shown + step);
+            EngineState.pictureIndex[k] = NextPictureIndex(shown, step);
     }
 }
 
-// The same picture everywhere; it moves on whether or not it could be shown.
-static void ComposeSamePicture(HDC dc)
+// The same picture everywhere; it moves on whether or not it could be shown,
+// once it is known.
+static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
 {
+    if (!IsMonitorPainted(0, newMonitorsOnly))
+        return;
+    int index = EngineState.pictureIndex[0];
+    if (!EngineState.playlistComplete && index >= Playlist.count)
+        return;
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
-        DrawMonitorPicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.pictureIndex[0]);
+        DrawMonitorPicture(dc, k + 1, &MonitorTable.clientRects[k], index);
+    EngineState.monitorStarted[0] = 1;
     if (IsSettledFrame())
     {
         EngineState.pictureIndex[0] += 1;
-        if (EngineState.pictureIndex[0] >= Playlist.count)
+        if (EngineState.playlistComplete && EngineState.pictureIndex[0] >= Playlist.count)
             EngineState.pictureIndex[0] = 0;
     }
 }
 
-static void ComposeOnePicture(HDC dc, const RECT* client)
+static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
 {
+    if (!IsMonitorPainted(0, newMonitorsOnly))
+        return;
     int shown = DrawFirstLoadablePicture(dc, 1, client, EngineState.pictureIndex[0], 1);
+    if (EngineState.playlistComplete)
+        EngineState.monitorStarted[0] = 1;
     if (shown < 0)
         return;
+    EngineState.monitorStarted[0] = 1;
     EngineState.pictureIndex[0] = shown;
     if (IsSettledFrame())
-        EngineState.pictureIndex[0] = WrapIndex(shown + 1);
+        EngineState.pictureIndex[0] = NextPictureIndex(shown, 1);
 }
 
 void ComposeFrame(HWND window)
 {
+    int newMonitorsOnly = EngineState.pendingPaint == PaintNewMonitors;
+    EngineState.pendingPaint = PaintAsAsked;
     HDC dc = GetDC(window);
     if (!dc)
         return;
@@ -146,9 +195,9 @@ void ComposeFrame(HWND window)
         EnsureBackBuffer(dc, width, height);
         BlackenOutsideMonitors(window, dc);
         if (Settings.DISP_SAME_PICTURE)
-            ComposeSamePicture(dc);
+            ComposeSamePicture(dc, newMonitorsOnly);
         else
-            ComposeOwnPictures(dc);
+            ComposeOwnPictures(dc, newMonitorsOnly);
     }
     else
     {
@@ -157,7 +206,8 @@ void ComposeFrame(HWND window)
         RECT client = {0, 0, 0, 0};
         GetClientRect(window, &client);
         EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
-        ComposeOnePicture(dc, &client);
+        ComposeOnePicture(dc, &client, newMonitorsOnly);
     }
     ReleaseDC(window, dc);
+    ReleaseUsedStartPictures();
 }

@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <stdint.h>
 
+struct WorkerPoolRecord;
+struct CatalogueBuildRecord;
+
 enum
 {
     MonitorCapacity = 256,
@@ -13,6 +16,14 @@ enum
 };
 
 const UINT FadePeriod = 100; // milliseconds between fade steps
+
+// What the next paint has to draw.
+enum PendingPaint
+{
+    PaintAsAsked = 0,       // a paint the system asked for: every monitor
+    PaintNewMonitors = 1,   // entries came from the catalogue: only monitors that have shown nothing yet
+    PaintWholeFrame = 2     // a timer moved the show: every monitor, whatever came meanwhile
+};
 
 struct EngineStateRecord
 {
@@ -33,6 +44,13 @@ struct EngineStateRecord
     int32_t backBufferHeight;
     HFONT captionFont;                   // file-name caption font, null when it could not be made
     HFONT clockFont;                     // clock font, null when it could not be made
+    // The run's worker threads and its background build, owned by the window's
+    // thread from StartSaver to StopSaver; null when none could be started.
+    WorkerPoolRecord* workers;
+    CatalogueBuildRecord* catalogue;
+    int32_t playlistComplete;            // 1 once the Playlist holds every entry it will have
+    int32_t monitorStarted[MonitorCapacity]; // per slot, 1 once it has shown something
+    int32_t pendingPaint;                // a PendingPaint
 };
 
 struct MonitorTableRecord
@@ -62,6 +80,11 @@ extern ClockBoxSizeRecord ClockBoxSize;
 void StartSaver(HWND window);
 void HandleTimer(HWND window, WPARAM timerId);
 void StopSaver(HWND window);
+// On CatalogueMessage: applies what the background build found and shows the
+// start entries that have become known.
+void HandleCatalogueResults(HWND window);
+// Once the Playlist is complete: indices past its end wrap round it (all 0 when it is empty).
+void WrapPictureIndices();
 // Puts EngineState back to its start values (fadeStep 2, all else 0).
 void ResetEngineState();
 // The fade-step correction for an interval in seconds, from a step in percent.

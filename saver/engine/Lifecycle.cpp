@@ -3,6 +3,8 @@
 #include "engine/ComposeBackBuffer.h"
 #include "engine/PictureCache.h"
 #include "catalogue/Playlist.h"
+#include "catalogue/CatalogueBuild.h"
+#include "platform/WorkerPool.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include <string.h>
@@ -10,7 +12,8 @@
 enum
 {
     StartFadeStep = 2,        // percent per fade tick before the correction: 50 ticks, 5 s
-    ClockPeriod = 1000        // milliseconds between clock ticks
+    ClockPeriod = 1000,       // milliseconds between clock ticks
+    WorkerStopWait = 2000     // milliseconds StopSaver waits for the workers
 };
 
 static EngineStateRecord StartEngineState()
@@ -18,6 +21,7 @@ static EngineStateRecord StartEngineState()
     EngineStateRecord state;
     memset(&state, 0, sizeof(state));
     state.fadeStep = StartFadeStep;
+    state.playlistComplete = 1; // no build runs: the Playlist is what it is
     return state;
 }
 
@@ -60,17 +64,32 @@ static HFONT CreateFontFromDescription(const LOGFONTA* font)
                        DEFAULT_QUALITY, DEFAULT_PITCH, font->lfFaceName);
 }
 
-// Monitor k starts at picture k, wrapping round the playlist.
+// Monitor k starts at picture k; the wrap round the playlist waits until the
+// catalogue is complete (HandleCatalogueResults).
 static void SetInitialPictureIndices()
 {
-    int next = 0;
     for (int slot = 0; slot < MonitorTable.monitorCount; ++slot)
-    {
-        EngineState.pictureIndex[slot] = next;
-        ++next;
-        if (next >= Playlist.count)
-            next = 0;
-    }
+        EngineState.pictureIndex[slot] = slot;
+}
+
+// The entries a start paint can take from the trial decodes: one per monitor
+// when each shows its own picture, else the one picture all share.
+static int StartEntryCount()
+{
+    if (Settings.SEPARATE_MONITOR && !Settings.DISP_SAME_PICTURE)
+        return MonitorTable.monitorCount;
+    return 1;
+}
+
+// The catalogue is listed and decoded on the workers; when they cannot be
+// started, it is built here one by one as the only way left.
+static void StartPlaylistBuild(HWND window)
+{
+    EngineState.workers = StartWorkerPool(0, DefaultPictureMemoryBudget);
+    EngineState.catalogue = StartCatalogueBuild(window, EngineState.workers, StartEntryCount());
+    EngineState.playlistComplete = EngineState.catalogue == NULL;
+    if (!EngineState.catalogue)
+        BuildPlaylist();
 }
 
 void StartSaver(HWND window)
@@ -78,10 +97,12 @@ void StartSaver(HWND window)
     // A window is a fresh run: no buffer, no timers, the start fade step.
     ResetEngineState();
     LoadSettings();
-    BuildPlaylist();
     EngineState.fadeStep = CorrectedFadeStep(Settings.INTERVAL, EngineState.fadeStep);
     RefreshMonitorTable(window);
+    StartPlaylistBuild(window);
     SetInitialPictureIndices();
+    if (EngineState.playlistComplete)
+        WrapPictureIndices();
     EngineState.captionFont = CreateFontFromDescription(&Settings.filenameFont);
     EngineState.clockFont = CreateFontFromDescription(&Settings.clockFont);
     if (Settings.FADE_IN)
@@ -90,6 +111,7 @@ void StartSaver(HWND window)
         EngineState.fadeStartTick = GetTickCount();
         EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
     }
+    EngineState.pendingPaint = PaintWholeFrame;
     InvalidateRect(window, NULL, FALSE);
     if (Settings.SHOW_CLOCK)
         EngineState.clockTimerId = SetTimer(window, ClockTimer, ClockPeriod, NULL);
@@ -105,6 +127,22 @@ static void DeleteFontHandle(HFONT* font)
     }
 }
 
+// A decode still running after the wait is left to the process's exit, which
+// follows at once; its result then finds no window and frees itself.
+static void StopWorkers(HWND window)
+{
+    CancelCatalogueBuild(EngineState.catalogue);
+    DWORD started = GetTickCount();
+    int ended = StopWorkerPool(EngineState.workers, WorkerStopWait);
+    DWORD spent = GetTickCount() - started;
+    StopCatalogueBuild(EngineState.catalogue, spent < WorkerStopWait ? WorkerStopWait - spent : 0, ended);
+    EngineState.workers = NULL;
+    EngineState.catalogue = NULL;
+    MSG message;
+    while (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
+        ;
+}
+
 void StopSaver(HWND window)
 {
     if (EngineState.pictureTimerId)
@@ -112,12 +150,14 @@ void StopSaver(HWND window)
         KillTimer(window, EngineState.pictureTimerId);
         EngineState.pictureTimerId = 0;
     }
+    // The run changes no setting: it only completes a new or incomplete file,
+    // so a long preview does not undo what the settings dialog saved meanwhile.
+    // Saved first: nothing the workers do can keep it from the file.
+    AddMissingSettingsKeys();
+    StopWorkers(window);
     ReleaseBackBuffer();
     ReleasePictureCache();
     DeleteFontHandle(&EngineState.captionFont);
     DeleteFontHandle(&EngineState.clockFont);
-    // The run changes no setting: it only completes a new or incomplete file,
-    // so a long preview does not undo what the settings dialog saved meanwhile.
-    AddMissingSettingsKeys();
     PostQuitMessage(0);
 }

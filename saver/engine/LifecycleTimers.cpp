@@ -35,6 +35,7 @@ static void HandleFadeTick(HWND window)
         KillTimer(window, EngineState.fadeTimerId);
         EngineState.fadeTimerId = 0;
     }
+    EngineState.pendingPaint = PaintWholeFrame;
     InvalidateRect(window, NULL, FALSE);
 }
 
@@ -65,6 +66,7 @@ static void HandlePictureTick(HWND window)
         EngineState.fadeStartTick = GetTickCount();
         EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
     }
+    EngineState.pendingPaint = PaintWholeFrame;
     InvalidateRect(window, NULL, FALSE);
 }
 

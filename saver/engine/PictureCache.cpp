@@ -1,4 +1,6 @@
 #include "engine/PictureCache.h"
+#include "platform/ImageService.h"
+#include <new>
 #include <stdio.h>
 #include <string.h>
 
@@ -88,8 +90,58 @@ HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileSta
     return dc;
 }
 
+static void FreeStartPicture(StartPictureRecord* start)
+{
+    delete start->picture;
+    memset(start, 0, sizeof(*start));
+}
+
+void StoreStartPicture(const char* path, HBITMAP bitmap)
+{
+    for (int k = 0; k < StartPictureCapacity; ++k)
+    {
+        StartPictureRecord* start = &PictureCache.startPictures[k];
+        if (start->picture || strlen(path) >= sizeof(start->path))
+            continue;
+        start->picture = new (std::nothrow) ImageService;
+        if (!start->picture)
+            break;
+        if (ReadPictureFileStamp(path, &start->stamp) && start->picture->Attach(bitmap) == S_OK)
+        {
+            snprintf(start->path, sizeof(start->path), "%s", path);
+            return;
+        }
+        FreeStartPicture(start);
+        break;
+    }
+    DeleteObject(bitmap);
+}
+
+ImageService* FindStartPicture(const char* path, const PictureFileStampRecord* stamp)
+{
+    for (int k = 0; k < StartPictureCapacity; ++k)
+    {
+        StartPictureRecord* start = &PictureCache.startPictures[k];
+        if (start->picture && strcmp(start->path, path) == 0 && SameStamp(&start->stamp, stamp))
+        {
+            start->used = 1;
+            return start->picture;
+        }
+    }
+    return 0;
+}
+
+void ReleaseUsedStartPictures()
+{
+    for (int k = 0; k < StartPictureCapacity; ++k)
+        if (PictureCache.startPictures[k].used)
+            FreeStartPicture(&PictureCache.startPictures[k]);
+}
+
 void ReleasePictureCache()
 {
     for (int k = 0; k < PictureCacheCapacity; ++k)
         FreeEntry(&PictureCache.entries[k]);
+    for (int k = 0; k < StartPictureCapacity; ++k)
+        FreeStartPicture(&PictureCache.startPictures[k]);
 }

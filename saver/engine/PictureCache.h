@@ -5,9 +5,12 @@
 #include <stdint.h>
 #include "settings/Settings.h"
 
+class ImageService;
+
 enum
 {
-    PictureCacheCapacity = 32 // monitors 1 to 32 keep their picture; later ones decode at every paint
+    PictureCacheCapacity = 32, // monitors 1 to 32 keep their picture; later ones decode at every paint
+    StartPictureCapacity = 8   // trial decodes of the catalogue kept for the first paint of start entries
 };
 
 // What tells a file's present content from the one a copy was made of.
@@ -31,9 +34,20 @@ struct PictureCacheEntryRecord
     HBITMAP previousBitmap;              // what dc held before bitmap
 };
 
+// A picture the catalogue decoded when it admitted the entry, kept whole
+// until a frame has drawn it.
+struct StartPictureRecord
+{
+    char path[PathBufferSize];           // the Playlist path, "" when empty
+    PictureFileStampRecord stamp;        // the file as it was when the decode was handed over
+    ImageService* picture;               // the decoded picture, null when empty
+    int32_t used;                        // a paint of the current frame drew from it
+};
+
 struct PictureCacheRecord
 {
     PictureCacheEntryRecord entries[PictureCacheCapacity]; // by monitor number - 1
+    StartPictureRecord startPictures[StartPictureCapacity];
     int32_t decodeCount;                 // pictures the drawing has decoded since the process started
 };
 
@@ -49,5 +63,12 @@ const PictureCacheEntryRecord* FindCachedPicture(int monitorNumber, const char* 
 // copy (the cache keeps it), 0 when the monitor has no entry or it could not be made.
 HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HDC likeDC,
                        HDC pictureDC, int imgW, int imgH, int dstW, int dstH);
-// Frees every entry.
+// Keeps a catalogue's trial decode of path (a DIB section the cache owns from
+// now on) for the first paint of that entry; freed when no slot is left.
+void StoreStartPicture(const char* path, HBITMAP bitmap);
+// The kept decode of path as the file is now, marked used, or 0; the cache keeps it.
+ImageService* FindStartPicture(const char* path, const PictureFileStampRecord* stamp);
+// Frees the kept decodes that a frame has drawn from, at the frame's end.
+void ReleaseUsedStartPictures();
+// Frees every entry and every kept decode.
 void ReleasePictureCache();

@@ -149,7 +149,11 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
     PictureFileStampRecord stamp;
     int stamped = ReadPictureFileStamp(path, &stamp);
     const PictureCacheEntryRecord* cached = stamped ? FindCachedPicture(monitorNumber, path, &stamp) : 0;
-    ImageService picture;
+    ImageService decoded;
+    // The catalogue's trial decode serves the entry's first paint.
+    ImageService* picture = cached || !stamped ? 0 : FindStartPicture(path, &stamp);
+    if (!picture)
+        picture = &decoded;
     int imgW = 0;
     int imgH = 0;
     if (cached)
@@ -159,10 +163,10 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
     }
     else
     {
-        if (!LoadPlaylistPicture(&picture, path))
+        if (picture->IsNull() && !LoadPlaylistPicture(picture, path))
             return 0;
-        imgW = picture.GetWidth();
-        imgH = picture.GetHeight();
+        imgW = picture->GetWidth();
+        imgH = picture->GetHeight();
     }
 
     RECT area = TakeOverlaysOff(windowDC, monitorNumber, rect, index);
@@ -178,10 +182,10 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
         int letterboxed = IsLetterboxed(&area, &placement);
         // The back buffer serves only an area that fits in it; a larger one
         // (one picture over several monitors) is drawn straight onto the window.
-        shown = DrawPicture(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, &picture, imgW, imgH, &area,
+        shown = DrawPicture(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, picture, imgW, imgH, &area,
                             &placement, letterboxed, BackBufferHolds(width, height));
     }
-    picture.Destroy();
+    decoded.Destroy();
     return shown;
 }
 

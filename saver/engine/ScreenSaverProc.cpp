@@ -1,6 +1,7 @@
 // The saver window's procedure: the engine's one entry from the host.
 #include "engine/Engine.h"
 #include "platform/ScreenSaverHost.h"
+#include "catalogue/CatalogueBuild.h"
 
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -20,6 +21,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_TIMER:
         HandleTimer(window, wParam);
         break;
+    case CatalogueMessage:
+        HandleCatalogueResults(window);
+        return 0;
     }
     return DefScreenSaverProc(window, message, wParam, lParam);
 }

@@ -87,6 +87,34 @@ void ImageService::ReleaseDC()
     }
 }
 
+HRESULT ImageService::Attach(HBITMAP dibSection)
+{
+    Destroy();
+    DIBSECTION section;
+    if (!dibSection || GetObjectA(dibSection, sizeof(section), &section) != sizeof(section) ||
+        section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight <= 0)
+        return E_FAIL;
+    bitmap = dibSection;
+    width = section.dsBm.bmWidth;
+    height = section.dsBm.bmHeight;
+    bitsPerPixel = section.dsBm.bmBitsPixel;
+    hasAlpha = 0;
+    return S_OK;
+}
+
+HBITMAP ImageService::Detach()
+{
+    if (dcNesting > 0)
+    {
+        dcNesting = 1;
+        ReleaseDC();
+    }
+    HBITMAP handed = bitmap;
+    bitmap = NULL;
+    Destroy();
+    return handed;
+}
+
 void ImageService::Destroy()
 {
     // A DC still lent holds the bitmap selected; take it back before the bitmap goes.

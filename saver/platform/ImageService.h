@@ -1,6 +1,7 @@
 #pragma once
 // Decodes one picture file into a device-independent bitmap and lends a memory
-// device context holding it. Callers keep one as a short-lived local object.
+// device context holding it. Callers keep one as a short-lived local object,
+// on one thread: a decoded picture crosses threads as a bitmap, by Detach and Attach.
 #include <windows.h>
 
 class ImageService
@@ -24,6 +25,11 @@ public:
     void ReleaseDC();
     void Destroy();
     int IsNull() const;
+    // Takes over a DIB section (the object owns it from now on); the object is
+    // empty and the result E_FAIL when bitmap is no DIB section.
+    HRESULT Attach(HBITMAP dibSection);
+    // Hands the picture over and leaves the object empty; the caller owns the result.
+    HBITMAP Detach();
 
 private:
     ImageService(const ImageService&);

@@ -1,6 +1,8 @@
-// The decoder runs while any ImageService object lives: COM on the loading
-// thread and one imaging factory, made by the first Load and released by the
-// last destruction. One critical section guards the count and the DC cache.
+// The decoder runs per thread while any ImageService object of that thread
+// lives: COM on the thread and the thread's own imaging factory, made by the
+// first Load and released by the last destruction. A worker thread starts it
+// for its whole life in the multithreaded apartment instead. The memory DCs
+// are shared by every thread, guarded by one critical section.
 #include "platform/ImageServiceStartup.h"
 
 namespace
@@ -8,43 +10,44 @@ namespace
 
 const int MemoryDCCacheSize = 4;
 
-// The decoder's start-up and the cache of memory DCs, shared by all objects.
-struct ImageDecoderState
+// The decoder of one thread; each thread has its own, so no lock guards it.
+struct ThreadDecoderState
 {
-    CRITICAL_SECTION lock;          // guards every field below
-    int liveObjects;                // objects that hold the decoder running
-    IWICImagingFactory* factory;    // the running decoder, NULL when stopped
-    int ownsCom;                    // our CoInitializeEx succeeded and needs its CoUninitialize
-    DWORD comThread;                // the thread that made that call
+    int liveObjects;             // objects of this thread that hold the decoder running
+    IWICImagingFactory* factory; // the running decoder, NULL when stopped
+    int ownsCom;                 // our CoInitializeEx succeeded and needs its CoUninitialize
+};
+
+thread_local ThreadDecoderState ThreadDecoder;
+
+// The cache of memory DCs, shared by all threads.
+struct MemoryDCCacheState
+{
+    CRITICAL_SECTION lock;            // guards every field below
     HDC cachedDCs[MemoryDCCacheSize]; // memory DCs with nothing selected, ready to lend
     int cachedDCCount;
 };
 
-ImageDecoderState DecoderState;
-INIT_ONCE DecoderStateOnce = INIT_ONCE_STATIC_INIT;
+MemoryDCCacheState MemoryDCCache;
+INIT_ONCE MemoryDCCacheOnce = INIT_ONCE_STATIC_INIT;
 
-BOOL CALLBACK InitializeDecoderState(PINIT_ONCE, PVOID, PVOID*)
+BOOL CALLBACK InitializeMemoryDCCache(PINIT_ONCE, PVOID, PVOID*)
 {
-    InitializeCriticalSection(&DecoderState.lock);
+    InitializeCriticalSection(&MemoryDCCache.lock);
     return TRUE;
 }
 
-void LockDecoderState()
+void LockMemoryDCCache()
 {
-    InitOnceExecuteOnce(&DecoderStateOnce, InitializeDecoderState, NULL, NULL);
-    EnterCriticalSection(&DecoderState.lock);
+    InitOnceExecuteOnce(&MemoryDCCacheOnce, InitializeMemoryDCCache, NULL, NULL);
+    EnterCriticalSection(&MemoryDCCache.lock);
 }
 
-void UnlockDecoderState()
-{
-    LeaveCriticalSection(&DecoderState.lock);
-}
-
-int StartImageDecoder()
+int StartThreadDecoder(DWORD apartment)
 {
     // The dialogs may have started COM on this thread already (S_FALSE: one more reference to
-    // balance) or in the multithreaded apartment (RPC_E_CHANGED_MODE: usable, nothing to balance).
-    HRESULT comResult = CoInitializeEx(NULL, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // balance) or in the other apartment (RPC_E_CHANGED_MODE: usable, nothing to balance).
+    HRESULT comResult = CoInitializeEx(NULL, apartment | COINIT_DISABLE_OLE1DDE);
     if (FAILED(comResult) && comResult != RPC_E_CHANGED_MODE)
         return 0;
     int ownsCom = SUCCEEDED(comResult);
@@ -57,62 +60,65 @@ int StartImageDecoder()
             CoUninitialize();
         return 0;
     }
-    DecoderState.factory = factory;
-    DecoderState.ownsCom = ownsCom;
-    DecoderState.comThread = GetCurrentThreadId();
+    ThreadDecoder.factory = factory;
+    ThreadDecoder.ownsCom = ownsCom;
     return 1;
 }
 
-void StopImageDecoder()
+void StopThreadDecoder()
 {
-    DecoderState.factory->Release();
-    DecoderState.factory = NULL;
-    // CoUninitialize belongs to the thread that initialised; another thread must not unbalance it.
-    if (DecoderState.ownsCom && DecoderState.comThread == GetCurrentThreadId())
+    ThreadDecoder.factory->Release();
+    ThreadDecoder.factory = NULL;
+    if (ThreadDecoder.ownsCom)
         CoUninitialize();
-    DecoderState.ownsCom = 0;
+    ThreadDecoder.ownsCom = 0;
 }
 
 } // namespace
 
 void AcquireImageDecoder()
 {
-    LockDecoderState();
-    ++DecoderState.liveObjects;
-    UnlockDecoderState();
+    ++ThreadDecoder.liveObjects;
 }
 
 int StartImageDecoderForLoad()
 {
-    LockDecoderState();
-    int running = DecoderState.factory != NULL || StartImageDecoder();
-    UnlockDecoderState();
-    return running;
+    // A thread that never asked for an apartment is the window's or a dialog's:
+    // the shell's pickers there need a single-threaded one.
+    return ThreadDecoder.factory != NULL || StartThreadDecoder(COINIT_APARTMENTTHREADED);
 }
 
 void ReleaseImageDecoder()
 {
-    LockDecoderState();
-    if (DecoderState.liveObjects > 0 && --DecoderState.liveObjects == 0 && DecoderState.factory)
-        StopImageDecoder();
-    UnlockDecoderState();
+    if (ThreadDecoder.liveObjects > 0 && --ThreadDecoder.liveObjects == 0 && ThreadDecoder.factory)
+        StopThreadDecoder();
+}
+
+int StartWorkerImageDecoder()
+{
+    if (!ThreadDecoder.factory && !StartThreadDecoder(COINIT_MULTITHREADED))
+        return 0;
+    ++ThreadDecoder.liveObjects;
+    return 1;
+}
+
+void StopWorkerImageDecoder()
+{
+    ReleaseImageDecoder();
 }
 
 IWICImagingFactory* ImageDecoderFactory()
 {
-    LockDecoderState();
-    IWICImagingFactory* factory = DecoderState.factory;
-    UnlockDecoderState();
-    return factory;
+    return ThreadDecoder.factory;
 }
 
 HDC TakeMemoryDC()
 {
     HDC dc = NULL;
-    LockDecoderState();
-    if (DecoderState.cachedDCCount > 0)
-        dc = DecoderState.cachedDCs[--DecoderState.cachedDCCount];
-    UnlockDecoderState();
+    LockMemoryDCCache();
+    if (MemoryDCCache.cachedDCCount > 0)
+        dc = MemoryDCCache.cachedDCs[--MemoryDCCache.cachedDCCount];
+    LeaveCriticalSection(&MemoryDCCache.lock);
     return dc ? dc : CreateCompatibleDC(NULL);
 }
 
@@ -120,11 +126,11 @@ void GiveBackMemoryDC(HDC dc)
 {
     if (!dc)
         return;
-    LockDecoderState();
-    int kept = DecoderState.cachedDCCount < MemoryDCCacheSize;
+    LockMemoryDCCache();
+    int kept = MemoryDCCache.cachedDCCount < MemoryDCCacheSize;
     if (kept)
-        DecoderState.cachedDCs[DecoderState.cachedDCCount++] = dc;
-    UnlockDecoderState();
+        MemoryDCCache.cachedDCs[MemoryDCCache.cachedDCCount++] = dc;
+    LeaveCriticalSection(&MemoryDCCache.lock);
     if (!kept)
         DeleteDC(dc);
 }

@@ -341,8 +341,9 @@ TEST(PictureCache, ReleaseFreesEveryEntry)
     ClosePictureScene(&scene);
 }
 
-// A real run: the paints of a fade and its settled paint decode the picture
-// once, the next picture once more, and the run's end frees the copies.
+// A real run: the paints of the first fade and its settled paint draw from the
+// catalogue's trial decode, the next picture is decoded once, and the run's end
+// frees the copies.
 TEST(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
 {
     EngineRun run;
@@ -361,7 +362,8 @@ TEST(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
         int ticks;         // -1: until the fade ends
         int expectedDecodes;
     } rows[] = {
-        {"first fade paint", 0, 0, monitors},
+        // The catalogue's trial decode of each start entry serves its first paint.
+        {"first fade paint", 0, 0, 0},
         {"fade paint after a step", FadeTimer, 1, 0},
         {"fade paint after ten steps", FadeTimer, 10, 0},
         {"settled paint", FadeTimer, -1, 0},

@@ -4,6 +4,7 @@
 #include "support/TestFolders.h"
 #include "engine/Engine.h"
 #include "platform/ScreenSaverHost.h"
+#include "catalogue/CatalogueBuild.h"
 #include "settings/SettingsFile.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -104,7 +105,23 @@ HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight)
     }
     // The host makes its instance the one the settings file is found by.
     run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), run->parent);
+    if (run->window)
+        WaitForPlaylist(run->window);
     return run->window;
+}
+
+int WaitForPlaylist(HWND window)
+{
+    DWORD start = GetTickCount();
+    while (!EngineState.playlistComplete && GetTickCount() - start < 60000)
+    {
+        MSG message;
+        if (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
+            DispatchMessageA(&message);
+        else
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+    }
+    return EngineState.playlistComplete;
 }
 
 // Nothing is dispatched: a stray paint or tick would move the show on behind

@@ -36,8 +36,13 @@ int SetRunSettingText(EngineRun* run, const char* key, const char* value);
 int AddRunPictures(EngineRun* run, const COLORREF* colours, int count);
 
 // Creates the saver window through the host (full screen, or a preview inside
-// a parent of the given client size when previewWidth > 0); WM_CREATE starts the engine.
+// a parent of the given client size when previewWidth > 0); WM_CREATE starts the
+// engine. Returns once the catalogue is complete (WaitForPlaylist).
 HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight);
+
+// Dispatches the window's catalogue messages, and nothing else, until the
+// Playlist is complete; 1 when it is.
+int WaitForPlaylist(HWND window);
 
 // Destroys the window (WM_DESTROY ends the engine and saves), takes the
 // quit message and everything else the run posted off the queue, and removes the folder.

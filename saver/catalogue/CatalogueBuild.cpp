@@ -1,0 +1,320 @@
+// The background build: one listing thread numbers the candidates in the
+// order BuildPlaylist meets them, the workers trial-decode them, and the
+// window's thread applies the results in that order.
+#include "catalogue/CatalogueBuild.h"
+#include "platform/ImageService.h"
+#include "platform/PictureSize.h"
+#include <stdlib.h>
+#include <string.h>
+
+// What a worker found out about one candidate; made by the worker, owned by
+// the outbox and then by the window's thread, which frees it.
+struct CatalogueResultRecord
+{
+    int32_t candidate;            // its number in listing order
+    int32_t admitted;             // it decoded and passed the size condition
+    HBITMAP bitmap;               // its decoded picture when kept, else NULL
+    char path[PathBufferSize];
+    CatalogueResultRecord* next;  // the outbox's link
+};
+
+// A trial decode for a worker.
+struct CatalogueDecodeJobRecord
+{
+    WorkerJobRecord job;
+    CatalogueBuildRecord* build;
+    int32_t candidate;
+    int32_t foundInFolder;
+    char path[PathBufferSize];
+};
+
+struct CatalogueBuildRecord
+{
+    // Set on the window's thread before the listing starts; read-only afterwards.
+    HWND window;
+    WorkerPoolRecord* pool;
+    PictureSourceListRecord sources;          // a copy: the listing never reads PictureSourceList
+    CatalogueConditionsRecord conditions;
+    int32_t keepCount;                        // entries whose trial decode is kept
+    int32_t keepCandidates;                   // candidates below this number keep their decode
+    HANDLE cancelEvent;                       // manual reset: nothing more is wanted
+    HANDLE freeSlots;                         // semaphore: candidates that may be listed ahead
+    HANDLE listingThread;
+
+    // Shared by the listing thread, the workers and the window's thread.
+    CRITICAL_SECTION lock;                    // guards the four fields below
+    CatalogueResultRecord* outbox;            // results not yet taken by the window
+    int32_t messagePosted;                    // a CatalogueMessage is on its way
+    int32_t listedCount;                      // candidates numbered so far
+    int32_t listingDone;                      // the listing has ended
+
+    // The window's thread only.
+    CatalogueResultRecord* early[CatalogueReorderWindow]; // arrivals by candidate number modulo the window
+    int32_t nextCandidate;                    // the next candidate to apply
+    int32_t complete;
+};
+
+// The listing thread's visitor: numbers each candidate that passes the type
+// filter and hands its trial decode to the workers.
+struct CatalogueListingRecord
+{
+    CandidateVisitorRecord visitor;
+    CatalogueBuildRecord* build;
+    int32_t nextCandidate;
+};
+
+static void FreeResult(CatalogueResultRecord* result)
+{
+    if (result->bitmap)
+        DeleteObject(result->bitmap);
+    free(result);
+}
+
+static void FreeResultList(CatalogueResultRecord* result)
+{
+    while (result)
+    {
+        CatalogueResultRecord* next = result->next;
+        FreeResult(result);
+        result = next;
+    }
+}
+
+// On any thread: hands the outbox to the window with at most one message on its way.
+static void AnnounceResults(CatalogueBuildRecord* build)
+{
+    int post = 0;
+    EnterCriticalSection(&build->lock);
+    if (!build->messagePosted)
+    {
+        build->messagePosted = 1;
+        post = 1;
+    }
+    LeaveCriticalSection(&build->lock);
+    // The window gone, the results stay in the outbox for StopCatalogueBuild.
+    if (post && !PostMessageA(build->window, CatalogueMessage, 0, 0))
+    {
+        EnterCriticalSection(&build->lock);
+        build->messagePosted = 0;
+        LeaveCriticalSection(&build->lock);
+    }
+}
+
+// On a worker: the trial decode of one candidate.
+static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
+{
+    CatalogueDecodeJobRecord* decode = (CatalogueDecodeJobRecord*)job;
+    CatalogueBuildRecord* build = decode->build;
+    CatalogueResultRecord* result = (CatalogueResultRecord*)calloc(1, sizeof(CatalogueResultRecord));
+    long long bytes = EstimatePictureBytes(decode->path);
+    if (!result || WaitForSingleObject(build->cancelEvent, 0) == WAIT_OBJECT_0 || !TakePictureMemory(pool, bytes))
+    {
+        free(result);
+        free(decode);
+        return;
+    }
+    result->candidate = decode->candidate;
+    memcpy(result->path, decode->path, sizeof(result->path));
+    {
+        ImageService picture;
+        if (picture.Load(decode->path) == S_OK &&
+            PassesSizeCondition(&build->conditions, picture.GetWidth(), picture.GetHeight(), decode->foundInFolder))
+        {
+            result->admitted = 1;
+            if (decode->candidate < build->keepCandidates)
+                result->bitmap = picture.Detach();
+        }
+    }
+    GivePictureMemory(pool, bytes);
+    EnterCriticalSection(&build->lock);
+    result->next = build->outbox;
+    build->outbox = result;
+    LeaveCriticalSection(&build->lock);
+    AnnounceResults(build);
+    free(decode);
+}
+
+static void DiscardDecodeJob(WorkerJobRecord* job)
+{
+    free(job);
+}
+
+// On the listing thread: waits for room in the reorder window, then numbers the candidate.
+static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int foundInFolder)
+{
+    CatalogueListingRecord* listing = (CatalogueListingRecord*)visitor;
+    CatalogueBuildRecord* build = listing->build;
+    if (!PassesTypeFilter(&build->conditions, path, foundInFolder))
+        return 1;
+    HANDLE waits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->freeSlots};
+    if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
+        return 0;
+    CatalogueDecodeJobRecord* decode = (CatalogueDecodeJobRecord*)calloc(1, sizeof(CatalogueDecodeJobRecord));
+    if (!decode)
+        return 0;
+    decode->job.run = RunDecodeJob;
+    decode->job.discard = DiscardDecodeJob;
+    decode->build = build;
+    decode->candidate = listing->nextCandidate;
+    decode->foundInFolder = foundInFolder;
+    strncpy(decode->path, path, PathBufferSize - 1);
+    if (!QueueWorkerJob(build->pool, &decode->job))
+    {
+        free(decode);
+        return 0;
+    }
+    ++listing->nextCandidate;
+    EnterCriticalSection(&build->lock);
+    build->listedCount = listing->nextCandidate;
+    LeaveCriticalSection(&build->lock);
+    return 1;
+}
+
+// The listing thread: may block on a slow share, so never the window's.
+static DWORD WINAPI RunListing(void* parameter)
+{
+    CatalogueBuildRecord* build = (CatalogueBuildRecord*)parameter;
+    CatalogueListingRecord listing = {{ListCandidate}, build, 0};
+    if (build->sources.count > 0)
+        WalkSources(&build->sources, &listing.visitor);
+    EnterCriticalSection(&build->lock);
+    build->listedCount = listing.nextCandidate;
+    build->listingDone = 1;
+    LeaveCriticalSection(&build->lock);
+    AnnounceResults(build);
+    return 0;
+}
+
+static void FreeBuild(CatalogueBuildRecord* build)
+{
+    FreeResultList(build->outbox);
+    for (int slot = 0; slot < CatalogueReorderWindow; ++slot)
+        if (build->early[slot])
+            FreeResult(build->early[slot]);
+    if (build->listingThread)
+        CloseHandle(build->listingThread);
+    if (build->cancelEvent)
+        CloseHandle(build->cancelEvent);
+    if (build->freeSlots)
+        CloseHandle(build->freeSlots);
+    DeleteCriticalSection(&build->lock);
+    free(build);
+}
+
+CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, int keepCount)
+{
+    Playlist.count = 0;
+    if (!pool)
+        return NULL;
+    CatalogueBuildRecord* build = (CatalogueBuildRecord*)calloc(1, sizeof(CatalogueBuildRecord));
+    if (!build)
+        return NULL;
+    InitializeCriticalSection(&build->lock);
+    build->window = window;
+    build->pool = pool;
+    build->sources = PictureSourceList;
+    ReadCatalogueConditions(&build->conditions);
+    if (keepCount < 0)
+        keepCount = 0;
+    build->keepCount = keepCount > KeptPictureCapacity ? KeptPictureCapacity : keepCount;
+    // A candidate's entry is never later than its number; a few more than the
+    // entries wanted cover broken files among the first ones.
+    build->keepCandidates = build->keepCount > 0 ? build->keepCount + 2 : 0;
+    build->cancelEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+    build->freeSlots = CreateSemaphoreA(NULL, CatalogueReorderWindow, CatalogueReorderWindow, NULL);
+    if (build->cancelEvent && build->freeSlots)
+        build->listingThread = CreateThread(NULL, 0, RunListing, build, 0, NULL);
+    if (!build->listingThread)
+    {
+        FreeBuild(build);
+        return NULL;
+    }
+    return build;
+}
+
+static void ApplyResult(CatalogueBuildRecord* build, CatalogueResultRecord* result, KeptPictureRecord* kept,
+                        int* keptCount, int* added)
+{
+    if (result->admitted && Playlist.count < PlaylistCapacity)
+    {
+        int index = Playlist.count;
+        memcpy(Playlist.entries[index], result->path, PathBufferSize);
+        Playlist.count = index + 1;
+        ++*added;
+        if (result->bitmap && index < build->keepCount && *keptCount < KeptPictureCapacity)
+        {
+            kept[*keptCount].index = index;
+            kept[*keptCount].bitmap = result->bitmap;
+            ++*keptCount;
+            result->bitmap = NULL;
+        }
+    }
+    FreeResult(result);
+}
+
+int ApplyCatalogueResults(CatalogueBuildRecord* build, KeptPictureRecord* kept, int* keptCount)
+{
+    *keptCount = 0;
+    if (!build)
+        return 0;
+    EnterCriticalSection(&build->lock);
+    CatalogueResultRecord* arrived = build->outbox;
+    build->outbox = NULL;
+    build->messagePosted = 0;
+    int listedCount = build->listedCount;
+    int listingDone = build->listingDone;
+    LeaveCriticalSection(&build->lock);
+
+    while (arrived)
+    {
+        CatalogueResultRecord* next = arrived->next;
+        int slot = arrived->candidate % CatalogueReorderWindow;
+        if (build->complete || build->early[slot])
+            FreeResult(arrived); // after the Playlist filled up, or a number seen twice
+        else
+            build->early[slot] = arrived;
+        arrived = next;
+    }
+    int added = 0;
+    while (!build->complete)
+    {
+        int slot = build->nextCandidate % CatalogueReorderWindow;
+        CatalogueResultRecord* result = build->early[slot];
+        if (!result || result->candidate != build->nextCandidate)
+            break;
+        build->early[slot] = NULL;
+        ApplyResult(build, result, kept, keptCount, &added);
+        ++build->nextCandidate;
+        ReleaseSemaphore(build->freeSlots, 1, NULL);
+        if (Playlist.count >= PlaylistCapacity)
+            build->complete = 1;
+    }
+    if (listingDone && build->nextCandidate >= listedCount)
+        build->complete = 1;
+    if (build->complete)
+        SetEvent(build->cancelEvent);
+    return added;
+}
+
+int IsCatalogueComplete(const CatalogueBuildRecord* build)
+{
+    return !build || build->complete;
+}
+
+void CancelCatalogueBuild(CatalogueBuildRecord* build)
+{
+    if (build)
+        SetEvent(build->cancelEvent);
+}
+
+int StopCatalogueBuild(CatalogueBuildRecord* build, DWORD waitMilliseconds, int workersEnded)
+{
+    if (!build)
+        return 1;
+    SetEvent(build->cancelEvent);
+    int listingEnded = WaitForSingleObject(build->listingThread, waitMilliseconds) == WAIT_OBJECT_0;
+    if (!listingEnded || !workersEnded)
+        return 0;
+    FreeBuild(build);
+    return 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The Playlist built in the background: the candidates listed on a thread of
+// the build, decoded on the workers, and applied on the window's thread in
+// candidate order, so that the Playlist has one writer and comes out exactly
+// as BuildPlaylist makes it.
+#include <windows.h>
+#include "catalogue/Playlist.h"
+#include "platform/WorkerPool.h"
+
+enum
+{
+    CatalogueMessage = WM_APP + 1, // posted to the window: results wait in the build's outbox
+    CatalogueReorderWindow = 64,   // candidates listed ahead of the next one to apply
+    KeptPictureCapacity = 8        // start entries whose trial decode is kept for their first paint
+};
+
+struct CatalogueBuildRecord; // made by StartCatalogueBuild, freed by StopCatalogueBuild
+
+// A trial decode kept for an entry's first paint; the receiver owns bitmap.
+struct KeptPictureRecord
+{
+    int32_t index;  // the Playlist entry
+    HBITMAP bitmap; // its decoded picture, a DIB section
+};
+
+// On the window's thread: empties the Playlist and starts listing
+// PictureSourceList under the folder conditions of Settings, decoding on
+// pool's workers; results are announced by CatalogueMessage to window. The
+// trial decodes of the first keepCount entries (at most KeptPictureCapacity)
+// are kept for their first paint. The caller owns the result; NULL when the
+// build could not start (the Playlist is then empty and complete).
+CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, int keepCount);
+
+// On CatalogueMessage: applies the results that arrived, in candidate order,
+// and hands over the kept decodes of the entries added (at most
+// KeptPictureCapacity). Returns the number of entries added.
+int ApplyCatalogueResults(CatalogueBuildRecord* build, KeptPictureRecord* kept, int* keptCount);
+
+// 1 once every candidate is applied or the Playlist is full.
+int IsCatalogueComplete(const CatalogueBuildRecord* build);
+
+// Ends the listing and the decodes of this build that have not started.
+// The pool's workers must have been stopped before the build is freed.
+void CancelCatalogueBuild(CatalogueBuildRecord* build);
+
+// Cancels, waits at most waitMilliseconds for the listing thread, then frees
+// the build with every result not applied, unless that thread or a worker
+// (workersEnded 0) may still use it: the record is then left to the process's
+// exit. 1 when freed.
+int StopCatalogueBuild(CatalogueBuildRecord* build, DWORD waitMilliseconds, int workersEnded);

@@ -1,0 +1,48 @@
+// The show fed by the background build: entries applied as they come, each
+// monitor started as soon as its start entry is known.
+#include "engine/Engine.h"
+#include "engine/PictureCache.h"
+#include "catalogue/CatalogueBuild.h"
+
+void WrapPictureIndices()
+{
+    for (int slot = 0; slot < MonitorTable.monitorCount; ++slot)
+    {
+        if (Playlist.count <= 0)
+            EngineState.pictureIndex[slot] = 0;
+        else
+            EngineState.pictureIndex[slot] %= Playlist.count;
+    }
+}
+
+static int SomeMonitorWaits()
+{
+    for (int slot = 0; slot < MonitorTable.monitorCount; ++slot)
+        if (!EngineState.monitorStarted[slot])
+            return 1;
+    return 0;
+}
+
+void HandleCatalogueResults(HWND window)
+{
+    if (!EngineState.catalogue || EngineState.playlistComplete)
+        return;
+    KeptPictureRecord kept[KeptPictureCapacity];
+    int keptCount = 0;
+    int added = ApplyCatalogueResults(EngineState.catalogue, kept, &keptCount);
+    for (int k = 0; k < keptCount; ++k)
+        StoreStartPicture(Playlist.entries[kept[k].index], kept[k].bitmap);
+    if (IsCatalogueComplete(EngineState.catalogue))
+    {
+        EngineState.playlistComplete = 1;
+        WrapPictureIndices();
+    }
+    // Monitors that show something already wait for their tick; a paint for
+    // the others leaves them as they are.
+    if ((added > 0 || EngineState.playlistComplete) && SomeMonitorWaits())
+    {
+        if (EngineState.pendingPaint == PaintAsAsked)
+            EngineState.pendingPaint = PaintNewMonitors;
+        InvalidateRect(window, NULL, FALSE);
+    }
+}

@@ -1,0 +1,212 @@
+// The worker threads, their job queue, their stop event and the memory budget
+// for pictures in flight.
+#include "platform/WorkerPool.h"
+#include "platform/ImageServiceStartup.h"
+#include <stdlib.h>
+#include <string.h>
+
+// Shared by the owner and the workers; everything but the handles under lock.
+struct WorkerPoolRecord
+{
+    HANDLE threads[WorkerCapacity];
+    int32_t threadCount;
+    HANDLE stopEvent;             // manual reset, set once by StopWorkerPool
+    HANDLE jobsQueued;            // semaphore: one count per queued job
+    HANDLE memoryGiven;           // manual reset: set when budget comes back
+    CRITICAL_SECTION lock;        // guards the queue and the budget
+    WorkerJobRecord* firstJob;
+    WorkerJobRecord* lastJob;
+    long long budgetBytes;        // what may be in flight at once
+    long long inFlightBytes;      // taken and not yet given back
+    long long peakBytes;          // the most ever in flight
+    int32_t picturesInFlight;     // takes not yet given back
+};
+
+int WorkerCountFor(int requested)
+{
+    if (requested >= 1 && requested <= WorkerCapacity)
+        return requested;
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    int cores = (int)system.dwNumberOfProcessors;
+    if (cores < 1)
+        cores = 1;
+    return cores > WorkerCapacity ? WorkerCapacity : cores;
+}
+
+static WorkerJobRecord* TakeQueuedJob(WorkerPoolRecord* pool)
+{
+    EnterCriticalSection(&pool->lock);
+    WorkerJobRecord* job = pool->firstJob;
+    if (job)
+    {
+        pool->firstJob = job->next;
+        if (!pool->firstJob)
+            pool->lastJob = NULL;
+        job->next = NULL;
+    }
+    LeaveCriticalSection(&pool->lock);
+    return job;
+}
+
+// A worker thread: jobs one after another until the stop event is set.
+static DWORD WINAPI RunWorker(void* parameter)
+{
+    WorkerPoolRecord* pool = (WorkerPoolRecord*)parameter;
+    int decoder = StartWorkerImageDecoder();
+    HANDLE waits[2] = {pool->stopEvent, pool->jobsQueued};
+    while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
+    {
+        WorkerJobRecord* job = TakeQueuedJob(pool);
+        if (job)
+            job->run(job, pool);
+    }
+    if (decoder)
+        StopWorkerImageDecoder();
+    return 0;
+}
+
+static void FreePoolRecord(WorkerPoolRecord* pool)
+{
+    WorkerJobRecord* job = pool->firstJob;
+    while (job)
+    {
+        WorkerJobRecord* next = job->next;
+        job->discard(job);
+        job = next;
+    }
+    if (pool->stopEvent)
+        CloseHandle(pool->stopEvent);
+    if (pool->jobsQueued)
+        CloseHandle(pool->jobsQueued);
+    if (pool->memoryGiven)
+        CloseHandle(pool->memoryGiven);
+    DeleteCriticalSection(&pool->lock);
+    free(pool);
+}
+
+WorkerPoolRecord* StartWorkerPool(int requested, long long budgetBytes)
+{
+    WorkerPoolRecord* pool = (WorkerPoolRecord*)calloc(1, sizeof(WorkerPoolRecord));
+    if (!pool)
+        return NULL;
+    InitializeCriticalSection(&pool->lock);
+    pool->budgetBytes = budgetBytes > 0 ? budgetBytes : DefaultPictureMemoryBudget;
+    pool->stopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+    pool->jobsQueued = CreateSemaphoreA(NULL, 0, 0x7FFFFFFF, NULL);
+    pool->memoryGiven = CreateEventA(NULL, TRUE, FALSE, NULL);
+    if (!pool->stopEvent || !pool->jobsQueued || !pool->memoryGiven)
+    {
+        FreePoolRecord(pool);
+        return NULL;
+    }
+    int count = WorkerCountFor(requested);
+    for (int k = 0; k < count; ++k)
+    {
+        HANDLE thread = CreateThread(NULL, 0, RunWorker, pool, 0, NULL);
+        if (thread)
+            pool->threads[pool->threadCount++] = thread;
+    }
+    if (pool->threadCount == 0)
+    {
+        FreePoolRecord(pool);
+        return NULL;
+    }
+    return pool;
+}
+
+int WorkerPoolThreadCount(const WorkerPoolRecord* pool)
+{
+    return pool ? pool->threadCount : 0;
+}
+
+HANDLE WorkerPoolStopEvent(const WorkerPoolRecord* pool)
+{
+    return pool->stopEvent;
+}
+
+int QueueWorkerJob(WorkerPoolRecord* pool, WorkerJobRecord* job)
+{
+    if (!pool || WaitForSingleObject(pool->stopEvent, 0) == WAIT_OBJECT_0)
+        return 0;
+    job->next = NULL;
+    EnterCriticalSection(&pool->lock);
+    if (pool->lastJob)
+        pool->lastJob->next = job;
+    else
+        pool->firstJob = job;
+    pool->lastJob = job;
+    LeaveCriticalSection(&pool->lock);
+    ReleaseSemaphore(pool->jobsQueued, 1, NULL);
+    return 1;
+}
+
+int StopWorkerPool(WorkerPoolRecord* pool, DWORD waitMilliseconds)
+{
+    if (!pool)
+        return 1;
+    SetEvent(pool->stopEvent);
+    DWORD result = WaitForMultipleObjects((DWORD)pool->threadCount, pool->threads, TRUE, waitMilliseconds);
+    int ended = result < WAIT_OBJECT_0 + (DWORD)pool->threadCount;
+    for (int k = 0; k < pool->threadCount; ++k)
+        CloseHandle(pool->threads[k]);
+    pool->threadCount = 0;
+    // A worker still decoding keeps using the record until it sees the stop.
+    if (ended)
+        FreePoolRecord(pool);
+    return ended;
+}
+
+int TakePictureMemory(WorkerPoolRecord* pool, long long bytes)
+{
+    if (bytes < 0)
+        bytes = 0;
+    HANDLE waits[2] = {pool->stopEvent, pool->memoryGiven};
+    for (;;)
+    {
+        EnterCriticalSection(&pool->lock);
+        int fits = pool->inFlightBytes + bytes <= pool->budgetBytes || pool->picturesInFlight == 0;
+        if (fits)
+        {
+            pool->inFlightBytes += bytes;
+            pool->picturesInFlight += 1;
+            if (pool->inFlightBytes > pool->peakBytes)
+                pool->peakBytes = pool->inFlightBytes;
+        }
+        else
+            ResetEvent(pool->memoryGiven);
+        LeaveCriticalSection(&pool->lock);
+        if (fits)
+            return 1;
+        if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+            return 0;
+    }
+}
+
+void GivePictureMemory(WorkerPoolRecord* pool, long long bytes)
+{
+    if (bytes < 0)
+        bytes = 0;
+    EnterCriticalSection(&pool->lock);
+    pool->inFlightBytes -= bytes;
+    if (pool->picturesInFlight > 0)
+        pool->picturesInFlight -= 1;
+    SetEvent(pool->memoryGiven);
+    LeaveCriticalSection(&pool->lock);
+}
+
+long long PictureMemoryInFlight(WorkerPoolRecord* pool)
+{
+    EnterCriticalSection(&pool->lock);
+    long long bytes = pool->inFlightBytes;
+    LeaveCriticalSection(&pool->lock);
+    return bytes;
+}
+
+long long PictureMemoryPeak(WorkerPoolRecord* pool)
+{
+    EnterCriticalSection(&pool->lock);
+    long long bytes = pool->peakBytes;
+    LeaveCriticalSection(&pool->lock);
+    return bytes;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Worker threads for slow work off the window's thread: a queue of jobs, a
+// stop event every wait wakes on, and a memory budget for pictures in flight.
+// The thread that starts a pool owns it and is the only one to stop it.
+#include <windows.h>
+#include <stdint.h>
+
+enum
+{
+    WorkerCapacity = 8
+};
+
+// Bytes of pictures that may be decoded at once.
+const long long DefaultPictureMemoryBudget = 512ll * 1024 * 1024;
+
+struct WorkerJobRecord;
+struct WorkerPoolRecord; // made by StartWorkerPool, freed by StopWorkerPool
+// Runs on a worker thread; the job is the function's from then on, to free.
+typedef void (*WorkerJobFunction)(WorkerJobRecord* job, WorkerPoolRecord* pool);
+// Frees a job that never ran, on the owner's thread when the pool stops.
+typedef void (*WorkerJobDiscard)(WorkerJobRecord* job);
+
+// The head of every job record; the rest of the record is the job's own.
+struct WorkerJobRecord
+{
+    WorkerJobFunction run;
+    WorkerJobDiscard discard;
+    WorkerJobRecord* next; // the queue's link, the pool's to set
+};
+
+// The worker count for a request: requested when between 1 and 8, otherwise
+// the number of cores, at most 8.
+int WorkerCountFor(int requested);
+
+// Starts WorkerCountFor(requested) workers, each with COM in the multithreaded
+// apartment and an imaging factory of its own, and a memory budget of
+// budgetBytes. The caller owns the result; NULL when no worker could be started.
+WorkerPoolRecord* StartWorkerPool(int requested, long long budgetBytes);
+int WorkerPoolThreadCount(const WorkerPoolRecord* pool);
+// The manual-reset event that StopWorkerPool sets; a job's own waits wake on it too.
+HANDLE WorkerPoolStopEvent(const WorkerPoolRecord* pool);
+
+// Queues job; 0 when the pool is stopping (the job is then the caller's still).
+int QueueWorkerJob(WorkerPoolRecord* pool, WorkerJobRecord* job);
+
+// Sets the stop event, waits at most waitMilliseconds for the workers and
+// discards the jobs never started. A worker still running then keeps the
+// pool's record, which is left to the process's exit; 1 when every worker ended.
+int StopWorkerPool(WorkerPoolRecord* pool, DWORD waitMilliseconds);
+
+// For a job: waits until bytes more fit in the budget, or, for a picture
+// larger than the whole budget, until nothing else is in flight. 1 when taken,
+// 0 when the stop event was set first.
+int TakePictureMemory(WorkerPoolRecord* pool, long long bytes);
+void GivePictureMemory(WorkerPoolRecord* pool, long long bytes);
+// Bytes taken now and the most ever taken at once.
+long long PictureMemoryInFlight(WorkerPoolRecord* pool);
+long long PictureMemoryPeak(WorkerPoolRecord* pool);

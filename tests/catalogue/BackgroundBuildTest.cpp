@@ -1,0 +1,214 @@
+// The background build against the one-by-one build: the same Playlist entry
+// by entry with 1 and 8 workers, the cap, and the trial decodes it keeps.
+#include "catalogue/CatalogueFixture.h"
+#include "catalogue/CatalogueBuild.h"
+#include "support/PictureFixtures.h"
+#include "support/TestFolders.h"
+#include <string.h>
+
+namespace
+{
+
+// A window that only receives the build's messages; the test applies them itself.
+struct BuildWindow
+{
+    HWND window;
+    BuildWindow() : window(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL))
+    {
+    }
+    ~BuildWindow()
+    {
+        DestroyWindow(window);
+        MSG message;
+        while (PeekMessageA(&message, NULL, CatalogueMessage, CatalogueMessage, PM_REMOVE))
+            ;
+    }
+};
+
+struct BackgroundOutcome
+{
+    std::vector<std::string> entries;
+    int complete;
+    std::vector<KeptPictureRecord> kept; // the receiver frees the bitmaps
+};
+
+// Runs a whole build on workers, applying results as the window's thread would.
+BackgroundOutcome BuildInBackground(int workers, long long budget, int keepCount)
+{
+    BackgroundOutcome outcome;
+    outcome.complete = 0;
+    BuildWindow target;
+    WorkerPoolRecord* pool = StartWorkerPool(workers, budget);
+    EXPECT_EQ(workers, WorkerPoolThreadCount(pool));
+    memset(&Playlist, 0xA5, sizeof(Playlist.entries[0]) * 4);
+    CatalogueBuildRecord* build = StartCatalogueBuild(target.window, pool, keepCount);
+    EXPECT_TRUE(build != NULL);
+    DWORD start = GetTickCount();
+    while (build && !IsCatalogueComplete(build) && GetTickCount() - start < 90000)
+    {
+        MSG message;
+        if (!PeekMessageA(&message, target.window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
+        {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_POSTMESSAGE);
+            continue;
+        }
+        KeptPictureRecord kept[KeptPictureCapacity];
+        int keptCount = -1;
+        ApplyCatalogueResults(build, kept, &keptCount);
+        for (int k = 0; k < keptCount; ++k)
+            outcome.kept.push_back(kept[k]);
+    }
+    outcome.complete = IsCatalogueComplete(build);
+    outcome.entries = PlaylistEntries();
+    CancelCatalogueBuild(build);
+    int ended = StopWorkerPool(pool, 5000);
+    EXPECT_EQ(1, ended) << "the workers did not end";
+    EXPECT_EQ(1, StopCatalogueBuild(build, 5000, ended));
+    return outcome;
+}
+
+void FreeKept(BackgroundOutcome* outcome)
+{
+    for (const KeptPictureRecord& kept : outcome->kept)
+        DeleteObject(kept.bitmap);
+    outcome->kept.clear();
+}
+
+std::string EntryDifference(const std::vector<std::string>& expected, const std::vector<std::string>& got)
+{
+    for (size_t i = 0; i < expected.size() || i < got.size(); ++i)
+    {
+        std::string want = i < expected.size() ? expected[i] : "(none)";
+        std::string have = i < got.size() ? got[i] : "(none)";
+        if (want != have)
+            return "entry " + std::to_string(i) + ": expected " + want + ", got " + have;
+    }
+    return "";
+}
+
+class BackgroundBuildTest : public CatalogueTest
+{
+protected:
+    // Good, broken, filtered and oversized files over listed files, a folder
+    // tree and a pattern, the folder conditions at their defaults.
+    void MakeMixedTree()
+    {
+        MakeFolder("photos\\2019\\summer");
+        MakeFolder("photos\\empty");
+        MakeFolder("more");
+        const char* formats[] = {"bmp", "png", "jpg", "gif", "tif"};
+        for (int i = 0; i < 20; ++i)
+        {
+            char name[64];
+            const char* inside = i % 3 == 0 ? "photos\\2019\\summer" : i % 3 == 1 ? "photos\\2019" : "photos";
+            snprintf(name, sizeof(name), "%s\\p%02d.%s", inside, i, formats[i % 5]);
+            MakePicture(name, formats[i % 5], 200 + i, 150 + i);
+        }
+        MakeTextFile("photos\\broken.jpg", "no picture at all");
+        MakeTextFile("photos\\2019\\notes.txt", "text");
+        WriteTruncatedPicture(PathOf("photos\\2019\\cut.png").c_str(), "png", 300, 300, RGB(1, 2, 3), 60);
+        MakePicture("photos\\icon.ico", "ico", 200, 200);           // type switched off in folders
+        MakePicture("photos\\2019\\small.bmp", "bmp", 100, 100);    // fails the size condition
+        MakePicture("photos\\large.png", "png", 1200, 1000);        // larger than the small budget
+        MakePicture("more\\m1.jpg", "jpg", 400, 300);
+        MakePicture("more\\m2.png", "png", 400, 300);
+        MakePicture("more\\skip.gif", "gif", 400, 300);
+        AddSource(PathOf("more\\m2.png"));
+        AddSource(PathOf("photos"));
+        AddSource(PathOf("absent"));
+        AddSource(PathOf("photos\\icon.ico"));      // listed: no type switch applies
+        AddSource(PathOf("photos\\broken.jpg"));
+        AddSource(PathOf("more\\*.jpg"));
+        AddSource(PathOf("photos\\2019\\small.bmp")); // listed: no size condition applies
+    }
+};
+
+TEST_F(BackgroundBuildTest, GivesThePlaylistOfTheOneByOneBuildEntryByEntry)
+{
+    MakeMixedTree();
+    int referenceCount = BuildPlaylist();
+    std::vector<std::string> reference = PlaylistEntries();
+    ASSERT_GT(referenceCount, 20) << JoinForMessage(reference);
+
+    static const struct
+    {
+        int workers;
+        long long budget;
+    } Rows[] = {{1, DefaultPictureMemoryBudget}, {8, DefaultPictureMemoryBudget}, {8, 1024 * 1024}};
+    for (const auto& row : Rows)
+    {
+        BackgroundOutcome outcome = BuildInBackground(row.workers, row.budget, 0);
+        EXPECT_EQ(1, outcome.complete) << row.workers << " workers";
+        EXPECT_EQ(referenceCount, Playlist.count) << row.workers << " workers, budget " << row.budget;
+        EXPECT_EQ(reference, outcome.entries)
+            << row.workers << " workers, budget " << row.budget << ": " << EntryDifference(reference, outcome.entries);
+        EXPECT_TRUE(outcome.kept.empty()) << "expected no decode kept when none was asked for";
+        FreeKept(&outcome);
+    }
+}
+
+TEST_F(BackgroundBuildTest, StopsAtTheCapWhereTheOneByOneBuildStops)
+{
+    MakeFolder("many");
+    std::string first = MakePicture("many\\a0000.bmp", "bmp", 200, 150);
+    for (int i = 1; i < PlaylistCapacity + 40; ++i)
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "many\\a%04d.bmp", i);
+        ASSERT_TRUE(CopyFileA(first.c_str(), PathOf(name).c_str(), FALSE)) << name;
+    }
+    std::string after = MakePicture("after.bmp", "bmp", 200, 150);
+    AddSource(PathOf("many"));
+    AddSource(after);
+    ASSERT_EQ(PlaylistCapacity, BuildPlaylist());
+    std::vector<std::string> reference = PlaylistEntries();
+
+    const int workerRows[] = {1, 8};
+    for (int workers : workerRows)
+    {
+        BackgroundOutcome outcome = BuildInBackground(workers, DefaultPictureMemoryBudget, 0);
+        EXPECT_EQ(1, outcome.complete) << workers << " workers";
+        EXPECT_EQ(PlaylistCapacity, Playlist.count) << workers << " workers";
+        EXPECT_EQ(reference, outcome.entries) << workers << " workers: " << EntryDifference(reference, outcome.entries);
+        FreeKept(&outcome);
+    }
+}
+
+// The start entries' trial decodes come with them, whole, for their first
+// paint; a broken file before them does not shift which entries they are.
+TEST_F(BackgroundBuildTest, KeepsTheTrialDecodesOfTheStartEntries)
+{
+    MakeTextFile("a-broken.bmp", "no picture");
+    std::string first = MakePicture("b-first.bmp", "bmp", 210, 160);
+    std::string second = MakePicture("c-second.png", "png", 220, 170);
+    std::string third = MakePicture("d-third.jpg", "jpg", 230, 180);
+    AddSource(PathOf("a-broken.bmp"));
+    AddSource(first);
+    AddSource(second);
+    AddSource(third);
+    BackgroundOutcome outcome = BuildInBackground(8, DefaultPictureMemoryBudget, 2);
+    std::vector<std::string> expected = {first, second, third};
+    EXPECT_EQ(expected, outcome.entries) << EntryDifference(expected, outcome.entries);
+    ASSERT_EQ(2u, outcome.kept.size());
+    static const struct
+    {
+        int index;
+        int width;
+        int height;
+    } Expected[] = {{0, 210, 160}, {1, 220, 170}};
+    for (const auto& row : Expected)
+    {
+        const KeptPictureRecord* found = NULL;
+        for (const KeptPictureRecord& kept : outcome.kept)
+            if (kept.index == row.index)
+                found = &kept;
+        ASSERT_TRUE(found != NULL) << "entry " << row.index << " kept no decode";
+        DIBSECTION section;
+        ASSERT_EQ((int)sizeof(section), GetObjectA(found->bitmap, sizeof(section), &section)) << "entry " << row.index;
+        EXPECT_EQ(row.width, section.dsBm.bmWidth) << "entry " << row.index;
+        EXPECT_EQ(row.height, section.dsBm.bmHeight) << "entry " << row.index;
+    }
+    FreeKept(&outcome);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// Start-up with the catalogue built in the background: the window is there and
+// answers input at once, monitors start as their entries become known, and
+// many starts and stops leave nothing behind.
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "catalogue/Playlist.h"
+#include "platform/ScreenSaverHost.h"
+#include "support/EngineSupport.h"
+#include "support/PictureFixtures.h"
+#include "support/PlatformWindows.h"
+#include "support/ProcessResources.h"
+#include "support/SettingsSupport.h"
+#include "support/TestFolders.h"
+#include <stdio.h>
+
+namespace
+{
+
+const COLORREF White = RGB(255, 255, 255);
+
+// Lists count copies of one large JPEG after the run's pictures, so that
+// the catalogue takes far longer than the window's start.
+int AddLargeCopies(EngineRun* run, int count)
+{
+    char first[MAX_PATH];
+    JoinPath(first, sizeof(first), run->folder, "large0000.jpg");
+    if (!WriteTwoColourPicture(first, "jpg", 1600, 1200, RGB(10, 20, 30), RGB(200, 100, 50)))
+        return 0;
+    for (int i = 0; i < count; ++i)
+    {
+        char path[MAX_PATH];
+        char name[32];
+        snprintf(name, sizeof(name), "large%04d.jpg", i);
+        JoinPath(path, sizeof(path), run->folder, name);
+        if (i > 0 && !CopyFileA(first, path, FALSE))
+            return 0;
+        char key[32];
+        snprintf(key, sizeof(key), "PICTURE_FILE_%03d", run->pictureCount + i + 1);
+        if (!SetRunSettingText(run, key, path))
+            return 0;
+    }
+    return 1;
+}
+
+HWND CreateRunWindowAtOnce(EngineRun* run)
+{
+    run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    return run->window;
+}
+
+TEST(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(AddLargeCopies(&run, 300));
+    HWND window = CreateRunWindowAtOnce(&run);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(0, EngineState.playlistComplete) << "the catalogue was built before StartSaver returned";
+    EXPECT_TRUE(EngineState.workers != NULL);
+    PostMessageA(window, WM_KEYDOWN, 'A', 0x001E0001);
+    int closes = PumpMessagesFor(window, 200);
+    EXPECT_EQ(1, closes) << "the key was not answered by a close";
+    EXPECT_LT(Playlist.count, 300) << "the key was answered only once the catalogue was complete";
+    DestroyWindow(window);
+    EXPECT_TRUE(EngineState.workers == NULL && EngineState.catalogue == NULL) << "StopSaver left the workers running";
+    EndEngineRun(&run);
+}
+
+TEST(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    ASSERT_TRUE(AddLargeCopies(&run, 300));
+    HWND window = CreateRunWindowAtOnce(&run);
+    ASSERT_TRUE(window);
+    RECT monitor = MonitorTable.clientRects[0];
+    COLORREF shown = CLR_INVALID;
+    int completeWhenShown = -1;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 30000)
+    {
+        PumpMessagesFor(window, 20);
+        if (EngineState.monitorStarted[0])
+        {
+            completeWhenShown = EngineState.playlistComplete;
+            shown = ClientPixelAtCentre(window, &monitor);
+            break;
+        }
+    }
+    EXPECT_EQ(RunColours[0], shown) << "expected the first entry " << ColourText(RunColours[0]) << ", got "
+                                    << ColourText(shown);
+    EXPECT_EQ(0, completeWhenShown) << "the monitor started only once the catalogue was complete";
+    EndEngineRun(&run);
+}
+
+// The show over a catalogue that is still incomplete, entries made known by hand.
+TEST(LifecycleStart, MonitorWaitsForItsNextEntryWhileTheCatalogueIsIncomplete)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "SEPARATE_MONITOR", 0); // one picture over the window: one slot, step 1
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(3, Playlist.count);
+    RECT client;
+    GetClientRect(window, &client);
+    EngineState.playlistComplete = 0;
+    EngineState.monitorStarted[0] = 0;
+    EngineState.pictureIndex[0] = 0;
+    static const struct
+    {
+        const char* step;
+        int known;            // Playlist entries known before the paint
+        int pendingPaint;
+        int complete;         // the catalogue completes before the paint
+        int expectedShown;    // colour index, -1: nothing drawn
+        int expectedIndex;
+    } Rows[] = {
+        {"no entry known yet", 0, PaintNewMonitors, 0, -1, 0},
+        {"start entry known", 1, PaintNewMonitors, 0, 0, 1},
+        {"tick with the next entry unknown", 1, PaintWholeFrame, 0, -1, 1},
+        {"next entry known, the monitor shows already", 2, PaintNewMonitors, 0, -1, 1},
+        {"tick with the next entry known", 2, PaintWholeFrame, 0, 1, 2},
+        {"catalogue complete with two: the index wraps", 2, PaintWholeFrame, 1, 0, 1},
+    };
+    for (const auto& row : Rows)
+    {
+        Playlist.count = row.known;
+        if (row.complete)
+        {
+            EngineState.playlistComplete = 1;
+            WrapPictureIndices();
+        }
+        EngineState.pendingPaint = row.pendingPaint;
+        FillClient(window, White);
+        ComposeFrame(window);
+        COLORREF shown = ClientPixelAtCentre(window, &client);
+        COLORREF expected = row.expectedShown < 0 ? White : RunColours[row.expectedShown];
+        EXPECT_EQ(expected, shown) << row.step << ": expected " << ColourText(expected) << ", got "
+                                   << ColourText(shown);
+        EXPECT_EQ(row.expectedIndex, EngineState.pictureIndex[0]) << row.step;
+    }
+    EndEngineRun(&run);
+}
+
+TEST(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
+{
+    EngineRun run;
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 4));
+    ASSERT_TRUE(AddLargeCopies(&run, 40));
+    // Stopped at different points of the build: at once, after some results, complete.
+    const DWORD pumpRows[] = {0, 50, 300, 0, 100, 2000};
+    int handlesBefore = -1;
+    int gdiBefore = -1;
+    for (int round = -1; round < 18; ++round)
+    {
+        if (round == 0)
+        {
+            handlesBefore = CountProcessHandles();
+            gdiBefore = CountGdiObjects();
+        }
+        HWND window = CreateRunWindowAtOnce(&run);
+        ASSERT_TRUE(window);
+        PumpMessagesFor(window, round < 0 ? 3000 : pumpRows[round % 6]);
+        DestroyWindow(window);
+        run.window = 0;
+        PumpMessagesFor(NULL, 10);
+        TakeQuitMessage();
+    }
+    int handlesAfter = CountProcessHandles();
+    int gdiAfter = CountGdiObjects();
+    ASSERT_GT(handlesBefore, 0);
+    ASSERT_GT(gdiBefore, 0);
+    EXPECT_EQ(handlesBefore, handlesAfter) << "handles: expected " << handlesBefore << ", got " << handlesAfter;
+    EXPECT_EQ(gdiBefore, gdiAfter) << "GDI objects: expected " << gdiBefore << ", got " << gdiAfter;
+    EndEngineRun(&run);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The worker threads: their count, their apartment and decoder, the memory
+// budget (a picture larger than the whole budget runs alone) and the stop
+// event that every wait wakes on.
+#include "platform/WorkerPool.h"
+#include "platform/ImageService.h"
+#include "platform/ImageServiceStartup.h"
+#include "support/PictureFixtures.h"
+#include "support/TestFolders.h"
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <string.h>
+
+namespace
+{
+
+TEST(WorkerPool, CountIsTheRequestOrTheCoresAtMostEight)
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    int cores = (int)system.dwNumberOfProcessors;
+    int byCores = cores > 8 ? 8 : cores;
+    static const struct
+    {
+        int requested;
+        int expected; // 0: by the cores
+    } Rows[] = {{1, 1}, {3, 3}, {8, 8}, {0, 0}, {-1, 0}, {9, 0}, {64, 0}};
+    for (const auto& row : Rows)
+    {
+        int expected = row.expected ? row.expected : byCores;
+        EXPECT_EQ(expected, WorkerCountFor(row.requested)) << "requested " << row.requested;
+    }
+    WorkerPoolRecord* pool = StartWorkerPool(8, DefaultPictureMemoryBudget);
+    EXPECT_EQ(8, WorkerPoolThreadCount(pool));
+    EXPECT_EQ(1, StopWorkerPool(pool, 2000));
+}
+
+// What one job saw of its thread.
+struct ThreadProbeJob
+{
+    WorkerJobRecord job;
+    const char* path;
+    DWORD threadId;
+    HRESULT apartmentProbe;   // CoInitializeEx(COINIT_MULTITHREADED) on the worker
+    IWICImagingFactory* factory;
+    HRESULT loadResult;
+    int width;
+    HANDLE done;
+};
+
+void RunThreadProbe(WorkerJobRecord* job, WorkerPoolRecord*)
+{
+    ThreadProbeJob* probe = (ThreadProbeJob*)job;
+    probe->threadId = GetCurrentThreadId();
+    probe->apartmentProbe = CoInitializeEx(NULL, COINIT_MULTITHREADED);
+    if (SUCCEEDED(probe->apartmentProbe))
+        CoUninitialize();
+    probe->factory = ImageDecoderFactory();
+    ImageService picture;
+    probe->loadResult = picture.Load(probe->path);
+    probe->width = picture.GetWidth();
+    // Holds its worker so that the next probe runs on another one.
+    Sleep(200);
+    SetEvent(probe->done);
+}
+
+void DiscardNothing(WorkerJobRecord*)
+{
+}
+
+TEST(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory)
+{
+    char folder[MAX_PATH];
+    ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+    char path[MAX_PATH];
+    JoinPath(path, sizeof(path), folder, "probe.png");
+    ASSERT_TRUE(WriteSolidPicture(path, "png", 33, 20, RGB(0, 200, 0)));
+    WorkerPoolRecord* pool = StartWorkerPool(2, DefaultPictureMemoryBudget);
+    ASSERT_TRUE(pool != NULL);
+    ThreadProbeJob probes[2];
+    memset(probes, 0, sizeof(probes));
+    for (ThreadProbeJob& probe : probes)
+    {
+        probe.job.run = RunThreadProbe;
+        probe.job.discard = DiscardNothing;
+        probe.path = path;
+        probe.loadResult = E_UNEXPECTED;
+        probe.done = CreateEventA(NULL, TRUE, FALSE, NULL);
+        ASSERT_EQ(1, QueueWorkerJob(pool, &probe.job));
+    }
+    for (ThreadProbeJob& probe : probes)
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.done, 30000));
+    EXPECT_EQ(1, StopWorkerPool(pool, 2000));
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_NE(GetCurrentThreadId(), probes[k].threadId) << "probe " << k;
+        EXPECT_EQ(S_FALSE, probes[k].apartmentProbe)
+            << "probe " << k << ": expected the worker already in the multithreaded apartment, got 0x" << std::hex
+            << probes[k].apartmentProbe;
+        EXPECT_TRUE(probes[k].factory != NULL) << "probe " << k << ": no decoder running on the worker";
+        EXPECT_EQ(S_OK, probes[k].loadResult) << "probe " << k;
+        EXPECT_EQ(33, probes[k].width) << "probe " << k;
+        CloseHandle(probes[k].done);
+    }
+    EXPECT_NE(probes[0].threadId, probes[1].threadId);
+    EXPECT_TRUE(probes[0].factory != probes[1].factory) << "expected a factory of each worker's own";
+    EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected nothing started on the test's thread";
+    RemoveTestFolder(folder);
+}
+
+// A job that takes memory, says so, and gives it back when released.
+struct MemoryJob
+{
+    WorkerJobRecord job;
+    long long bytes;
+    int taken;          // TakePictureMemory's result
+    HANDLE tookEvent;   // set once the take returned
+    HANDLE release;     // the job gives the memory back once this is set (or on stop)
+};
+
+void RunMemoryJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
+{
+    MemoryJob* memory = (MemoryJob*)job;
+    memory->taken = TakePictureMemory(pool, memory->bytes);
+    SetEvent(memory->tookEvent);
+    if (!memory->taken)
+        return;
+    HANDLE waits[2] = {WorkerPoolStopEvent(pool), memory->release};
+    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    GivePictureMemory(pool, memory->bytes);
+}
+
+void MakeMemoryJob(MemoryJob* job, long long bytes)
+{
+    memset(job, 0, sizeof(*job));
+    job->job.run = RunMemoryJob;
+    job->job.discard = DiscardNothing;
+    job->bytes = bytes;
+    job->taken = -1;
+    job->tookEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+    job->release = CreateEventA(NULL, TRUE, FALSE, NULL);
+}
+
+void CloseMemoryJob(MemoryJob* job)
+{
+    CloseHandle(job->tookEvent);
+    CloseHandle(job->release);
+}
+
+int HasTaken(MemoryJob* job, DWORD wait)
+{
+    return WaitForSingleObject(job->tookEvent, wait) == WAIT_OBJECT_0;
+}
+
+TEST(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
+{
+    WorkerPoolRecord* pool = StartWorkerPool(3, 100);
+    ASSERT_TRUE(pool != NULL);
+    MemoryJob small1, small2, large;
+    MakeMemoryJob(&small1, 60);
+    MakeMemoryJob(&large, 500);
+    MakeMemoryJob(&small2, 30);
+
+    ASSERT_EQ(1, QueueWorkerJob(pool, &small1.job));
+    ASSERT_TRUE(HasTaken(&small1, 5000));
+    EXPECT_EQ(60, PictureMemoryInFlight(pool));
+    ASSERT_EQ(1, QueueWorkerJob(pool, &large.job));
+    EXPECT_FALSE(HasTaken(&large, 300)) << "a picture larger than the budget ran beside another";
+    SetEvent(small1.release);
+    ASSERT_TRUE(HasTaken(&large, 5000)) << "the large picture did not run once nothing else was in flight";
+    EXPECT_EQ(1, large.taken);
+    ASSERT_EQ(1, QueueWorkerJob(pool, &small2.job));
+    EXPECT_FALSE(HasTaken(&small2, 300)) << "a picture ran beside the one larger than the budget";
+    SetEvent(large.release);
+    ASSERT_TRUE(HasTaken(&small2, 5000));
+    EXPECT_EQ(1, small2.taken);
+    EXPECT_EQ(500, PictureMemoryPeak(pool));
+    SetEvent(small2.release);
+    EXPECT_EQ(1, StopWorkerPool(pool, 2000));
+    CloseMemoryJob(&small1);
+    CloseMemoryJob(&large);
+    CloseMemoryJob(&small2);
+}
+
+int DiscardCount = 0;
+
+void CountDiscard(WorkerJobRecord*)
+{
+    ++DiscardCount;
+}
+
+TEST(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
+{
+    WorkerPoolRecord* pool = StartWorkerPool(2, 100);
+    ASSERT_TRUE(pool != NULL);
+    MemoryJob holder, waiter, queued[3];
+    MakeMemoryJob(&holder, 100);
+    MakeMemoryJob(&waiter, 50);
+    ASSERT_EQ(1, QueueWorkerJob(pool, &holder.job));
+    ASSERT_TRUE(HasTaken(&holder, 5000));
+    ASSERT_EQ(1, QueueWorkerJob(pool, &waiter.job));
+    EXPECT_FALSE(HasTaken(&waiter, 300));
+    DiscardCount = 0;
+    for (MemoryJob& job : queued)
+    {
+        MakeMemoryJob(&job, 10);
+        job.job.discard = CountDiscard;
+        ASSERT_EQ(1, QueueWorkerJob(pool, &job.job)); // both workers are busy: these wait in the queue
+    }
+    EXPECT_EQ(1, StopWorkerPool(pool, 2000)) << "a worker went on waiting after the stop";
+    ASSERT_TRUE(HasTaken(&waiter, 0));
+    EXPECT_EQ(0, waiter.taken) << "expected the wait for memory to end without memory";
+    EXPECT_EQ(3, DiscardCount) << "expected the jobs never started to be discarded";
+    CloseMemoryJob(&holder);
+    CloseMemoryJob(&waiter);
+    for (MemoryJob& job : queued)
+        CloseMemoryJob(&job);
+}
+
+} // namespace

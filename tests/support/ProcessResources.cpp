@@ -1,0 +1,93 @@
+#include "support/ProcessResources.h"
+#include <winternl.h>
+#include <stdlib.h>
+
+namespace
+{
+
+const ULONG SystemHandleInformationClass = 16;
+const LONG StatusInfoLengthMismatch = (LONG)0xC0000004;
+
+struct SystemHandleEntry
+{
+    USHORT processId;
+    USHORT creatorBackTraceIndex;
+    UCHAR objectTypeIndex;
+    UCHAR handleAttributes;
+    USHORT handleValue;
+    PVOID object;
+    ULONG grantedAccess;
+};
+
+struct SystemHandleList
+{
+    ULONG count;
+    SystemHandleEntry entries[1];
+};
+
+// One entry of the table the process environment block points to.
+struct GdiTableEntry
+{
+    ULONGLONG object;
+    USHORT processId;
+    USHORT count;
+    USHORT unique;
+    UCHAR type;
+    UCHAR flags;
+    ULONGLONG userPointer;
+};
+
+const int GdiTableEntries = 0x10000;
+const size_t PebGdiTableOffset = 0xF8; // GdiSharedHandleTable in the 64-bit PEB
+
+typedef LONG(WINAPI* QuerySystemInformation)(ULONG, PVOID, ULONG, PULONG);
+
+} // namespace
+
+int CountProcessHandles()
+{
+    QuerySystemInformation query =
+        (QuerySystemInformation)(void*)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation");
+    if (!query)
+        return -1;
+    ULONG size = 1 << 20;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        SystemHandleList* list = (SystemHandleList*)malloc(size);
+        if (!list)
+            return -1;
+        ULONG needed = 0;
+        LONG status = query(SystemHandleInformationClass, list, size, &needed);
+        if (status == StatusInfoLengthMismatch)
+        {
+            free(list);
+            size = needed > size ? needed + 65536 : size * 2;
+            continue;
+        }
+        int count = -1;
+        if (status >= 0)
+        {
+            count = 0;
+            USHORT self = (USHORT)GetCurrentProcessId();
+            for (ULONG k = 0; k < list->count; ++k)
+                if (list->entries[k].processId == self)
+                    ++count;
+        }
+        free(list);
+        return count;
+    }
+    return -1;
+}
+
+int CountGdiObjects()
+{
+    const BYTE* peb = (const BYTE*)NtCurrentTeb()->ProcessEnvironmentBlock;
+    const GdiTableEntry* table = peb ? *(const GdiTableEntry* const*)(peb + PebGdiTableOffset) : NULL;
+    if (!table)
+        return -1;
+    int count = 0;
+    for (int k = 0; k < GdiTableEntries; ++k)
+        if (table[k].type != 0)
+            ++count;
+    return count;
+}
