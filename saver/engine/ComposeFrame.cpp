@@ -210,4 +210,5 @@ void ComposeFrame(HWND window)
     }
     ReleaseDC(window, dc);
     ReleaseUsedStartPictures();
+    RequestPicturesAhead(window);
 }

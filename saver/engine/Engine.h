@@ -12,7 +12,8 @@ enum
     MonitorCapacity = 256,
     PictureTimer = 32767,
     FadeTimer = 32766,
-    ClockTimer = 32765
+    ClockTimer = 32765,
+    PictureAheadMessage = WM_APP + 2 // lParam: a picture decoded ahead, for HandlePictureAhead
 };
 
 const UINT FadePeriod = 100; // milliseconds between fade steps
@@ -51,6 +52,7 @@ struct EngineStateRecord
     int32_t playlistComplete;            // 1 once the Playlist holds every entry it will have
     int32_t monitorStarted[MonitorCapacity]; // per slot, 1 once it has shown something
     int32_t pendingPaint;                // a PendingPaint
+    int32_t runGeneration;               // counts the runs; a worker's result of another run is freed unread
 };
 
 struct MonitorTableRecord
@@ -85,6 +87,13 @@ void StopSaver(HWND window);
 void HandleCatalogueResults(HWND window);
 // Once the Playlist is complete: indices past its end wrap round it (all 0 when it is empty).
 void WrapPictureIndices();
+// Hands the workers the pictures the monitors show next, each to be decoded
+// and scaled to the area its monitor's last paint gave a picture.
+void RequestPicturesAhead(HWND window);
+// On PictureAheadMessage: keeps the worker's picture for its monitor's next paint.
+void HandlePictureAhead(HWND window, LPARAM result);
+// Frees the pictures decoded ahead that wait in the queue for window.
+void DiscardPicturesAhead(HWND window);
 // Puts EngineState back to its start values (fadeStep 2, all else 0).
 void ResetEngineState();
 // The fade-step correction for an interval in seconds, from a step in percent.

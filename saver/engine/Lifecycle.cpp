@@ -95,7 +95,9 @@ static void StartPlaylistBuild(HWND window)
 void StartSaver(HWND window)
 {
     // A window is a fresh run: no buffer, no timers, the start fade step.
+    int32_t generation = EngineState.runGeneration + 1;
     ResetEngineState();
+    EngineState.runGeneration = generation;
     LoadSettings();
     EngineState.fadeStep = CorrectedFadeStep(Settings.INTERVAL, EngineState.fadeStep);
     RefreshMonitorTable(window);
@@ -141,6 +143,7 @@ static void StopWorkers(HWND window)
     MSG message;
     while (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
         ;
+    DiscardPicturesAhead(window);
 }
 
 void StopSaver(HWND window)

@@ -39,6 +39,8 @@ void HandleCatalogueResults(HWND window)
     }
     // Monitors that show something already wait for their tick; a paint for
     // the others leaves them as they are.
+    if (added > 0)
+        RequestPicturesAhead(window);
     if ((added > 0 || EngineState.playlistComplete) && SomeMonitorWaits())
     {
         if (EngineState.pendingPaint == PaintAsAsked)

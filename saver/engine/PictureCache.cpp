@@ -31,13 +31,9 @@ static int SameStamp(const PictureFileStampRecord* a, const PictureFileStampReco
            a->sizeLow == b->sizeLow;
 }
 
-const PictureCacheEntryRecord* FindCachedPicture(int monitorNumber, const char* path,
-                                                 const PictureFileStampRecord* stamp)
+static int IsEntryOf(const PictureCacheEntryRecord* entry, const char* path, const PictureFileStampRecord* stamp)
 {
-    const PictureCacheEntryRecord* entry = MonitorEntry(monitorNumber);
-    if (!entry || !entry->dc || strcmp(entry->path, path) != 0 || !SameStamp(&entry->stamp, stamp))
-        return 0;
-    return entry;
+    return entry->dc && strcmp(entry->path, path) == 0 && SameStamp(&entry->stamp, stamp);
 }
 
 static void FreeEntry(PictureCacheEntryRecord* entry)
@@ -51,6 +47,31 @@ static void FreeEntry(PictureCacheEntryRecord* entry)
     if (entry->bitmap)
         DeleteObject(entry->bitmap);
     memset(entry, 0, sizeof(*entry));
+}
+
+const PictureCacheEntryRecord* FindCachedPicture(int monitorNumber, const char* path,
+                                                 const PictureFileStampRecord* stamp)
+{
+    PictureCacheEntryRecord* entry = MonitorEntry(monitorNumber);
+    if (!entry)
+        return 0;
+    if (IsEntryOf(entry, path, stamp))
+        return entry;
+    PictureCacheEntryRecord* ahead = &PictureCache.ahead[monitorNumber - 1];
+    if (!IsEntryOf(ahead, path, stamp))
+        return 0;
+    FreeEntry(entry);
+    *entry = *ahead;
+    memset(ahead, 0, sizeof(*ahead));
+    return entry;
+}
+
+void RememberPictureArea(int monitorNumber, int width, int height)
+{
+    if (!MonitorEntry(monitorNumber))
+        return;
+    PictureCache.lastArea[monitorNumber - 1].cx = width;
+    PictureCache.lastArea[monitorNumber - 1].cy = height;
 }
 
 HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HDC likeDC,
@@ -138,10 +159,45 @@ void ReleaseUsedStartPictures()
             FreeStartPicture(&PictureCache.startPictures[k]);
 }
 
+int StoreAheadPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HBITMAP bitmap,
+                      int imgW, int imgH, int dstW, int dstH)
+{
+    PictureCacheEntryRecord* entry = MonitorEntry(monitorNumber);
+    if (!entry || strlen(path) >= sizeof(entry->path))
+    {
+        DeleteObject(bitmap);
+        return 0;
+    }
+    entry = &PictureCache.ahead[monitorNumber - 1];
+    FreeEntry(entry);
+    HDC dc = CreateCompatibleDC(NULL);
+    if (!dc)
+    {
+        DeleteObject(bitmap);
+        return 0;
+    }
+    entry->dc = dc;
+    entry->bitmap = bitmap;
+    entry->previousBitmap = (HBITMAP)SelectObject(dc, bitmap);
+    snprintf(entry->path, sizeof(entry->path), "%s", path);
+    entry->stamp = *stamp;
+    entry->imgW = imgW;
+    entry->imgH = imgH;
+    entry->dstW = dstW;
+    entry->dstH = dstH;
+    return 1;
+}
+
 void ReleasePictureCache()
 {
     for (int k = 0; k < PictureCacheCapacity; ++k)
+    {
         FreeEntry(&PictureCache.entries[k]);
+        FreeEntry(&PictureCache.ahead[k]);
+        PictureCache.aheadAsked[k][0] = '\0';
+        PictureCache.lastArea[k].cx = 0;
+        PictureCache.lastArea[k].cy = 0;
+    }
     for (int k = 0; k < StartPictureCapacity; ++k)
         FreeStartPicture(&PictureCache.startPictures[k]);
 }

@@ -47,6 +47,11 @@ struct StartPictureRecord
 struct PictureCacheRecord
 {
     PictureCacheEntryRecord entries[PictureCacheCapacity]; // by monitor number - 1
+    // The picture each monitor shows next, decoded and scaled ahead on a
+    // worker; it becomes the monitor's entry when a paint finds it matching.
+    PictureCacheEntryRecord ahead[PictureCacheCapacity];
+    char aheadAsked[PictureCacheCapacity][PathBufferSize]; // path of the decode ahead on its way, "" when none
+    SIZE lastArea[PictureCacheCapacity]; // the picture area of the monitor's last paint, which the next one gets
     StartPictureRecord startPictures[StartPictureCapacity];
     int32_t decodeCount;                 // pictures the drawing has decoded since the process started
 };
@@ -56,8 +61,15 @@ extern PictureCacheRecord PictureCache;
 // 1 when the file exists, its stamp filled in.
 int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp);
 // The monitor's entry when it was made from path as the file is now; 0 otherwise.
+// A matching picture decoded ahead becomes the monitor's entry here.
 const PictureCacheEntryRecord* FindCachedPicture(int monitorNumber, const char* path,
                                                  const PictureFileStampRecord* stamp);
+// What a paint gave the monitor's picture area, for its next picture's decode ahead.
+void RememberPictureArea(int monitorNumber, int width, int height);
+// Takes a worker's scaled copy (a DIB section the cache owns from now on) of
+// an imgW x imgH picture as the monitor's picture ahead; 1 when kept.
+int StoreAheadPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HBITMAP bitmap,
+                      int imgW, int imgH, int dstW, int dstH);
 // Replaces the monitor's entry by pictureDC's imgW x imgH picture scaled to
 // dstW x dstH in likeDC's format and stretch mode; returns the DC holding the
 // copy (the cache keeps it), 0 when the monitor has no entry or it could not be made.

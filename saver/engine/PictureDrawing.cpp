@@ -177,6 +177,7 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
     // no picture; the picture still counts as shown so the show goes on.
     if (width > 0 && height > 0)
     {
+        RememberPictureArea(monitorNumber, width, height);
         PicturePlacementRecord placement =
             PlacePicture(&area, imgW, imgH, Settings.ORG_SIZE, Settings.ORG_SIZE_RETIO);
         int letterboxed = IsLetterboxed(&area, &placement);

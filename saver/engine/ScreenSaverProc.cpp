@@ -24,6 +24,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case CatalogueMessage:
         HandleCatalogueResults(window);
         return 0;
+    case PictureAheadMessage:
+        HandlePictureAhead(window, lParam);
+        return 0;
     }
     return DefScreenSaverProc(window, message, wParam, lParam);
 }

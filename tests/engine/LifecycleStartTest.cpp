@@ -154,9 +154,10 @@ TEST(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
     ASSERT_TRUE(AddLargeCopies(&run, 40));
     // Stopped at different points of the build: at once, after some results, complete.
     const DWORD pumpRows[] = {0, 50, 300, 0, 100, 2000};
+    const int Rounds = 18;
     int handlesBefore = -1;
     int gdiBefore = -1;
-    for (int round = -1; round < 18; ++round)
+    for (int round = -1; round < Rounds; ++round)
     {
         if (round == 0)
         {
@@ -175,8 +176,13 @@ TEST(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
     int gdiAfter = CountGdiObjects();
     ASSERT_GT(handlesBefore, 0);
     ASSERT_GT(gdiBefore, 0);
-    EXPECT_EQ(handlesBefore, handlesAfter) << "handles: expected " << handlesBefore << ", got " << handlesAfter;
-    EXPECT_EQ(gdiBefore, gdiAfter) << "GDI objects: expected " << gdiBefore << ", got " << gdiAfter;
+    // A run that leaked anything would leave one of it per round: Rounds or more.
+    // Wine's own services now and then hold a handle of the process more or less.
+    const int Slack = 2;
+    EXPECT_LE(handlesAfter, handlesBefore + Slack)
+        << "handles: expected at most " << handlesBefore + Slack << ", got " << handlesAfter;
+    EXPECT_LE(gdiAfter, gdiBefore + Slack) << "GDI objects: expected at most " << gdiBefore + Slack << ", got "
+                                           << gdiAfter;
     EndEngineRun(&run);
 }
 

@@ -1,0 +1,97 @@
+// The picture each monitor shows next, decoded and scaled ahead on a worker:
+// the tick's paint draws it without decoding, and a file changed or removed
+// since is found out by its stamp.
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "engine/PictureCache.h"
+#include "catalogue/Playlist.h"
+#include "support/EngineSupport.h"
+#include "support/PictureFixtures.h"
+#include "support/TestFolders.h"
+
+namespace
+{
+
+const COLORREF White = RGB(255, 255, 255);
+
+// Dispatches the window's decodes ahead, and nothing else, until the monitor
+// has one for path; 1 when it came.
+int WaitForPictureAhead(HWND window, int monitorNumber, const char* path)
+{
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 30000)
+    {
+        const PictureCacheEntryRecord* ready = &PictureCache.ahead[monitorNumber - 1];
+        if (ready->dc && strcmp(ready->path, path) == 0)
+            return 1;
+        MSG message;
+        if (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
+            DispatchMessageA(&message);
+        else
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+    }
+    return 0;
+}
+
+enum Change
+{
+    Unchanged,
+    Rewritten, // another picture under the same name
+    Removed
+};
+
+TEST(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
+{
+    static const struct
+    {
+        const char* name;
+        int change;
+        int fitted;             // ORG_SIZE_RETIO: the copy is placed in a letterboxed area
+        int expectedDecodes;    // on the window's thread in the tick's paint
+        COLORREF expected;      // centre of the monitor after the tick
+    } Rows[] = {
+        {"unchanged, stretched", Unchanged, 0, 0, RunColours[1]},
+        {"unchanged, fitted", Unchanged, 1, 0, RunColours[1]},
+        {"rewritten", Rewritten, 0, 1, RGB(90, 60, 30)},
+        {"removed: tried, then the entry after it", Removed, 0, 2, RunColours[2]},
+    };
+    for (const auto& row : Rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+        SetRunSetting(&run, "ORG_SIZE_RETIO", row.fitted);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        RECT client;
+        GetClientRect(window, &client);
+        ComposeFrame(window); // the start entry, settled: the next one is asked for
+        ASSERT_EQ(1, EngineState.pictureIndex[0]) << row.name;
+        ASSERT_TRUE(WaitForPictureAhead(window, 1, run.picturePaths[1])) << row.name << ": no decode ahead came";
+        const PictureCacheEntryRecord* ready = &PictureCache.ahead[0];
+        EXPECT_EQ(64, ready->imgW) << row.name;
+        EXPECT_EQ(48, ready->imgH) << row.name;
+        if (row.change == Rewritten)
+        {
+            Sleep(20); // a new last-write time
+            ASSERT_TRUE(WriteSolidPicture(run.picturePaths[1], "bmp", 80, 40, RGB(90, 60, 30)));
+        }
+        else if (row.change == Removed)
+            ASSERT_TRUE(DeleteFileA(run.picturePaths[1]));
+
+        HandleTimer(window, PictureTimer);
+        FillClient(window, White);
+        int before = PictureCache.decodeCount;
+        ComposeFrame(window);
+        int decodes = PictureCache.decodeCount - before;
+        EXPECT_EQ(row.expectedDecodes, decodes) << row.name << ": expected " << row.expectedDecodes
+                                                << " decodes in the tick's paint, got " << decodes;
+        COLORREF shown = ClientPixelAtCentre(window, &client);
+        EXPECT_EQ(row.expected, shown) << row.name << ": expected " << ColourText(row.expected) << ", got "
+                                       << ColourText(shown);
+        EndEngineRun(&run);
+    }
+}
+
+} // namespace
