@@ -426,6 +426,7 @@ TEST(DualMonitorPassOver, MonitorPassesOverByItsOwnStep)
         HWND window = StartRunWindow(&run, 0, 0);
         ASSERT_TRUE(window);
         ComposeFrame(window); // shows (0, 1), moves on to (2, 3)
+        ASSERT_TRUE(WaitForPicturesAhead(window));
         for (int i = 0; i < row.pictureCount; ++i)
             if (row.deleted[i])
                 DeleteFileA(run.picturePaths[i]);

@@ -3,6 +3,7 @@
 #include "support/SettingsSupport.h"
 #include "support/TestFolders.h"
 #include "engine/Engine.h"
+#include "engine/PictureCache.h"
 #include "platform/ScreenSaverHost.h"
 #include "catalogue/CatalogueBuild.h"
 #include "settings/SettingsFile.h"
@@ -122,6 +123,28 @@ int WaitForPlaylist(HWND window)
             MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
     }
     return EngineState.playlistComplete;
+}
+
+static int SomePictureAheadAsked()
+{
+    for (int k = 0; k < PictureCacheCapacity; ++k)
+        if (PictureCache.aheadAsked[k][0])
+            return 1;
+    return 0;
+}
+
+int WaitForPicturesAhead(HWND window)
+{
+    DWORD start = GetTickCount();
+    while (SomePictureAheadAsked() && GetTickCount() - start < 60000)
+    {
+        MSG message;
+        if (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
+            DispatchMessageA(&message);
+        else
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+    }
+    return !SomePictureAheadAsked();
 }
 
 // Nothing is dispatched: a stray paint or tick would move the show on behind

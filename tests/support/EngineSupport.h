@@ -44,6 +44,11 @@ HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight);
 // Playlist is complete; 1 when it is.
 int WaitForPlaylist(HWND window);
 
+// Dispatches the window's decodes ahead, and nothing else, until none is on
+// its way, so that a test may change files without racing a worker's read;
+// 1 when none is.
+int WaitForPicturesAhead(HWND window);
+
 // Destroys the window (WM_DESTROY ends the engine and saves), takes the
 // quit message and everything else the run posted off the queue, and removes the folder.
 void EndEngineRun(EngineRun* run);
