@@ -283,6 +283,31 @@ rig_start_layout() {
     return 0
 }
 
+# Runs "wine ARGS..." in the environment set up by the caller, its output passed
+# on. Under heavy parallel load a Wine process now and then dies at start-up: it
+# exits with a failure before the program has written a byte (a test program
+# always prints its first line at once). That one failure, and no other, gets
+# a second try; every retry is said on standard error and in retries.log, which
+# test.sh prints at the end of the run. Returns wine's exit code.
+rig_run_wine_test() {
+    local output try rc line
+    output=$(mktemp /tmp/rig-run.XXXXXX) || return 125
+    for try in 1 2; do
+        # Not a pipe: a process the program leaves running holds its output open,
+        # and the caller may have to end it once the program is gone.
+        wine "$@" > >(tee "$output") 2>&1
+        rc=$?
+        if [ "$rc" = 0 ] || [ -s "$output" ] || [ "$try" = 2 ]; then
+            break
+        fi
+        line="wine $* (layout $SLIDORA_LAYOUT) died at start-up with exit code $rc and no output; trying again"
+        rig_log "$line"
+        echo "$(date -u +%H:%M:%S) $line" >>"$SLIDORA_RIG_STATE/retries.log"
+    done
+    rm -f "$output"
+    return "$rc"
+}
+
 # Stops every process the rig started for the instance in folder $1, by PID.
 rig_stop_instance() {
     local dir=$1 pid

@@ -30,5 +30,5 @@ server=$!
 rig_wait_server "$WINEPREFIX" "$server" || { rig_log "the wineserver of $WINEPREFIX did not start"; exit 125; }
 timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
 # In the background, so that a signal from CTest reaches the traps at once.
-wine "$@" &
+rig_run_wine_test "$@" &
 wait $!

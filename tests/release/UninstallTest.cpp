@@ -172,7 +172,15 @@ TEST(Uninstaller, AsksWithABoxOffByDefaultWhetherTheSettingsFileGoesToo)
     SendMessageA(uninstall, BM_CLICK, 0, 0);
     HWND close = WaitForChild(window, "Button", "&Close", 30000);
     ASSERT_TRUE(close != NULL) << "the uninstaller did not come to its end";
-    SendMessageA(close, BM_CLICK, 0, 0);
+    // What a click on Close sends; again while the window stays, since the end of
+    // the page may still be on its way when the button is enabled.
+    for (int wait = 0; wait < 200 && IsWindow(window); ++wait)
+    {
+        if (wait % 10 == 0)
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(close), BN_CLICKED), (LPARAM)close);
+        Sleep(100);
+    }
+    EXPECT_FALSE(IsWindow(window)) << "the uninstaller stays after Close:" << VisibleTitles() << " visible " << IsWindowVisible(window);
     for (int wait = 0; wait < 100 && (FileExists(folder) || UserKeyExists(AppsKey)); ++wait)
         Sleep(100);
     EXPECT_FALSE(FileExists(settings));
