@@ -10,7 +10,10 @@ rig_use_layout "${SLIDORA_LAYOUT:-single}" || exit 125
 
 fresh=$(mktemp -d "$SLIDORA_RIG_STATE/fresh.XXXXXX") || exit 125
 server=
+runner=
 finish() {
+    # First the shell that runs the program, so that nothing starts it again.
+    rig_pid_alive "$runner" && kill -TERM "$runner" 2>/dev/null
     if rig_pid_alive "$server"; then
         # Ends what the program left running (an uninstaller's copy of itself) with the server.
         timeout 10 wineserver -k </dev/null >/dev/null 2>&1
@@ -31,4 +34,5 @@ rig_wait_server "$WINEPREFIX" "$server" || { rig_log "the wineserver of $WINEPRE
 timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
 # In the background, so that a signal from CTest reaches the traps at once.
 rig_run_wine_test "$@" &
-wait $!
+runner=$!
+wait "$runner"
