@@ -59,44 +59,34 @@ static int WriteSettingsKey(const SettingsKey* key, const char* path)
     return WriteValue(key->name, text, path);
 }
 
-// The names of the keys the file holds now, as one double-NUL-terminated list.
-// Returns 0 when the list does not fit, and then every key counts as present.
-static int ReadKeyNames(char* names, DWORD namesSize, const char* path)
+static int KeyIsInFile(const char* key, const char* path)
 {
-    DWORD length = GetPrivateProfileStringA(SettingsSection, NULL, "", names, namesSize, path);
-    return length < namesSize - 2;
-}
-
-static int KeyNamed(const char* names, const char* key)
-{
-    for (const char* name = names; *name; name += strlen(name) + 1)
-        if (_stricmp(name, key) == 0)
-            return 1;
-    return 0;
+    // A value no one writes: the text comes back only when the key is missing.
+    const char missing[] = "\x01";
+    char text[SettingsValueSize];
+    GetPrivateProfileStringA(SettingsSection, key, missing, text, sizeof(text), path);
+    return strcmp(text, missing) != 0;
 }
 
 // Every entry in order, and every key past the count deleted, so the file
 // never keeps a stale entry. Deleting is asked only for keys the file holds:
 // each profile write rewrites the whole file, and a thousand needless ones
-// made every end of a run take seconds.
+// made every end of a run take seconds. Each key is asked for by name: a
+// listing of the section's key names ends early under Wine at a line that
+// holds no "=", and the keys after it were kept.
 static int WriteSourceList(const char* path)
 {
-    const DWORD namesSize = 64 * 1024;
-    char* names = (char*)HeapAlloc(GetProcessHeap(), 0, namesSize);
-    int namesKnown = names && ReadKeyNames(names, namesSize, path);
     int allWritten = 1;
     for (int number = 1; number <= SourceListCapacity; ++number)
     {
         char key[SourceListKeySize];
         FormatSourceListKey(number, key, sizeof(key));
         const char* value = number <= PictureSourceList.count ? PictureSourceList.entries[number - 1] : NULL;
-        if (!value && namesKnown && !KeyNamed(names, key))
+        if (!value && !KeyIsInFile(key, path))
             continue;
         if (!WriteValue(key, value, path))
             allWritten = 0;
     }
-    if (names)
-        HeapFree(GetProcessHeap(), 0, names);
     return allWritten;
 }
 
@@ -112,15 +102,6 @@ int SaveSettings()
     if (!WriteSourceList(path))
         allWritten = 0;
     return allWritten;
-}
-
-static int KeyIsInFile(const char* key, const char* path)
-{
-    // A value no one writes: the text comes back only when the key is missing.
-    const char missing[] = "\x01";
-    char text[SettingsValueSize];
-    GetPrivateProfileStringA(SettingsSection, key, missing, text, sizeof(text), path);
-    return strcmp(text, missing) != 0;
 }
 
 int AddMissingSettingsKeys()

@@ -37,6 +37,22 @@ TEST_F(SettingsFileTest, NumberingGapEndsTheListAndNextSaveDropsTheRest)
     EXPECT_EQ(2, CountSourceKeys(lines));
 }
 
+TEST_F(SettingsFileTest, GapMadeByALineWithoutEqualsSignAlsoDropsTheRest)
+{
+    // Kept from the fuzz command: PICTURE_FILE_003 cut in two, then keys 005 and 008.
+    char programFolder[MAX_PATH];
+    ProgramFolder(programFolder, sizeof(programFolder));
+    std::string kept = std::string(programFolder) + "\\fixtures\\settings\\source-key-cut-by-a-line.ini";
+    ASSERT_TRUE(CopyFileA(kept.c_str(), iniPath, FALSE)) << kept;
+    LoadSettings();
+    ASSERT_EQ(2, PictureSourceList.count);
+    ASSERT_EQ(1, SaveSettings());
+    KeyLines lines = ReadKeyLines(iniPath);
+    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_005", NULL)) << ReadWholeFile(iniPath);
+    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_008", NULL)) << ReadWholeFile(iniPath);
+    EXPECT_EQ(2, CountSourceKeys(lines));
+}
+
 TEST_F(SettingsFileTest, EmptyEntryEndsTheList)
 {
     ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\n"
