@@ -23,6 +23,39 @@ POINT CornerBoxOrigin(const RECT* rect, int width, int height, int corner)
     return origin;
 }
 
+static POINT CornerPoint(const RECT* rect, int corner)
+{
+    POINT point;
+    point.x = corner == CornerTopRight || corner == CornerBottomRight ? rect->right : rect->left;
+    point.y = corner == CornerBottomLeft || corner == CornerBottomRight ? rect->bottom : rect->top;
+    return point;
+}
+
+int NearestCornerMonitor(const RECT* rects, int count, int corner)
+{
+    if (count <= 0)
+        return -1;
+    RECT layout = rects[0];
+    for (int k = 1; k < count; ++k)
+        UnionRect(&layout, &layout, &rects[k]);
+    POINT target = CornerPoint(&layout, corner);
+    int nearest = 0;
+    long long nearestDistance = -1;
+    for (int k = 0; k < count; ++k)
+    {
+        POINT point = CornerPoint(&rects[k], corner);
+        long long dx = (long long)point.x - target.x;
+        long long dy = (long long)point.y - target.y;
+        long long distance = dx * dx + dy * dy;
+        if (nearestDistance < 0 || distance < nearestDistance)
+        {
+            nearest = k;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 static int IsTopOverlayCorner(int corner)
 {
     return corner == CornerTopLeft || corner == CornerTopRight;

@@ -17,6 +17,11 @@ SIZE OverlayBoxSize(SIZE textExtent, int italic);
 // The top-left corner of a width x height box in corner (an OverlayCorner) of rect.
 POINT CornerBoxOrigin(const RECT* rect, int width, int height, int corner);
 
+// Of count monitor rectangles, the one (counted from 0) whose corner (an
+// OverlayCorner) lies nearest that corner of the whole layout they make up;
+// the first of several as near. -1 when count is 0.
+int NearestCornerMonitor(const RECT* rects, int count, int corner);
+
 // 1 when both corners are at the top or both at the bottom.
 int IsSameOverlayRow(int captionCorner, int clockCorner);
 

@@ -2,22 +2,69 @@
 #include "engine/PicturePlacement.h"
 #include "engine/PictureCache.h"
 #include "engine/ComposeBackBuffer.h"
+#include "engine/OverlayLayout.h"
 #include "catalogue/Playlist.h"
 #include "platform/ImageService.h"
 #include "settings/Settings.h"
 
 // The picture area of rect: the caption is drawn here (it comes before the
-// picture) and the clock box is only placed, on every monitor alike.
-static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, int index)
+// picture) and the clock box is only placed, on every monitor alike. One
+// picture over several monitors has its caption on the monitor whose corner
+// lies nearest the layout's, where it is on screen, and leaves a strip of the
+// caption's height on that side of the whole picture. drawnBand receives the
+// caption's band as drawn.
+static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, int index, RECT* drawnBand)
 {
     RECT band = *rect;
     RECT clockBox = *rect;
     if (Settings.SHOW_FILENAME)
-        band = DrawCaption(windowDC, monitorNumber, rect, index);
+    {
+        int captionMonitor = monitorNumber;
+        const RECT* captionRect = rect;
+        int nearest = Settings.SEPARATE_MONITOR ? -1
+                                                : NearestCornerMonitor(MonitorTable.clientRects,
+                                                                       MonitorTable.monitorCount,
+                                                                       Settings.SHOW_FILE_POS);
+        if (nearest >= 0)
+        {
+            captionMonitor = nearest + 1;
+            captionRect = &MonitorTable.clientRects[nearest];
+        }
+        RECT drawn = DrawCaption(windowDC, captionMonitor, captionRect, index);
+        IntersectRect(drawnBand, &drawn, captionRect);
+        int bandHeight = drawn.bottom - drawn.top;
+        POINT strip = CornerBoxOrigin(rect, rect->right - rect->left, bandHeight, Settings.SHOW_FILE_POS);
+        band.top = strip.y;
+        band.bottom = strip.y + bandHeight;
+    }
     if (Settings.SHOW_CLOCK)
         clockBox = PlaceClockBox(windowDC, rect);
     return PictureAreaRect(rect, Settings.SHOW_FILENAME ? &band : 0, Settings.SHOW_FILE_POS,
                            Settings.SHOW_CLOCK ? &clockBox : 0, Settings.SHOW_CLOCK_POS);
+}
+
+// One picture over several monitors: the caption and the clocks sit on their
+// monitors, which need not reach the picture area's edge, so the window's
+// DC is kept off them while the picture is drawn. Returns SaveDC's level for
+// RestoreDC, 0 when nothing was changed.
+static int KeepOverlaysClear(HDC windowDC, const RECT* band)
+{
+    int saved = SaveDC(windowDC);
+    if (!saved)
+        return 0;
+    if (band)
+        ExcludeClipRect(windowDC, band->left, band->top, band->right, band->bottom);
+    if (Settings.SHOW_CLOCK)
+    {
+        int clockMonitor = EffectiveClockMonitor();
+        for (int number = 1; number <= MonitorTable.monitorCount; ++number)
+            if (clockMonitor == 0 || clockMonitor == number)
+            {
+                RECT box = PlaceClockBox(windowDC, &MonitorTable.clientRects[number - 1]);
+                ExcludeClipRect(windowDC, box.left, box.top, box.right, box.bottom);
+            }
+    }
+    return saved;
 }
 
 static void ComposeInBackBuffer(HDC pictureDC, int imgW, int imgH, const PicturePlacementRecord* placement,
@@ -169,7 +216,8 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
         imgH = picture->GetHeight();
     }
 
-    RECT area = TakeOverlaysOff(windowDC, monitorNumber, rect, index);
+    RECT drawnBand = {0, 0, 0, 0};
+    RECT area = TakeOverlaysOff(windowDC, monitorNumber, rect, index, &drawnBand);
     int width = area.right - area.left;
     int height = area.bottom - area.top;
     int shown = 1;
@@ -183,8 +231,13 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
         int letterboxed = IsLetterboxed(&area, &placement);
         // The back buffer serves only an area that fits in it; a larger one
         // (one picture over several monitors) is drawn straight onto the window.
+        int savedDC = 0;
+        if (!Settings.SEPARATE_MONITOR)
+            savedDC = KeepOverlaysClear(windowDC, Settings.SHOW_FILENAME ? &drawnBand : 0);
         shown = DrawPicture(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, picture, imgW, imgH, &area,
                             &placement, letterboxed, BackBufferHolds(width, height));
+        if (savedDC)
+            RestoreDC(windowDC, savedDC);
     }
     decoded.Destroy();
     return shown;

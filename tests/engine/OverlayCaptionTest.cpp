@@ -111,6 +111,44 @@ TEST(OverlayCaption, WideCaptionInARightCornerStartsLeftOfTheRectangle)
     EXPECT_EQ(1100, band.right);
 }
 
+// One picture over several monitors: the caption's monitor is the one whose
+// corner lies nearest the same corner of the whole layout (window coordinates).
+TEST(OverlayCaption, OnePicturesCaptionGoesToTheMonitorNearestTheLayoutsCorner)
+{
+    const RECT dual[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    const RECT left[] = {{1280, 0, 3200, 1080}, {0, 0, 1280, 1024}};
+    const RECT triple[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}, {3200, 0, 4224, 768}};
+    const RECT preview[] = {{0, 0, 320, 240}, {0, 0, 320, 240}};
+    const RECT stacked[] = {{0, 0, 1920, 1080}, {0, 1080, 1280, 2104}};
+    const struct
+    {
+        const char* name;
+        const RECT* rects;
+        int count;
+        int corner;
+        int expected;
+    } rows[] = {
+        {"dual, bottom right", dual, 2, CornerBottomRight, 1},
+        {"dual, bottom left", dual, 2, CornerBottomLeft, 0},
+        {"dual, top right", dual, 2, CornerTopRight, 1},
+        {"dual, top left", dual, 2, CornerTopLeft, 0},
+        {"left, bottom left", left, 2, CornerBottomLeft, 1},
+        {"left, bottom right", left, 2, CornerBottomRight, 0},
+        {"triple, bottom right: 312 rows up beats 1024 columns left", triple, 3, CornerBottomRight, 2},
+        {"triple, top right", triple, 3, CornerTopRight, 2},
+        {"stacked, bottom right: 640 columns left beats 1024 rows up", stacked, 2, CornerBottomRight, 1},
+        {"stacked, top right", stacked, 2, CornerTopRight, 0},
+        {"the preview's monitors all over it: the first", preview, 2, CornerBottomRight, 0},
+        {"one monitor", dual, 1, CornerBottomRight, 0},
+        {"none", dual, 0, CornerBottomRight, -1},
+    };
+    for (const auto& row : rows)
+    {
+        int got = NearestCornerMonitor(row.rects, row.count, row.corner);
+        EXPECT_EQ(row.expected, got) << row.name << ": expected " << row.expected << ", got " << got;
+    }
+}
+
 // A 1920x1080 surface showing two monitors side by side: 1 at (0, 0, 960, 1080)
 // and 2 at (960, 0, 1920, 1080); the caption and clock fonts made here.
 struct CaptionScene

@@ -94,6 +94,151 @@ TEST(DualMonitorOnePicture, StretchedPictureCoversTheWholeWindow)
     EndEngineRun(&run);
 }
 
+struct ClockMonitorRow
+{
+    int clockMonitor;
+    int expectedDrawnOn;   // the monitor that shows the clock, 0 for every monitor
+};
+
+int IsRightCorner(int corner)
+{
+    return corner == CornerTopRight || corner == CornerBottomRight;
+}
+
+int IsBottomCorner(int corner)
+{
+    return corner == CornerBottomLeft || corner == CornerBottomRight;
+}
+
+struct OnePictureCaptionRow
+{
+    int corner;
+    int expectedMonitor;   // counted from 1
+};
+
+// One picture stretched over the whole window: the caption goes to the corner
+// of the monitor whose corner lies nearest the layout's, on screen even where
+// that monitor is lower than the window; the picture keeps off its band and
+// leaves a strip of the caption's height on that side of the whole window.
+void ExpectOnePictureCaptionRows(const char* layoutName, const OnePictureCaptionRow* rows, int rowCount)
+{
+    ASSERT_TRUE(RunsUnder(layoutName));
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    for (int r = 0; r < rowCount; ++r)
+    {
+        const OnePictureCaptionRow& row = rows[r];
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+        SetRunSetting(&run, "SHOW_FILENAME", 1);
+        SetRunSetting(&run, "SHOW_FILE_POS", row.corner);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        RECT client;
+        GetClientRect(window, &client);
+        FillClient(window, White);
+        ComposeFrame(window);
+
+        RECT monitor = RigMonitorInWindow(layout, row.expectedMonitor - 1);
+        int right = IsRightCorner(row.corner);
+        int bottom = IsBottomCorner(row.corner);
+        int bandY = bottom ? monitor.bottom - 2 : monitor.top + 1;
+        // The band's margin in the monitor's corner, and its far end across the
+        // monitor, which the picture would cover were it not kept off.
+        PixelRow pixels[3] = {
+            {right ? monitor.right - 2 : monitor.left + 1, bandY, Black},
+            {right ? monitor.left + 1 : monitor.right - 2, bandY, Black},
+            {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2, RunColours[0]},
+        };
+        char what[96];
+        snprintf(what, sizeof(what), "%s, corner %d, monitor %d", layoutName, row.corner, row.expectedMonitor);
+        ExpectPixels(window, what, pixels, 3);
+        // The strip on the window's side, on every other monitor: no picture.
+        for (int k = 0; k < layout->monitorCount; ++k)
+        {
+            if (k == row.expectedMonitor - 1)
+                continue;
+            RECT other = RigMonitorInWindow(layout, k);
+            int y = bottom ? client.bottom - 2 : client.top + 1;
+            if (y < other.top || y >= other.bottom)
+                continue;
+            COLORREF pixel = ClientPixel(window, (other.left + other.right) / 2, y);
+            EXPECT_NE(RunColours[0], pixel) << what << ": the picture covers the strip on monitor " << k + 1;
+        }
+        EndEngineRun(&run);
+    }
+}
+
+TEST(DualMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
+{
+    static const OnePictureCaptionRow rows[] = {
+        {CornerBottomRight, 2}, {CornerBottomLeft, 1}, {CornerTopRight, 2}, {CornerTopLeft, 1}};
+    ExpectOnePictureCaptionRows("dual", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+TEST(LeftMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
+{
+    static const OnePictureCaptionRow rows[] = {{CornerBottomLeft, 2}, {CornerBottomRight, 1}};
+    ExpectOnePictureCaptionRows("left", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+TEST(TripleMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
+{
+    static const OnePictureCaptionRow rows[] = {{CornerBottomRight, 3}, {CornerTopRight, 3}, {CornerBottomLeft, 1}};
+    ExpectOnePictureCaptionRows("triple", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+// The clock of one picture over the window stays on the monitor that
+// CLOCK_MONITOR_NO names (the last one for a number beyond it, every monitor
+// for 0), and the picture's paints keep off its box; the caption beside it
+// gives way to it.
+TEST(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
+{
+    ASSERT_TRUE(RunsUnder("dual"));
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    static const ClockMonitorRow rows[] = {{2, 2}, {3, 2}, {1, 1}, {0, 0}};
+    for (const ClockMonitorRow& row : rows)
+    {
+        EngineRun run;
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+        SetRunSetting(&run, "FADE_IN", 1);
+        SetRunSetting(&run, "SHOW_FILENAME", 1);
+        SetRunSetting(&run, "SHOW_FILE_POS", CornerBottomRight);
+        SetRunSetting(&run, "SHOW_CLOCK", 1);
+        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
+        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+        HWND window = StartRunWindow(&run, 0, 0);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        HandleTimer(window, ClockTimer);
+        for (int paint = 0; paint < 3; ++paint)
+        {
+            EngineState.fadeLevel = 40 * paint;
+            ComposeFrame(window);
+        }
+        int w = ClockBoxSize.width;
+        int h = ClockBoxSize.height;
+        ASSERT_GT(w, 8);
+        for (int k = 0; k < 2; ++k)
+        {
+            if (row.expectedDrawnOn != 0 && row.expectedDrawnOn != k + 1)
+                continue;
+            RECT monitor = RigMonitorInWindow(layout, k);
+            char what[64];
+            snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d, monitor %d", row.clockMonitor, k + 1);
+            // The clock box's margin after the paints, and the caption's band
+            // just left of it on the caption's monitor 2.
+            PixelRow pixels[2] = {{monitor.right - w + 1, monitor.bottom - h + 1, Black},
+                                  {monitor.right - w - 2, monitor.bottom - 2, Black}};
+            ExpectPixels(window, what, pixels, k == 1 ? 2 : 1);
+        }
+        EndEngineRun(&run);
+    }
+}
+
 struct MiniatureRow
 {
     const char* layout;
@@ -297,12 +442,6 @@ TEST(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
                           << outside;
     EndEngineRun(&run);
 }
-
-struct ClockMonitorRow
-{
-    int clockMonitor;
-    int expectedDrawnOn;   // the monitor that shows the clock, 0 for every monitor
-};
 
 // A CLOCK_MONITOR_NO beyond the last monitor (the run of an undocked laptop)
 // shows the clock on the last monitor, and the person's choice stays: in
