@@ -39,7 +39,11 @@ struct EmptyPlaylistRow
     COLORREF expectedCorner; // the date-time screen is black; with the clock nothing is drawn
 };
 
-TEST(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
+class ComposeFrame : public EngineRunTest
+{
+};
+
+TEST_F(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
 {
     static const EmptyPlaylistRow rows[] = {
         {OwnPictures, 0, Black}, {SamePicture, 0, Black}, {OnePicture, 0, Black},
@@ -47,7 +51,6 @@ TEST(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
     };
     for (const EmptyPlaylistRow& row : rows)
     {
-        EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunMode(&run, row.mode);
         SetRunSetting(&run, "SHOW_CLOCK", row.showClock);
@@ -57,12 +60,12 @@ TEST(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
         for (int paint = 0; paint < 2; ++paint)
         {
             FillClient(window, White);
-            ComposeFrame(window);
+            ::ComposeFrame(window);
             // Away from the clock's corner and from the text in the middle.
             COLORREF corner = ClientPixel(window, 10, 1000);
             EXPECT_EQ(row.expectedCorner, corner) << ModeName(row.mode) << ", SHOW_CLOCK " << row.showClock
                                                   << ", paint " << paint << ": expected "
-                                                  << ColourText(row.expectedCorner) << ", got " << ColourText(corner);
+                                                  << DescribeColour(row.expectedCorner) << ", got " << DescribeColour(corner);
             EXPECT_EQ(0, EngineState.pictureIndex[0]) << ModeName(row.mode) << ", paint " << paint;
         }
         EndEngineRun(&run);
@@ -95,7 +98,7 @@ void BreakPicture(const char* path, int breakage)
         WriteTextFile(path, "this is no longer a picture");
 }
 
-TEST(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
+TEST_F(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
 {
     static const PassOverRow rows[] = {
         {OwnPictures, 0, {1, 0, 0}, Deleted, -1, 1, 2},
@@ -115,7 +118,6 @@ TEST(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
     for (size_t r = 0; r < sizeof(rows) / sizeof(rows[0]); ++r)
     {
         const PassOverRow& row = rows[r];
-        EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunMode(&run, row.mode);
         SetRunSetting(&run, "FADE_IN", row.fadeLevel >= 0);
@@ -130,16 +132,16 @@ TEST(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
         if (row.fadeLevel >= 0)
             EngineState.fadeLevel = row.fadeLevel;
         FillClient(window, White);
-        ComposeFrame(window);
+        ::ComposeFrame(window);
 
         COLORREF shown = ClientPixel(window, 960, 300);
         COLORREF corner = ClientPixel(window, 10, 1000);
         if (row.expectedShown < 0)
-            EXPECT_EQ(Black, corner) << "row " << r << ": expected the date-time screen, got " << ColourText(corner);
+            EXPECT_EQ(Black, corner) << "row " << r << ": expected the date-time screen, got " << DescribeColour(corner);
         else if (row.fadeLevel < 0)
             EXPECT_EQ(RunColours[row.expectedShown], shown)
                 << "row " << r << ": expected picture " << row.expectedShown << " "
-                << ColourText(RunColours[row.expectedShown]) << ", got " << ColourText(shown);
+                << DescribeColour(RunColours[row.expectedShown]) << ", got " << DescribeColour(shown);
         else
         {
             // Half of the picture's colour over white.
@@ -147,7 +149,7 @@ TEST(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
                                     255 - (255 - GetGValue(RunColours[row.expectedShown])) * 127 / 255,
                                     255 - (255 - GetBValue(RunColours[row.expectedShown])) * 127 / 255);
             EXPECT_TRUE(ColoursNear(expected, shown, 3))
-                << "row " << r << ": expected " << ColourText(expected) << ", got " << ColourText(shown);
+                << "row " << r << ": expected " << DescribeColour(expected) << ", got " << DescribeColour(shown);
         }
         EXPECT_EQ(row.expectedIndex, EngineState.pictureIndex[0])
             << "row " << r << ": expected index " << row.expectedIndex << ", got " << EngineState.pictureIndex[0];
@@ -157,12 +159,11 @@ TEST(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
 
 // A refused fade timer leaves FADE_IN on, the level at 0 and no timer: no
 // step will ever come, so the frame is a settled one, at full strength.
-TEST(ComposeFrame, FadeWithoutItsTimerShowsThePictureAndMovesOn)
+TEST_F(ComposeFrame, FadeWithoutItsTimerShowsThePictureAndMovesOn)
 {
     static const int modes[] = {OwnPictures, SamePicture, OnePicture};
     for (int mode : modes)
     {
-        EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunMode(&run, mode);
         SetRunSetting(&run, "FADE_IN", 1);
@@ -176,10 +177,10 @@ TEST(ComposeFrame, FadeWithoutItsTimerShowsThePictureAndMovesOn)
         for (int frame = 0; frame < 2; ++frame)
         {
             FillClient(window, White);
-            ComposeFrame(window);
+            ::ComposeFrame(window);
             COLORREF shown = ClientPixel(window, 960, 540);
             EXPECT_EQ(RunColours[frame], shown) << ModeName(mode) << ", frame " << frame << ": expected "
-                                                << ColourText(RunColours[frame]) << ", got " << ColourText(shown);
+                                                << DescribeColour(RunColours[frame]) << ", got " << DescribeColour(shown);
             int expectedIndex = (frame + 1) % 2;
             EXPECT_EQ(expectedIndex, EngineState.pictureIndex[0])
                 << ModeName(mode) << ", frame " << frame << ": expected index " << expectedIndex << ", got "
@@ -199,7 +200,7 @@ struct PreviewRow
 
 // The preview is a child window of 200 x 150; one 1920 x 1080 monitor keeps
 // its proportions as 200 x 113 (112.5 rounded) in the middle.
-TEST(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
+TEST_F(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
 {
     static const PreviewRow rows[] = {
         {1, {0, 18, 200, 131}, {100, 5}, Black},
@@ -207,7 +208,6 @@ TEST(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
     };
     for (const PreviewRow& row : rows)
     {
-        EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunSetting(&run, "SEPARATE_MONITOR", row.separate);
         ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
@@ -215,19 +215,19 @@ TEST(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
         ASSERT_TRUE(window);
         ASSERT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
         FillClient(window, White);
-        ComposeFrame(window);
+        ::ComposeFrame(window);
         RECT placed = {0, 0, 0, 0};
         ASSERT_TRUE(MonitorRectInWindow(1, &placed));
         EXPECT_TRUE(EqualRect(&row.expectedMonitor, &placed))
-            << "SEPARATE_MONITOR " << row.separate << ": expected " << RectText(&row.expectedMonitor) << ", got "
-            << RectText(&placed);
+            << "SEPARATE_MONITOR " << row.separate << ": expected " << DescribeRect(&row.expectedMonitor) << ", got "
+            << DescribeRect(&placed);
         COLORREF inside = ClientPixelAtCentre(window, &row.expectedMonitor);
         EXPECT_EQ(RunColours[0], inside) << "SEPARATE_MONITOR " << row.separate << ": expected "
-                                         << ColourText(RunColours[0]) << ", got " << ColourText(inside);
+                                         << DescribeColour(RunColours[0]) << ", got " << DescribeColour(inside);
         COLORREF outside = ClientPixel(window, row.outside.x, row.outside.y);
         EXPECT_EQ(row.expectedOutside, outside)
             << "SEPARATE_MONITOR " << row.separate << " at (" << row.outside.x << ", " << row.outside.y
-            << "): expected " << ColourText(row.expectedOutside) << ", got " << ColourText(outside);
+            << "): expected " << DescribeColour(row.expectedOutside) << ", got " << DescribeColour(outside);
         EndEngineRun(&run);
     }
 }
@@ -235,9 +235,8 @@ TEST(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
 // The buffer of a first paint with a smaller monitor (640 x 480) grows when a
 // 1920 x 1080 monitor is there, so the whole letterboxed area fades through it:
 // the black borders fade in as well, grey halfway over white.
-TEST(ComposeFrame, LargerMonitorGetsALargerBuffer)
+TEST_F(ComposeFrame, LargerMonitorGetsALargerBuffer)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     SetRunSetting(&run, "FADE_IN", 1);
     SetRunSetting(&run, "ORG_SIZE_RETIO", 1);
@@ -252,7 +251,7 @@ TEST(ComposeFrame, LargerMonitorGetsALargerBuffer)
 
     EngineState.fadeLevel = 50;
     FillClient(window, White);
-    ComposeFrame(window);
+    ::ComposeFrame(window);
     EXPECT_GE(EngineState.backBufferWidth, 1920);
     EXPECT_GE(EngineState.backBufferHeight, 1080);
     EXPECT_EQ(0u, GetObjectType(smallBuffer)) << "the small buffer's DC was not deleted";
@@ -273,10 +272,9 @@ TEST(ComposeFrame, LargerMonitorGetsALargerBuffer)
     {
         COLORREF pixel = ClientPixel(window, point.x, point.y);
         EXPECT_TRUE(ColoursNear(point.expected, pixel, 3)) << "(" << point.x << ", " << point.y << "): expected "
-                                                            << ColourText(point.expected) << ", got "
-                                                            << ColourText(pixel);
+                                                            << DescribeColour(point.expected) << ", got "
+                                                            << DescribeColour(pixel);
     }
-    EndEngineRun(&run);
 }
 
 } // namespace

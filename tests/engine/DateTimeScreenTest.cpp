@@ -39,7 +39,21 @@ int CountDifferences(const DrawingSurface* a, const DrawingSurface* b)
     return count;
 }
 
-TEST(DateTimeScreen, EmptyPlaylistShowsTheDateAndTimeCentredInWhite)
+class DateTimeScreen : public PictureSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        FreeDrawingSurface(&normal);
+        FreeDrawingSurface(&expected);
+        PictureSceneTest::TearDown();
+    }
+
+    DrawingSurface expected = {};
+    DrawingSurface normal = {};
+};
+
+TEST_F(DateTimeScreen, EmptyPlaylistShowsTheDateAndTimeCentredInWhite)
 {
     const struct
     {
@@ -48,10 +62,8 @@ TEST(DateTimeScreen, EmptyPlaylistShowsTheDateAndTimeCentredInWhite)
     } rows[] = {{{0, 0, 1920, 1080}, 48}, {{1000, 100, 1600, 500}, 30}};
     for (const auto& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, Marker, 1920, 1080, Marker));
         Settings.FONTSIZE = row.fontSize;
-        DrawingSurface expected;
         ASSERT_TRUE(MakeDrawingSurface(&expected, 1920, 1080, Marker));
         int differences = -1;
         char text[TimeTextBufferSize] = "";
@@ -86,22 +98,19 @@ TEST(DateTimeScreen, EmptyPlaylistShowsTheDateAndTimeCentredInWhite)
     }
 }
 
-TEST(DateTimeScreen, ClockOnLeavesTheRectangleAsItWas)
+TEST_F(DateTimeScreen, ClockOnLeavesTheRectangleAsItWas)
 {
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, Marker, 1920, 1080, Marker));
     Settings.SHOW_CLOCK = 1;
     RECT monitor = MakeRect(0, 0, 1920, 1080);
     EXPECT_EQ(0, DrawMonitorPicture(scene.window.dc, 1, &monitor, 0));
     EXPECT_EQ(1920 * 1080, CountPixelsNear(&scene.window, &monitor, Marker, 0));
-    ClosePictureScene(&scene);
 }
 
-TEST(DateTimeScreen, IsBoldAndHalfAsWideAsHigh)
+TEST_F(DateTimeScreen, IsBoldAndHalfAsWideAsHigh)
 {
     // Against a normal-weight and a full-width rendering of the same text: the
     // drawn text has the bold one's ink and the half-width one's extent.
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, Marker, 0, 0, 0));
     Settings.FONTSIZE = 64;
     RECT monitor = MakeRect(0, 0, 1920, 1080);
@@ -109,7 +118,6 @@ TEST(DateTimeScreen, IsBoldAndHalfAsWideAsHigh)
     int ink = CountPixelsNear(&scene.window, &monitor, White, 100);
     RECT drawn = BoundsOfPixels(&scene.window, &monitor, White);
 
-    DrawingSurface normal;
     ASSERT_TRUE(MakeDrawingSurface(&normal, 1920, 1080, RGB(0, 0, 0)));
     HFONT thin = CreateFontA(64, 32, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, NULL);
     HGDIOBJ previous = SelectObject(normal.dc, thin);
@@ -126,8 +134,6 @@ TEST(DateTimeScreen, IsBoldAndHalfAsWideAsHigh)
     DeleteObject(wide);
     EXPECT_LT(drawn.right - drawn.left, wideExtent.cx * 3 / 4)
         << "drawn " << DescribeRect(&drawn) << " against a full-width extent of " << wideExtent.cx;
-    FreeDrawingSurface(&normal);
-    ClosePictureScene(&scene);
 }
 
 } // namespace

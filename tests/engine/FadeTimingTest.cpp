@@ -19,9 +19,13 @@ struct LateTickRow
     int timerStopped;
 };
 
+class FadeTiming : public EngineRunTest
+{
+};
+
 // fadeStep 2 fades in 50 ticks, 5000 ms; fadeStep 20 in 5 ticks, 500 ms. The
 // clock's level counts one period of lateness off the time since the start.
-TEST(FadeTiming, LateTickCatchesUpWithTheClock)
+TEST_F(FadeTiming, LateTickCatchesUpWithTheClock)
 {
     static const LateTickRow rows[] = {
         {"a minute late, slow fade", 2, 0, 60000, 100, 100, 1},
@@ -58,7 +62,7 @@ TEST(FadeTiming, LateTickCatchesUpWithTheClock)
 }
 
 // A fade whose start was not recorded goes by its steps alone.
-TEST(FadeTiming, FadeWithoutAStartGoesByItsSteps)
+TEST_F(FadeTiming, FadeWithoutAStartGoesByItsSteps)
 {
     HWND window = MakeDrawingWindow(0, 0, 200, 100);
     ASSERT_TRUE(window);
@@ -78,9 +82,8 @@ TEST(FadeTiming, FadeWithoutAStartGoesByItsSteps)
 
 // The start and the picture tick record when the fade starts; a picture tick
 // during a fade that the clock had nearly ended starts it from 0 again.
-TEST(FadeTiming, StartAndPictureTickRecordTheFadesStart)
+TEST_F(FadeTiming, StartAndPictureTickRecordTheFadesStart)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     SetRunSetting(&run, "FADE_IN", 1);
     SetRunSetting(&run, "INTERVAL", 10);
@@ -106,7 +109,6 @@ TEST(FadeTiming, StartAndPictureTickRecordTheFadesStart)
         << EngineState.fadeStartTick;
     HandleTimer(window, FadeTimer);
     EXPECT_EQ(2, EngineState.fadeLevel) << "expected the restarted fade's first step, got " << EngineState.fadeLevel;
-    EndEngineRun(&run);
 }
 
 } // namespace

@@ -23,7 +23,11 @@ struct TimerRow
     int expectedFadeStep;
 };
 
-TEST(LifecycleRun, TimersFollowTheSettings)
+class LifecycleRun : public EngineRunTest
+{
+};
+
+TEST_F(LifecycleRun, TimersFollowTheSettings)
 {
     static const TimerRow rows[] = {
         {0, 0, 60, 0, 0, 2},
@@ -36,7 +40,6 @@ TEST(LifecycleRun, TimersFollowTheSettings)
     };
     for (const TimerRow& row : rows)
     {
-        EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunSetting(&run, "FADE_IN", row.fadeIn);
         SetRunSetting(&run, "SHOW_CLOCK", row.showClock);
@@ -60,9 +63,8 @@ TEST(LifecycleRun, TimersFollowTheSettings)
     }
 }
 
-TEST(LifecycleRun, FontsAreMadeFromTheTwoDescriptions)
+TEST_F(LifecycleRun, FontsAreMadeFromTheTwoDescriptions)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     SetRunSetting(&run, "FILENAME_FONT_SIZE", 30);
     SetRunSetting(&run, "FILENAME_FONT_WEIGHT", 700);
@@ -92,14 +94,12 @@ TEST(LifecycleRun, FontsAreMadeFromTheTwoDescriptions)
     EXPECT_EQ(1, clock.lfUnderline);
     EXPECT_EQ(1, clock.lfStrikeOut);
     EXPECT_STREQ("Courier New", clock.lfFaceName);
-    EndEngineRun(&run);
 }
 
 // The tick only restarts the fade: the indices moved in the last settled
 // paint, and during a fade no paint moves them.
-TEST(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
+TEST_F(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     SetRunSetting(&run, "FADE_IN", 1);
     SetRunSetting(&run, "INTERVAL", 1);
@@ -116,7 +116,7 @@ TEST(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
     ComposeFrame(window);
     COLORREF blended = ClientPixelAtCentre(window, &monitor);
     EXPECT_TRUE(GetRValue(blended) > 240 && GetGValue(blended) > 100 && GetGValue(blended) < 200)
-        << "expected red blended over white at level 40, got " << ColourText(blended);
+        << "expected red blended over white at level 40, got " << DescribeColour(blended);
     EXPECT_EQ(0, EngineState.pictureIndex[0]) << "a paint during the fade advanced the index";
 
     HandleTimer(window, PictureTimer);
@@ -130,7 +130,7 @@ TEST(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
     EXPECT_EQ(0u, EngineState.fadeTimerId) << "the fade timer was not stopped at 100";
     ComposeFrame(window);
     COLORREF settled = ClientPixelAtCentre(window, &monitor);
-    EXPECT_EQ(RunColours[0], settled) << "expected " << ColourText(RunColours[0]) << ", got " << ColourText(settled);
+    EXPECT_EQ(RunColours[0], settled) << "expected " << DescribeColour(RunColours[0]) << ", got " << DescribeColour(settled);
     EXPECT_EQ(1, EngineState.pictureIndex[0]) << "the settled paint did not advance";
 
     HandleTimer(window, PictureTimer);
@@ -138,19 +138,17 @@ TEST(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
         HandleTimer(window, FadeTimer);
     ComposeFrame(window);
     COLORREF next = ClientPixelAtCentre(window, &monitor);
-    EXPECT_EQ(RunColours[1], next) << "expected " << ColourText(RunColours[1]) << ", got " << ColourText(next);
-    EndEngineRun(&run);
+    EXPECT_EQ(RunColours[1], next) << "expected " << DescribeColour(RunColours[1]) << ", got " << DescribeColour(next);
 }
 
 // One monitor here: a clock meant for monitor 3 (or 2) shows on monitor 1,
 // and the setting and the file the run's end leaves keep the person's number.
-TEST(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
+TEST_F(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
 {
     ASSERT_EQ(1, GetSystemMetrics(SM_CMONITORS)) << "this test expects one monitor";
     static const int clockMonitors[] = {3, 2, 1, 0};
     for (int clockMonitor : clockMonitors)
     {
-        EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunSetting(&run, "SHOW_CLOCK", 1);
         SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
@@ -164,7 +162,7 @@ TEST(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
             << Settings.CLOCK_MONITOR_NO;
         COLORREF box = ClientPixel(window, 1, 1);
         EXPECT_EQ(Black, box) << "CLOCK_MONITOR_NO " << clockMonitor << ": expected the clock box, got "
-                              << ColourText(box);
+                              << DescribeColour(box);
 
         DestroyWindow(window);
         run.window = 0;
@@ -177,9 +175,8 @@ TEST(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
     }
 }
 
-TEST(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
+TEST_F(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     SetRunSetting(&run, "SHOW_CLOCK", 1);
     ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
@@ -210,7 +207,6 @@ TEST(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
     // The picture timer is gone; the clock timer ends only with the window.
     EXPECT_FALSE(KillTimer(window, PictureTimer));
     EXPECT_TRUE(KillTimer(window, ClockTimer));
-    EndEngineRun(&run);
 }
 
 } // namespace

@@ -48,9 +48,12 @@ HWND CreateRunWindowAtOnce(EngineRun* run)
     return run->window;
 }
 
-TEST(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
+class LifecycleStart : public EngineRunTest
 {
-    EngineRun run;
+};
+
+TEST_F(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
+{
     ASSERT_TRUE(BeginEngineRun(&run));
     ASSERT_TRUE(AddLargeCopies(&run, 300));
     HWND window = CreateRunWindowAtOnce(&run);
@@ -64,12 +67,10 @@ TEST(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
     EXPECT_LT(Playlist.count, 300) << "the key was answered only once the catalogue was complete";
     DestroyWindow(window);
     EXPECT_TRUE(EngineState.workers == NULL && EngineState.catalogue == NULL) << "StopSaver left the workers running";
-    EndEngineRun(&run);
 }
 
-TEST(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
+TEST_F(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
     ASSERT_TRUE(AddLargeCopies(&run, 300));
@@ -89,16 +90,14 @@ TEST(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
             break;
         }
     }
-    EXPECT_EQ(RunColours[0], shown) << "expected the first entry " << ColourText(RunColours[0]) << ", got "
-                                    << ColourText(shown);
+    EXPECT_EQ(RunColours[0], shown) << "expected the first entry " << DescribeColour(RunColours[0]) << ", got "
+                                    << DescribeColour(shown);
     EXPECT_EQ(0, completeWhenShown) << "the monitor started only once the catalogue was complete";
-    EndEngineRun(&run);
 }
 
 // The show over a catalogue that is still incomplete, entries made known by hand.
-TEST(LifecycleStart, MonitorWaitsForItsNextEntryWhileTheCatalogueIsIncomplete)
+TEST_F(LifecycleStart, MonitorWaitsForItsNextEntryWhileTheCatalogueIsIncomplete)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     SetRunSetting(&run, "SEPARATE_MONITOR", 0); // one picture over the window: one slot, step 1
     ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
@@ -139,16 +138,14 @@ TEST(LifecycleStart, MonitorWaitsForItsNextEntryWhileTheCatalogueIsIncomplete)
         ComposeFrame(window);
         COLORREF shown = ClientPixelAtCentre(window, &client);
         COLORREF expected = row.expectedShown < 0 ? White : RunColours[row.expectedShown];
-        EXPECT_EQ(expected, shown) << row.step << ": expected " << ColourText(expected) << ", got "
-                                   << ColourText(shown);
+        EXPECT_EQ(expected, shown) << row.step << ": expected " << DescribeColour(expected) << ", got "
+                                   << DescribeColour(shown);
         EXPECT_EQ(row.expectedIndex, EngineState.pictureIndex[0]) << row.step;
     }
-    EndEngineRun(&run);
 }
 
-TEST(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
+TEST_F(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     ASSERT_TRUE(AddRunPictures(&run, RunColours, 4));
     ASSERT_TRUE(AddLargeCopies(&run, 40));
@@ -183,7 +180,6 @@ TEST(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
         << "handles: expected at most " << handlesBefore + Slack << ", got " << handlesAfter;
     EXPECT_LE(gdiAfter, gdiBefore + Slack) << "GDI objects: expected at most " << gdiBefore + Slack << ", got "
                                            << gdiAfter;
-    EndEngineRun(&run);
 }
 
 } // namespace

@@ -12,143 +12,6 @@ namespace
 const COLORREF Backdrop = RGB(0, 0, 255);
 const COLORREF CaptionColor = RGB(0, 255, 0);
 
-TEST(OverlayCaption, TextFollowsThePathAndExtensionSwitches)
-{
-    const struct
-    {
-        const char* path;
-        int showPath;
-        int showExtension;
-        const char* expected;
-    } rows[] = {
-        {"D:\\Pictures\\Trip\\beach.jpg", 0, 0, "beach"},
-        {"D:\\Pictures\\Trip\\beach.jpg", 0, 1, "beach.jpg"},
-        {"D:\\Pictures\\Trip\\beach.jpg", 1, 0, "D:\\Pictures\\Trip\\beach"},
-        {"D:\\Pictures\\Trip\\beach.jpg", 1, 1, "D:\\Pictures\\Trip\\beach.jpg"},
-        // Only the file name's own extension is cut, never at a folder's dot.
-        {"D:\\My.Pics\\README", 1, 0, "D:\\My.Pics\\README"},
-        {"D:\\My.Pics\\README", 0, 0, "README"},
-        {"D:\\My.Pics\\beach.jpg", 1, 0, "D:\\My.Pics\\beach"},
-        {"D:/My.Pics/README", 1, 0, "D:/My.Pics/README"},
-        {"D:My.Pics", 1, 0, "D:My"},
-        {"C:\\shots\\photo.2024.png", 0, 0, "photo.2024"},
-        {"C:\\shots.2024\\photo.2024.png", 1, 0, "C:\\shots.2024\\photo.2024"},
-        {"C:\\Pics\\.hidden", 1, 0, "C:\\Pics\\.hidden"},
-    };
-    for (const auto& row : rows)
-    {
-        ResetSettingsToDefaults();
-        Settings.SHOW_FILE_PATH = row.showPath;
-        Settings.SHOW_FILE_EXT = row.showExtension;
-        char text[PathBufferSize];
-        memset(text, 'x', sizeof(text));
-        CaptionText(row.path, text, sizeof(text));
-        EXPECT_STREQ(row.expected, text) << row.path << " path " << row.showPath << " ext " << row.showExtension
-                                         << ": expected " << row.expected << ", got " << text;
-    }
-}
-
-TEST(OverlayCaption, TextIsCutToTheBuffer)
-{
-    ResetSettingsToDefaults();
-    Settings.SHOW_FILE_PATH = 1;
-    Settings.SHOW_FILE_EXT = 1;
-    char text[8];
-    memset(text, 'x', sizeof(text));
-    CaptionText("C:\\abcdefghij.png", text, sizeof(text));
-    EXPECT_STREQ("C:\\abcd", text);
-}
-
-struct BandRow
-{
-    const char* name;
-    int captionCorner;
-    int clockOnThisMonitor;
-    int clockCorner;
-    RECT expectedBand;
-    POINT expectedText;
-};
-
-TEST(OverlayCaption, BandGivesWayToTheClockInTheSameRow)
-{
-    // A 1920x1080 monitor at (0, 0), a 200x24 caption box, a 68 wide clock box.
-    const RECT monitor = {0, 0, 1920, 1080};
-    const BandRow rows[] = {
-        {"top left, clock top left", 0, 1, 0, {68, 0, 1920, 24}, {68, 0}},
-        {"top right, clock top left", 1, 1, 0, {68, 0, 1920, 24}, {1720, 0}},
-        {"top left, clock top right", 0, 1, 1, {0, 0, 1852, 24}, {0, 0}},
-        {"top right, clock top right", 1, 1, 1, {0, 0, 1852, 24}, {1652, 0}},
-        {"bottom left, clock bottom left", 2, 1, 2, {68, 1056, 1920, 1080}, {68, 1056}},
-        {"bottom right, clock bottom left", 3, 1, 2, {68, 1056, 1920, 1080}, {1720, 1056}},
-        {"bottom left, clock bottom right", 2, 1, 3, {0, 1056, 1852, 1080}, {0, 1056}},
-        {"bottom right, clock bottom right", 3, 1, 3, {0, 1056, 1852, 1080}, {1652, 1056}},
-        {"top left, clock bottom left", 0, 1, 2, {0, 0, 1920, 24}, {0, 0}},
-        {"bottom right, clock top right", 3, 1, 1, {0, 1056, 1920, 1080}, {1720, 1056}},
-        {"bottom right, clock on another monitor", 3, 0, 3, {0, 1056, 1920, 1080}, {1720, 1056}},
-    };
-    SIZE box = {200, 24};
-    for (const BandRow& row : rows)
-    {
-        POINT text = {-1, -1};
-        RECT band = CaptionBandRect(&monitor, box, row.captionCorner, row.clockOnThisMonitor, row.clockCorner, 68,
-                                    &text);
-        EXPECT_TRUE(SameRect(&band, &row.expectedBand) && text.x == row.expectedText.x &&
-                    text.y == row.expectedText.y)
-            << row.name << ": expected band " << DescribeRect(&row.expectedBand) << " text at ("
-            << row.expectedText.x << "," << row.expectedText.y << "), got band " << DescribeRect(&band)
-            << " text at (" << text.x << "," << text.y << ")";
-    }
-}
-
-TEST(OverlayCaption, WideCaptionInARightCornerStartsLeftOfTheRectangle)
-{
-    const RECT monitor = {100, 0, 1100, 600};
-    SIZE box = {1300, 30};
-    POINT text;
-    RECT band = CaptionBandRect(&monitor, box, CornerTopRight, 0, CornerTopLeft, 68, &text);
-    EXPECT_EQ(-200, text.x);
-    EXPECT_EQ(100, band.left);
-    EXPECT_EQ(1100, band.right);
-}
-
-// One picture over several monitors: the caption's monitor is the one whose
-// corner lies nearest the same corner of the whole layout (window coordinates).
-TEST(OverlayCaption, OnePicturesCaptionGoesToTheMonitorNearestTheLayoutsCorner)
-{
-    const RECT dual[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
-    const RECT left[] = {{1280, 0, 3200, 1080}, {0, 0, 1280, 1024}};
-    const RECT triple[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}, {3200, 0, 4224, 768}};
-    const RECT preview[] = {{0, 0, 320, 240}, {0, 0, 320, 240}};
-    const RECT stacked[] = {{0, 0, 1920, 1080}, {0, 1080, 1280, 2104}};
-    const struct
-    {
-        const char* name;
-        const RECT* rects;
-        int count;
-        int corner;
-        int expected;
-    } rows[] = {
-        {"dual, bottom right", dual, 2, CornerBottomRight, 1},
-        {"dual, bottom left", dual, 2, CornerBottomLeft, 0},
-        {"dual, top right", dual, 2, CornerTopRight, 1},
-        {"dual, top left", dual, 2, CornerTopLeft, 0},
-        {"left, bottom left", left, 2, CornerBottomLeft, 1},
-        {"left, bottom right", left, 2, CornerBottomRight, 0},
-        {"triple, bottom right: 312 rows up beats 1024 columns left", triple, 3, CornerBottomRight, 2},
-        {"triple, top right", triple, 3, CornerTopRight, 2},
-        {"stacked, bottom right: 640 columns left beats 1024 rows up", stacked, 2, CornerBottomRight, 1},
-        {"stacked, top right", stacked, 2, CornerTopRight, 0},
-        {"the preview's monitors all over it: the first", preview, 2, CornerBottomRight, 0},
-        {"one monitor", dual, 1, CornerBottomRight, 0},
-        {"none", dual, 0, CornerBottomRight, -1},
-    };
-    for (const auto& row : rows)
-    {
-        int got = NearestCornerMonitor(row.rects, row.count, row.corner);
-        EXPECT_EQ(row.expected, got) << row.name << ": expected " << row.expected << ", got " << got;
-    }
-}
-
 // A 1920x1080 surface showing two monitors side by side: 1 at (0, 0, 960, 1080)
 // and 2 at (960, 0, 1920, 1080); the caption and clock fonts made here.
 struct CaptionScene
@@ -198,6 +61,155 @@ void CloseCaptionScene(CaptionScene* scene)
     FreeDrawingSurface(&scene->surface);
     Playlist.count = 0;
     MonitorTable.monitorCount = 0;
+    ZeroMemory(scene, sizeof(*scene));
+}
+
+class OverlayCaption : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CloseCaptionScene(&scene);
+    }
+
+    CaptionScene scene = {};
+};
+
+TEST_F(OverlayCaption, TextFollowsThePathAndExtensionSwitches)
+{
+    const struct
+    {
+        const char* path;
+        int showPath;
+        int showExtension;
+        const char* expected;
+    } rows[] = {
+        {"D:\\Pictures\\Trip\\beach.jpg", 0, 0, "beach"},
+        {"D:\\Pictures\\Trip\\beach.jpg", 0, 1, "beach.jpg"},
+        {"D:\\Pictures\\Trip\\beach.jpg", 1, 0, "D:\\Pictures\\Trip\\beach"},
+        {"D:\\Pictures\\Trip\\beach.jpg", 1, 1, "D:\\Pictures\\Trip\\beach.jpg"},
+        // Only the file name's own extension is cut, never at a folder's dot.
+        {"D:\\My.Pics\\README", 1, 0, "D:\\My.Pics\\README"},
+        {"D:\\My.Pics\\README", 0, 0, "README"},
+        {"D:\\My.Pics\\beach.jpg", 1, 0, "D:\\My.Pics\\beach"},
+        {"D:/My.Pics/README", 1, 0, "D:/My.Pics/README"},
+        {"D:My.Pics", 1, 0, "D:My"},
+        {"C:\\shots\\photo.2024.png", 0, 0, "photo.2024"},
+        {"C:\\shots.2024\\photo.2024.png", 1, 0, "C:\\shots.2024\\photo.2024"},
+        {"C:\\Pics\\.hidden", 1, 0, "C:\\Pics\\.hidden"},
+    };
+    for (const auto& row : rows)
+    {
+        ResetSettingsToDefaults();
+        Settings.SHOW_FILE_PATH = row.showPath;
+        Settings.SHOW_FILE_EXT = row.showExtension;
+        char text[PathBufferSize];
+        memset(text, 'x', sizeof(text));
+        CaptionText(row.path, text, sizeof(text));
+        EXPECT_STREQ(row.expected, text) << row.path << " path " << row.showPath << " ext " << row.showExtension
+                                         << ": expected " << row.expected << ", got " << text;
+    }
+}
+
+TEST_F(OverlayCaption, TextIsCutToTheBuffer)
+{
+    ResetSettingsToDefaults();
+    Settings.SHOW_FILE_PATH = 1;
+    Settings.SHOW_FILE_EXT = 1;
+    char text[8];
+    memset(text, 'x', sizeof(text));
+    CaptionText("C:\\abcdefghij.png", text, sizeof(text));
+    EXPECT_STREQ("C:\\abcd", text);
+}
+
+struct BandRow
+{
+    const char* name;
+    int captionCorner;
+    int clockOnThisMonitor;
+    int clockCorner;
+    RECT expectedBand;
+    POINT expectedText;
+};
+
+TEST_F(OverlayCaption, BandGivesWayToTheClockInTheSameRow)
+{
+    // A 1920x1080 monitor at (0, 0), a 200x24 caption box, a 68 wide clock box.
+    const RECT monitor = {0, 0, 1920, 1080};
+    const BandRow rows[] = {
+        {"top left, clock top left", 0, 1, 0, {68, 0, 1920, 24}, {68, 0}},
+        {"top right, clock top left", 1, 1, 0, {68, 0, 1920, 24}, {1720, 0}},
+        {"top left, clock top right", 0, 1, 1, {0, 0, 1852, 24}, {0, 0}},
+        {"top right, clock top right", 1, 1, 1, {0, 0, 1852, 24}, {1652, 0}},
+        {"bottom left, clock bottom left", 2, 1, 2, {68, 1056, 1920, 1080}, {68, 1056}},
+        {"bottom right, clock bottom left", 3, 1, 2, {68, 1056, 1920, 1080}, {1720, 1056}},
+        {"bottom left, clock bottom right", 2, 1, 3, {0, 1056, 1852, 1080}, {0, 1056}},
+        {"bottom right, clock bottom right", 3, 1, 3, {0, 1056, 1852, 1080}, {1652, 1056}},
+        {"top left, clock bottom left", 0, 1, 2, {0, 0, 1920, 24}, {0, 0}},
+        {"bottom right, clock top right", 3, 1, 1, {0, 1056, 1920, 1080}, {1720, 1056}},
+        {"bottom right, clock on another monitor", 3, 0, 3, {0, 1056, 1920, 1080}, {1720, 1056}},
+    };
+    SIZE box = {200, 24};
+    for (const BandRow& row : rows)
+    {
+        POINT text = {-1, -1};
+        RECT band = CaptionBandRect(&monitor, box, row.captionCorner, row.clockOnThisMonitor, row.clockCorner, 68,
+                                    &text);
+        EXPECT_TRUE(SameRect(&band, &row.expectedBand) && text.x == row.expectedText.x &&
+                    text.y == row.expectedText.y)
+            << row.name << ": expected band " << DescribeRect(&row.expectedBand) << " text at ("
+            << row.expectedText.x << "," << row.expectedText.y << "), got band " << DescribeRect(&band)
+            << " text at (" << text.x << "," << text.y << ")";
+    }
+}
+
+TEST_F(OverlayCaption, WideCaptionInARightCornerStartsLeftOfTheRectangle)
+{
+    const RECT monitor = {100, 0, 1100, 600};
+    SIZE box = {1300, 30};
+    POINT text;
+    RECT band = CaptionBandRect(&monitor, box, CornerTopRight, 0, CornerTopLeft, 68, &text);
+    EXPECT_EQ(-200, text.x);
+    EXPECT_EQ(100, band.left);
+    EXPECT_EQ(1100, band.right);
+}
+
+// One picture over several monitors: the caption's monitor is the one whose
+// corner lies nearest the same corner of the whole layout (window coordinates).
+TEST_F(OverlayCaption, OnePicturesCaptionGoesToTheMonitorNearestTheLayoutsCorner)
+{
+    const RECT dual[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    const RECT left[] = {{1280, 0, 3200, 1080}, {0, 0, 1280, 1024}};
+    const RECT triple[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}, {3200, 0, 4224, 768}};
+    const RECT preview[] = {{0, 0, 320, 240}, {0, 0, 320, 240}};
+    const RECT stacked[] = {{0, 0, 1920, 1080}, {0, 1080, 1280, 2104}};
+    const struct
+    {
+        const char* name;
+        const RECT* rects;
+        int count;
+        int corner;
+        int expected;
+    } rows[] = {
+        {"dual, bottom right", dual, 2, CornerBottomRight, 1},
+        {"dual, bottom left", dual, 2, CornerBottomLeft, 0},
+        {"dual, top right", dual, 2, CornerTopRight, 1},
+        {"dual, top left", dual, 2, CornerTopLeft, 0},
+        {"left, bottom left", left, 2, CornerBottomLeft, 1},
+        {"left, bottom right", left, 2, CornerBottomRight, 0},
+        {"triple, bottom right: 312 rows up beats 1024 columns left", triple, 3, CornerBottomRight, 2},
+        {"triple, top right", triple, 3, CornerTopRight, 2},
+        {"stacked, bottom right: 640 columns left beats 1024 rows up", stacked, 2, CornerBottomRight, 1},
+        {"stacked, top right", stacked, 2, CornerTopRight, 0},
+        {"the preview's monitors all over it: the first", preview, 2, CornerBottomRight, 0},
+        {"one monitor", dual, 1, CornerBottomRight, 0},
+        {"none", dual, 0, CornerBottomRight, -1},
+    };
+    for (const auto& row : rows)
+    {
+        int got = NearestCornerMonitor(row.rects, row.count, row.corner);
+        EXPECT_EQ(row.expected, got) << row.name << ": expected " << row.expected << ", got " << got;
+    }
 }
 
 // Checks that band is black but for caption-coloured text inside textArea,
@@ -215,68 +227,56 @@ void ExpectCaptionDrawn(const CaptionScene* scene, const RECT* band, const RECT*
     EXPECT_GT(CountPixelsNear(&scene->surface, band, CaptionColor, 60), 30) << name << ": no caption-coloured text";
 }
 
-TEST(OverlayCaption, SharesTheBottomRightCornerWithTheClockOnItsMonitor)
+struct CornerShareRow
 {
-    CaptionScene scene;
-    ASSERT_TRUE(OpenCaptionScene(&scene));
-    Settings.SHOW_FILE_POS = CornerBottomRight;
-    Settings.SHOW_CLOCK_POS = CornerBottomRight;
-    SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, "beach.jpg");
-    int bw = extent.cx + 8;
-    int bh = extent.cy + 8;
+    const char* name;
+    int captionCorner;
+    int clockCorner;
+    int clockMonitor;      // CLOCK_MONITOR_NO
+    int showExtension;
+    const char* shownText; // what the caption says, measured for the expected box
+    int monitorNumber;     // 1: (0, 0, 960, 1080), 2: (960, 0, 1920, 1080)
+    int bandLeft;
+    int bandRight;
+    int textRight;         // the text box's right edge in a right corner, 0 in a left one
+};
 
-    RECT monitor = MakeRect(0, 0, 960, 1080);
-    RECT band = DrawCaption(scene.surface.dc, 1, &monitor, 0);
-    RECT expected = MakeRect(0, 1080 - bh, 960 - 68, 1080);
-    EXPECT_TRUE(SameRect(&expected, &band)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
-    RECT textArea = MakeRect(960 - 68 - bw + 4, 1080 - bh + 4, 960 - 68 - 4, 1080 - 4);
-    ExpectCaptionDrawn(&scene, &expected, &textArea, "clock's monitor");
-    CloseCaptionScene(&scene);
-}
-
-TEST(OverlayCaption, RunsTheFullWidthOnAMonitorWithoutTheClock)
+// On its monitor the clock box (68 wide) takes the end of the caption's row;
+// elsewhere the band runs the monitor's full width.
+TEST_F(OverlayCaption, BandSharesItsRowOnlyWithTheClockOnItsMonitor)
 {
-    CaptionScene scene;
-    ASSERT_TRUE(OpenCaptionScene(&scene));
-    Settings.SHOW_FILE_POS = CornerBottomRight;
-    Settings.SHOW_CLOCK_POS = CornerBottomRight;
-    SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, "beach.jpg");
-    int bw = extent.cx + 8;
-    int bh = extent.cy + 8;
+    static const CornerShareRow rows[] = {
+        {"clock's monitor", CornerBottomRight, CornerBottomRight, 1, 1, "beach.jpg", 1, 0, 960 - 68, 960 - 68},
+        {"other monitor", CornerBottomRight, CornerBottomRight, 1, 1, "beach.jpg", 2, 960, 1920, 1920},
+        {"corner 0 with clock in 1", CornerTopLeft, CornerTopRight, 0, 0, "beach", 2, 960, 1920 - 68, 0},
+    };
+    for (const CornerShareRow& row : rows)
+    {
+        ASSERT_TRUE(OpenCaptionScene(&scene)) << row.name;
+        Settings.SHOW_FILE_POS = row.captionCorner;
+        Settings.SHOW_CLOCK_POS = row.clockCorner;
+        Settings.CLOCK_MONITOR_NO = row.clockMonitor;
+        Settings.SHOW_FILE_EXT = row.showExtension;
+        SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, row.shownText);
+        int bw = extent.cx + 8;
+        int bh = extent.cy + 8;
+        int top = row.captionCorner == CornerTopLeft || row.captionCorner == CornerTopRight ? 0 : 1080 - bh;
 
-    RECT monitor = MakeRect(960, 0, 1920, 1080);
-    RECT band = DrawCaption(scene.surface.dc, 2, &monitor, 0);
-    RECT expected = MakeRect(960, 1080 - bh, 1920, 1080);
-    EXPECT_TRUE(SameRect(&expected, &band)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
-    RECT textArea = MakeRect(1920 - bw + 4, 1080 - bh + 4, 1920 - 4, 1080 - 4);
-    ExpectCaptionDrawn(&scene, &expected, &textArea, "other monitor");
-    CloseCaptionScene(&scene);
-}
-
-TEST(OverlayCaption, TopLeftStopsShortOfATopRightClock)
-{
-    CaptionScene scene;
-    ASSERT_TRUE(OpenCaptionScene(&scene));
-    Settings.SHOW_FILE_POS = CornerTopLeft;
-    Settings.SHOW_CLOCK_POS = CornerTopRight;
-    Settings.CLOCK_MONITOR_NO = 0; // the clock on every monitor
-    Settings.SHOW_FILE_EXT = 0;
-    SIZE extent = MeasureTextIn(scene.surface.dc, scene.captionFont, "beach");
-    int bw = extent.cx + 8;
-    int bh = extent.cy + 8;
-
-    RECT monitor = MakeRect(960, 0, 1920, 1080);
-    RECT band = DrawCaption(scene.surface.dc, 2, &monitor, 0);
-    RECT expected = MakeRect(960, 0, 1920 - 68, bh);
-    EXPECT_TRUE(SameRect(&expected, &band)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
-    RECT textArea = MakeRect(960 + 4, 4, 960 + bw - 4, bh - 4);
-    ExpectCaptionDrawn(&scene, &expected, &textArea, "corner 0 with clock in 1");
-    CloseCaptionScene(&scene);
+        RECT monitor = row.monitorNumber == 1 ? MakeRect(0, 0, 960, 1080) : MakeRect(960, 0, 1920, 1080);
+        RECT band = DrawCaption(scene.surface.dc, row.monitorNumber, &monitor, 0);
+        RECT expected = MakeRect(row.bandLeft, top, row.bandRight, top + bh);
+        EXPECT_TRUE(SameRect(&expected, &band))
+            << row.name << ": expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
+        RECT textArea = row.textRight ? MakeRect(row.textRight - bw + 4, top + 4, row.textRight - 4, top + bh - 4)
+                                      : MakeRect(row.bandLeft + 4, top + 4, row.bandLeft + bw - 4, top + bh - 4);
+        ExpectCaptionDrawn(&scene, &expected, &textArea, row.name);
+        CloseCaptionScene(&scene);
+    }
 }
 
 // A caption wider than its monitor, or taller than a monitor of the
 // preview's miniature, is clipped to it: nothing reaches the neighbour.
-TEST(OverlayCaption, BoxAndTextStayInTheirRectangle)
+TEST_F(OverlayCaption, BoxAndTextStayInTheirRectangle)
 {
     const struct
     {
@@ -292,7 +292,6 @@ TEST(OverlayCaption, BoxAndTextStayInTheirRectangle)
     };
     for (const auto& row : rows)
     {
-        CaptionScene scene;
         ASSERT_TRUE(OpenCaptionScene(&scene));
         Settings.SHOW_CLOCK = 0;
         Settings.SHOW_FILE_PATH = 1;
@@ -312,9 +311,8 @@ TEST(OverlayCaption, BoxAndTextStayInTheirRectangle)
     }
 }
 
-TEST(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
+TEST_F(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
 {
-    CaptionScene scene;
     ASSERT_TRUE(OpenCaptionScene(&scene));
     Settings.SHOW_CLOCK = 0;
     Settings.SHOW_FILE_POS = CornerTopRight;
@@ -334,7 +332,6 @@ TEST(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
     RECT text = BoundsOfPixelsOtherThan(&scene.surface, &band, RGB(0, 0, 0));
     EXPECT_GE(text.left, 960 - bw + 4) << "text box " << bw << " wide";
     EXPECT_LT(text.left, 960 - bw + 4 + 6) << "text box " << bw << " wide";
-    CloseCaptionScene(&scene);
 }
 
 } // namespace

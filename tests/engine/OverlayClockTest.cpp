@@ -41,11 +41,26 @@ void CloseClockScene(ClockScene* scene)
         DeleteObject(scene->font);
     FreeDrawingSurface(&scene->surface);
     MonitorTable.monitorCount = 0;
+    ZeroMemory(scene, sizeof(*scene));
 }
 
-TEST(OverlayClock, WorkedExampleBoxInTheBottomRightCorner)
+class OverlayClock : public ::testing::Test
 {
-    ClockScene scene;
+protected:
+    void TearDown() override
+    {
+        FreeDrawingSurface(&expected);
+        FreeDrawingSurface(&surface);
+        CloseClockScene(&scene);
+    }
+
+    ClockScene scene = {};
+    DrawingSurface surface = {};
+    DrawingSurface expected = {};
+};
+
+TEST_F(OverlayClock, WorkedExampleBoxInTheBottomRightCorner)
+{
     ASSERT_TRUE(OpenClockScene(&scene, CornerBottomRight));
     SIZE extent = MeasureTextIn(scene.surface.dc, scene.font, "88:88:88");
     ASSERT_TRUE(extent.cx == 60 && extent.cy == 16)
@@ -64,10 +79,9 @@ TEST(OverlayClock, WorkedExampleBoxInTheBottomRightCorner)
     EXPECT_TRUE(SameRect(&expected, &box)) << "italic: expected " << DescribeRect(&expected) << ", got "
                                            << DescribeRect(&box);
     EXPECT_EQ(72, ClockBoxSize.width);
-    CloseClockScene(&scene);
 }
 
-TEST(OverlayClock, BoxFollowsTheMeasuredTextInEveryFont)
+TEST_F(OverlayClock, BoxFollowsTheMeasuredTextInEveryFont)
 {
     const struct
     {
@@ -75,7 +89,6 @@ TEST(OverlayClock, BoxFollowsTheMeasuredTextInEveryFont)
         int height;
         int italic;
     } rows[] = {{"DejaVu Sans", 40, 0}, {"DejaVu Sans", 40, 1}, {"DejaVu Sans Mono", 13, 1}, {"IPAGothic", 27, 0}};
-    DrawingSurface surface;
     ASSERT_TRUE(MakeDrawingSurface(&surface, 64, 64, Backdrop));
     for (const auto& row : rows)
     {
@@ -95,14 +108,12 @@ TEST(OverlayClock, BoxFollowsTheMeasuredTextInEveryFont)
         EngineState.clockFont = 0;
         DeleteObject(font);
     }
-    FreeDrawingSurface(&surface);
 }
 
-TEST(OverlayClock, NullFontMeasuresWithTheDCsFont)
+TEST_F(OverlayClock, NullFontMeasuresWithTheDCsFont)
 {
     ResetSettingsToDefaults();
     EngineState.clockFont = 0;
-    DrawingSurface surface;
     ASSERT_TRUE(MakeDrawingSurface(&surface, 64, 64, Backdrop));
     HFONT font = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     HGDIOBJ previous = SelectObject(surface.dc, font);
@@ -113,17 +124,15 @@ TEST(OverlayClock, NullFontMeasuresWithTheDCsFont)
     EXPECT_EQ((HGDIOBJ)font, GetCurrentObject(surface.dc, OBJ_FONT));
     SelectObject(surface.dc, previous);
     DeleteObject(font);
-    FreeDrawingSurface(&surface);
 }
 
 // A monitor of the preview's miniature can be smaller than the clock box:
 // box and time are clipped to it, in every corner.
-TEST(OverlayClock, BoxAndTimeStayInTheirRectangle)
+TEST_F(OverlayClock, BoxAndTimeStayInTheirRectangle)
 {
     const RECT monitor = MakeRect(700, 500, 740, 516); // the box is 68 x 24
     for (int corner = CornerTopLeft; corner <= CornerBottomRight; ++corner)
     {
-        ClockScene scene;
         ASSERT_TRUE(OpenClockScene(&scene, corner));
         DrawClock(scene.surface.dc, &monitor);
         RECT all = MakeRect(0, 0, 1920, 1080);
@@ -137,7 +146,7 @@ TEST(OverlayClock, BoxAndTimeStayInTheirRectangle)
     }
 }
 
-TEST(OverlayClock, PlacesTheBoxInEachCorner)
+TEST_F(OverlayClock, PlacesTheBoxInEachCorner)
 {
     const struct
     {
@@ -151,7 +160,6 @@ TEST(OverlayClock, PlacesTheBoxInEachCorner)
     };
     for (const auto& row : rows)
     {
-        ClockScene scene;
         ASSERT_TRUE(OpenClockScene(&scene, row.corner));
         RECT rect = MakeRect(100, 200, 900, 800);
         RECT box = PlaceClockBox(scene.surface.dc, &rect);
@@ -185,11 +193,9 @@ int CountDifferentPixels(const DrawingSurface* a, const DrawingSurface* b)
     return count;
 }
 
-TEST(OverlayClock, DrawsTheTimeOnABlackBoxAndRestoresTheDC)
+TEST_F(OverlayClock, DrawsTheTimeOnABlackBoxAndRestoresTheDC)
 {
-    ClockScene scene;
     ASSERT_TRUE(OpenClockScene(&scene, CornerBottomRight));
-    DrawingSurface expected;
     ASSERT_TRUE(MakeDrawingSurface(&expected, 1920, 1080, Backdrop));
     SetTextCharacterExtra(expected.dc, ClockExampleCharacterExtra);
     RECT monitor = MakeRect(0, 0, 1920, 1080);
@@ -218,13 +224,10 @@ TEST(OverlayClock, DrawsTheTimeOnABlackBoxAndRestoresTheDC)
     EXPECT_EQ(0, differences) << "the clock for " << shown << " differs from a black box with the time at (1856,1060)";
     int textPixels = CountPixelsNear(&scene.surface, &box, ClockColor, 60);
     EXPECT_GT(textPixels, 20) << "expected the time in the clock colour inside the box";
-    FreeDrawingSurface(&expected);
-    CloseClockScene(&scene);
 }
 
-TEST(OverlayClock, OnMonitorUsesItsRectangleInTheWindow)
+TEST_F(OverlayClock, OnMonitorUsesItsRectangleInTheWindow)
 {
-    ClockScene scene;
     ASSERT_TRUE(OpenClockScene(&scene, CornerTopLeft));
     // Monitor 2 lies left of the primary on the virtual screen and at (960, 540) in the window.
     MonitorTable.monitorCount = 2;
@@ -246,7 +249,6 @@ TEST(OverlayClock, OnMonitorUsesItsRectangleInTheWindow)
     RECT expected = MakeRect(960, 540, 1028, 564);
     EXPECT_TRUE(SameRect(&expected, &drawn)) << "expected " << DescribeRect(&expected) << ", got "
                                              << DescribeRect(&drawn);
-    CloseClockScene(&scene);
 }
 
 } // namespace

@@ -40,7 +40,11 @@ enum Change
     Removed
 };
 
-TEST(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
+class PictureAhead : public EngineRunTest
+{
+};
+
+TEST_F(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
 {
     static const struct
     {
@@ -57,7 +61,6 @@ TEST(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
     };
     for (const auto& row : Rows)
     {
-        EngineRun run;
         ASSERT_TRUE(BeginEngineRun(&run));
         SetRunSetting(&run, "SEPARATE_MONITOR", 0);
         SetRunSetting(&run, "ORG_SIZE_RETIO", row.fitted);
@@ -88,8 +91,8 @@ TEST(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
         EXPECT_EQ(row.expectedDecodes, decodes) << row.name << ": expected " << row.expectedDecodes
                                                 << " decodes in the tick's paint, got " << decodes;
         COLORREF shown = ClientPixelAtCentre(window, &client);
-        EXPECT_EQ(row.expected, shown) << row.name << ": expected " << ColourText(row.expected) << ", got "
-                                       << ColourText(shown);
+        EXPECT_EQ(row.expected, shown) << row.name << ": expected " << DescribeColour(row.expected) << ", got "
+                                       << DescribeColour(shown);
         EndEngineRun(&run);
     }
 }

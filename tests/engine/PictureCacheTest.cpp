@@ -46,9 +46,9 @@ struct BetweenRow
 
 int CountDecodes(HDC dc, int monitorNumber, const RECT* rect, int index, int* shown)
 {
-    int before = PictureCache.decodeCount;
+    int before = ::PictureCache.decodeCount;
     *shown = DrawPlaylistPicture(dc, monitorNumber, rect, index);
-    return PictureCache.decodeCount - before;
+    return ::PictureCache.decodeCount - before;
 }
 
 void WaitForANewWriteTime(const char* path)
@@ -69,7 +69,22 @@ void WaitForANewWriteTime(const char* path)
     Sleep(20);
 }
 
-TEST(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
+class PictureCache : public PictureSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        EndEngineRun(&run);
+        for (DrawingSurface& surface : drawn)
+            FreeDrawingSurface(&surface);
+        PictureSceneTest::TearDown();
+    }
+
+    DrawingSurface drawn[3] = {};
+    EngineRun run = {};
+};
+
+TEST_F(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
 {
     const BetweenRow rows[] = {
         {"nothing", Nothing, 1, 0, 1, Red},
@@ -83,7 +98,6 @@ TEST(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
     };
     for (const BetweenRow& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage)) << row.name;
         int index = AddScenePicture(&scene, "cached.bmp", 800, 600, Red);
         ASSERT_EQ(0, index) << row.name;
@@ -147,7 +161,7 @@ TEST(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
                                             << shown;
         if (row.expectedColour == WindowMarker)
             EXPECT_EQ(1920 * 1080, CountPixelsNear(&scene.window, &monitor, WindowMarker, 0))
-                << row.name << ": expected nothing drawn, got " << DescribeColor(SurfacePixel(&scene.window, 960, 540))
+                << row.name << ": expected nothing drawn, got " << DescribeColour(SurfacePixel(&scene.window, 960, 540))
                 << " at the centre";
         else
             EXPECT_EQ("", CheckPictureLayout(&scene.window, &second, &expectedPicture, row.expectedColour, Black,
@@ -197,7 +211,7 @@ struct SameRow
 // Monitor 33 has no cache entry and stretches from the decoded picture as the
 // drawing always did; monitor 1's first paint fills its entry and its second
 // draws from it. All three must leave the very same pixels.
-TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
+TEST_F(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
 {
     const SameRow rows[] = {
         {"enlarged and fitted", {0, 0, 1920, 1080}, 333, 251, 0, 1, -1, 1},
@@ -211,11 +225,9 @@ TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
     };
     for (const SameRow& row : rows)
     {
-        DrawingSurface drawn[3];
         const int monitors[3] = {33, 1, 1};
         for (int paint = 0; paint < 3; ++paint)
         {
-            PictureScene scene;
             ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, row.withBuffer ? 1920 : 0, 1080, BufferGarbage))
                 << row.name;
             Settings.ORG_SIZE = row.orgSize;
@@ -234,9 +246,9 @@ TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
                 if (row.withBuffer)
                     FillSurfaceRect(&scene.buffer, &all, BufferGarbage);
             }
-            int before = PictureCache.decodeCount;
+            int before = ::PictureCache.decodeCount;
             EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, monitors[paint], &row.rect, index)) << row.name;
-            int decodes = PictureCache.decodeCount - before;
+            int decodes = ::PictureCache.decodeCount - before;
             EXPECT_EQ(paint == 2 ? 0 : 1, decodes)
                 << row.name << ", paint " << paint << ": expected " << (paint == 2 ? 0 : 1) << " decodes, got "
                 << decodes;
@@ -270,7 +282,7 @@ TEST(PictureCache, CopyDrawsTheSamePixelsAsTheDecodedPicture)
 
 // Without the back buffer (it could not be made, or the area is larger than
 // it) the paints of a fade draw straight onto the window, from the copy too.
-TEST(PictureCache, FadeStraightOntoTheWindowDecodesOnce)
+TEST_F(PictureCache, FadeStraightOntoTheWindowDecodesOnce)
 {
     const struct
     {
@@ -284,7 +296,6 @@ TEST(PictureCache, FadeStraightOntoTheWindowDecodesOnce)
     const COLORREF Grey = RGB(200, 200, 200);
     for (const auto& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, Black, row.bufferWidth, row.bufferHeight, BufferGarbage)) << row.name;
         int index = AddScenePicture(&scene, "straight.bmp", 800, 600, Grey);
         ASSERT_EQ(0, index) << row.name;
@@ -316,9 +327,8 @@ TEST(PictureCache, FadeStraightOntoTheWindowDecodesOnce)
     }
 }
 
-TEST(PictureCache, ReleaseFreesEveryEntry)
+TEST_F(PictureCache, ReleaseFreesEveryEntry)
 {
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
     int index = AddScenePicture(&scene, "kept.png", 64, 48, Red);
     ASSERT_EQ(0, index);
@@ -326,27 +336,25 @@ TEST(PictureCache, ReleaseFreesEveryEntry)
     RECT right = MakeRect(960, 0, 1920, 1080);
     ASSERT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &left, index));
     ASSERT_EQ(1, DrawMonitorPicture(scene.window.dc, PictureCacheCapacity, &right, index));
-    EXPECT_TRUE(PictureCache.entries[0].dc != 0 && PictureCache.entries[PictureCacheCapacity - 1].dc != 0)
+    EXPECT_TRUE(::PictureCache.entries[0].dc != 0 && ::PictureCache.entries[PictureCacheCapacity - 1].dc != 0)
         << "the paints kept no copy";
     ReleasePictureCache();
     for (int k = 0; k < PictureCacheCapacity; ++k)
-        EXPECT_TRUE(PictureCache.entries[k].dc == 0 && PictureCache.entries[k].bitmap == 0 &&
-                    PictureCache.entries[k].path[0] == 0)
-            << "entry " << k << " still holds " << PictureCache.entries[k].path;
+        EXPECT_TRUE(::PictureCache.entries[k].dc == 0 && ::PictureCache.entries[k].bitmap == 0 &&
+                    ::PictureCache.entries[k].path[0] == 0)
+            << "entry " << k << " still holds " << ::PictureCache.entries[k].path;
     // With the copies gone the next paint decodes again.
-    int before = PictureCache.decodeCount;
+    int before = ::PictureCache.decodeCount;
     EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &left, index));
-    EXPECT_EQ(1, PictureCache.decodeCount - before);
+    EXPECT_EQ(1, ::PictureCache.decodeCount - before);
     ReleasePictureCache();
-    ClosePictureScene(&scene);
 }
 
 // A real run: the paints of the first fade and its settled paint draw from the
 // catalogue's trial decode, the next picture is decoded once, and the run's end
 // frees the copies.
-TEST(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
+TEST_F(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
 {
-    EngineRun run;
     ASSERT_TRUE(BeginEngineRun(&run));
     SetRunSetting(&run, "FADE_IN", 1);
     SetRunSetting(&run, "INTERVAL", 10);
@@ -377,9 +385,9 @@ TEST(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
         // A fade tick after the fade's end would count as a picture tick.
         while (row.ticks < 0 && EngineState.fadeTimerId != 0)
             HandleTimer(window, FadeTimer);
-        int before = PictureCache.decodeCount;
+        int before = ::PictureCache.decodeCount;
         ComposeFrame(window);
-        int decodes = PictureCache.decodeCount - before;
+        int decodes = ::PictureCache.decodeCount - before;
         EXPECT_EQ(row.expectedDecodes, decodes)
             << row.name << " (level " << EngineState.fadeLevel << "): expected " << row.expectedDecodes
             << " decodes, got " << decodes;
@@ -388,11 +396,11 @@ TEST(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
             EXPECT_EQ(1, EngineState.pictureIndex[0]) << "the settled paint did not move on";
         }
     }
-    EXPECT_TRUE(PictureCache.entries[0].dc != 0) << "the run kept no copy";
+    EXPECT_TRUE(::PictureCache.entries[0].dc != 0) << "the run kept no copy";
     EndEngineRun(&run);
     for (int k = 0; k < PictureCacheCapacity; ++k)
-        EXPECT_TRUE(PictureCache.entries[k].dc == 0 && PictureCache.entries[k].bitmap == 0)
-            << "entry " << k << " outlived the run: " << PictureCache.entries[k].path;
+        EXPECT_TRUE(::PictureCache.entries[k].dc == 0 && ::PictureCache.entries[k].bitmap == 0)
+            << "entry " << k << " outlived the run: " << ::PictureCache.entries[k].path;
 }
 
 } // namespace

@@ -27,7 +27,11 @@ struct LayoutRow
     RECT expectedPicture;
 };
 
-TEST(PictureDrawing, PlacesAndLetterboxesWithAndWithoutTheBackBuffer)
+class PictureDrawing : public PictureSceneTest
+{
+};
+
+TEST_F(PictureDrawing, PlacesAndLetterboxesWithAndWithoutTheBackBuffer)
 {
     const LayoutRow rows[] = {
         {"fit 800x600, buffer", {0, 0, 1920, 1080}, 800, 600, 0, 1, 1920, 1080, {240, 0, 1680, 1080}},
@@ -56,7 +60,6 @@ TEST(PictureDrawing, PlacesAndLetterboxesWithAndWithoutTheBackBuffer)
     };
     for (const LayoutRow& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, row.bufferWidth, row.bufferHeight, BufferGarbage))
             << row.name;
         Settings.ORG_SIZE = row.orgSize;
@@ -72,11 +75,10 @@ TEST(PictureDrawing, PlacesAndLetterboxesWithAndWithoutTheBackBuffer)
     }
 }
 
-TEST(PictureDrawing, SecondMonitorDoesNotShowTheFirstOnesPictureFromTheBuffer)
+TEST_F(PictureDrawing, SecondMonitorDoesNotShowTheFirstOnesPictureFromTheBuffer)
 {
     // Both monitors go through the one buffer; the second, not letterboxed,
     // overwrites all of its area.
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 960, 1080, BufferGarbage));
     int first = AddScenePicture(&scene, "first.bmp", 300, 600, Red);
     int second = AddScenePicture(&scene, "second.png", 96, 108, RGB(250, 250, 0));
@@ -88,12 +90,10 @@ TEST(PictureDrawing, SecondMonitorDoesNotShowTheFirstOnesPictureFromTheBuffer)
     RECT leftPicture = MakeRect(210, 0, 750, 1080);
     EXPECT_EQ("", CheckPictureLayout(&scene.window, &left, &leftPicture, Red, Black, RGB(250, 250, 0), 0));
     EXPECT_EQ(960 * 1080, CountPixelsNear(&scene.window, &right, RGB(250, 250, 0), 0));
-    ClosePictureScene(&scene);
 }
 
-TEST(PictureDrawing, KeepsThePictureOutOfTheCaptionBandAndClockBox)
+TEST_F(PictureDrawing, KeepsThePictureOutOfTheCaptionBandAndClockBox)
 {
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
     int index = AddScenePicture(&scene, "trip.bmp", 800, 600, Red);
     ASSERT_EQ(0, index);
@@ -134,10 +134,9 @@ TEST(PictureDrawing, KeepsThePictureOutOfTheCaptionBandAndClockBox)
     EngineState.clockFont = 0;
     DeleteObject(captionFont);
     DeleteObject(clockFont);
-    ClosePictureScene(&scene);
 }
 
-TEST(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
+TEST_F(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
 {
     const struct
     {
@@ -150,7 +149,6 @@ TEST(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
     };
     for (const auto& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
         int index = AddScenePicture(&scene, "big.bmp", 64, 48, Red);
         HFONT captionFont = CreateFontA(40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
@@ -178,7 +176,7 @@ TEST(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
     }
 }
 
-TEST(PictureDrawing, FileThatNoLongerLoadsIsNotShown)
+TEST_F(PictureDrawing, FileThatNoLongerLoadsIsNotShown)
 {
     const struct
     {
@@ -193,7 +191,6 @@ TEST(PictureDrawing, FileThatNoLongerLoadsIsNotShown)
     };
     for (const auto& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
         int index = AddScenePicture(&scene, "gone.bmp", 64, 48, Red);
         ASSERT_EQ(0, index);
@@ -221,9 +218,8 @@ TEST(PictureDrawing, FileThatNoLongerLoadsIsNotShown)
     }
 }
 
-TEST(PictureDrawing, LeavesTheWindowDCAsItFound)
+TEST_F(PictureDrawing, LeavesTheWindowDCAsItFound)
 {
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
     int index = AddScenePicture(&scene, "state.bmp", 800, 600, Red);
     HFONT captionFont = CreateFontA(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
@@ -258,14 +254,12 @@ TEST(PictureDrawing, LeavesTheWindowDCAsItFound)
     EngineState.clockFont = 0;
     DeleteObject(captionFont);
     DeleteObject(clockFont);
-    ClosePictureScene(&scene);
 }
 
-TEST(PictureDrawing, DrawsIntoARealWindowThroughItsOwnBackBuffer)
+TEST_F(PictureDrawing, DrawsIntoARealWindowThroughItsOwnBackBuffer)
 {
     HWND window = MakeDrawingWindow(0, 0, 1920, 1080);
     ASSERT_TRUE(window != 0);
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 0, 0, 0));
     int index = AddScenePicture(&scene, "real.png", 800, 600, Red);
     ASSERT_EQ(0, index);
@@ -297,7 +291,6 @@ TEST(PictureDrawing, DrawsIntoARealWindowThroughItsOwnBackBuffer)
     RECT picture = MakeRect(0, 180, 960, 900);
     EXPECT_EQ("", CheckPictureLayout(&scene.window, &monitor, &picture, Red, Black, WindowMarker, 0));
     DestroyDrawingWindow(window);
-    ClosePictureScene(&scene);
 }
 
 } // namespace

@@ -24,7 +24,11 @@ COLORREF BlendColour(COLORREF source, COLORREF destination, int alpha)
                Blend(GetBValue(source), GetBValue(destination), alpha));
 }
 
-TEST(PictureFade, BlendsThePictureWithTheLevelsAlpha)
+class PictureFade : public PictureSceneTest
+{
+};
+
+TEST_F(PictureFade, BlendsThePictureWithTheLevelsAlpha)
 {
     const COLORREF picture = RGB(250, 100, 0);
     const struct
@@ -35,7 +39,6 @@ TEST(PictureFade, BlendsThePictureWithTheLevelsAlpha)
     } rows[] = {{2, 5, 1}, {50, 127, 1}, {98, 249, 1}, {2, 5, 0}, {50, 127, 0}, {98, 249, 0}};
     for (const auto& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
         int index = AddScenePicture(&scene, "fade.bmp", 64, 48, picture);
         Settings.FADE_IN = 1;
@@ -47,17 +50,16 @@ TEST(PictureFade, BlendsThePictureWithTheLevelsAlpha)
         COLORREF expected = BlendColour(picture, Blue, row.alpha);
         int blended = CountPixelsNear(&scene.window, &monitor, expected, 1);
         EXPECT_EQ(1920 * 1080, blended) << "level " << row.level << (row.withBuffer ? " with" : " without")
-                                        << " buffer: expected " << DescribeColor(expected) << " everywhere, got "
-                                        << DescribeColor(SurfacePixel(&scene.window, 960, 540)) << " at the centre";
+                                        << " buffer: expected " << DescribeColour(expected) << " everywhere, got "
+                                        << DescribeColour(SurfacePixel(&scene.window, 960, 540)) << " at the centre";
         ClosePictureScene(&scene);
     }
 }
 
-TEST(PictureFade, SettledLevelCopiesOpaque)
+TEST_F(PictureFade, SettledLevelCopiesOpaque)
 {
     for (int level : {100, 102})
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, Blue, 1920, 1080, Garbage));
         int index = AddScenePicture(&scene, "opaque.bmp", 64, 48, RGB(250, 100, 0));
         Settings.FADE_IN = 1;
@@ -70,7 +72,7 @@ TEST(PictureFade, SettledLevelCopiesOpaque)
     }
 }
 
-TEST(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
+TEST_F(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
 {
     const COLORREF picture = RGB(200, 200, 200);
     const struct
@@ -89,7 +91,6 @@ TEST(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
     };
     for (const auto& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
         int index = AddScenePicture(&scene, "boxed.bmp", 800, 600, picture);
         Settings.FADE_IN = 1;
@@ -104,17 +105,17 @@ TEST(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
         int inPicture = CountPixelsNear(&scene.window, &placed, blended, 1);
         int inBorders = CountPixelsNear(&scene.window, &left, row.border, 1) +
                         CountPixelsNear(&scene.window, &right, row.border, 1);
-        EXPECT_EQ(1440 * 1080, inPicture) << row.name << ": expected the picture as " << DescribeColor(blended)
-                                          << ", got " << DescribeColor(SurfacePixel(&scene.window, 960, 540));
-        EXPECT_EQ(2 * 240 * 1080, inBorders) << row.name << ": expected the borders " << DescribeColor(row.border)
-                                             << ", got " << DescribeColor(SurfacePixel(&scene.window, 10, 540));
+        EXPECT_EQ(1440 * 1080, inPicture) << row.name << ": expected the picture as " << DescribeColour(blended)
+                                          << ", got " << DescribeColour(SurfacePixel(&scene.window, 960, 540));
+        EXPECT_EQ(2 * 240 * 1080, inBorders) << row.name << ": expected the borders " << DescribeColour(row.border)
+                                             << ", got " << DescribeColour(SurfacePixel(&scene.window, 10, 540));
         ClosePictureScene(&scene);
     }
 }
 
 // A fade whose timer was refused gets no step: the level stays where it was
 // set, and the picture is drawn at full strength instead of never being seen.
-TEST(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
+TEST_F(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
 {
     const COLORREF picture = RGB(200, 200, 200);
     const struct
@@ -130,7 +131,6 @@ TEST(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
     };
     for (const auto& row : rows)
     {
-        PictureScene scene;
         ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
         int index = AddScenePicture(&scene, "untimed.bmp", 800, 600, picture);
         Settings.FADE_IN = 1;
@@ -144,9 +144,8 @@ TEST(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
     }
 }
 
-TEST(PictureFade, StepsBuildUpOverWhatTheWindowShows)
+TEST_F(PictureFade, StepsBuildUpOverWhatTheWindowShows)
 {
-    PictureScene scene;
     ASSERT_TRUE(OpenPictureScene(&scene, Black, 1920, 1080, Garbage));
     int index = AddScenePicture(&scene, "steps.bmp", 64, 48, RGB(255, 255, 255));
     Settings.FADE_IN = 1;
@@ -162,7 +161,6 @@ TEST(PictureFade, StepsBuildUpOverWhatTheWindowShows)
         int got = GetRValue(SurfacePixel(&scene.window, 10, 10));
         EXPECT_NEAR(expected, got, 2) << "after level " << level << ": expected " << expected << ", got " << got;
     }
-    ClosePictureScene(&scene);
 }
 
 } // namespace

@@ -29,8 +29,8 @@ void ExpectPixels(HWND window, const char* what, const PixelRow* rows, int count
     {
         COLORREF pixel = ClientPixel(window, rows[r].x, rows[r].y);
         EXPECT_TRUE(ColoursNear(rows[r].expected, pixel, 3))
-            << what << " at (" << rows[r].x << ", " << rows[r].y << "): expected " << ColourText(rows[r].expected)
-            << ", got " << ColourText(pixel);
+            << what << " at (" << rows[r].x << ", " << rows[r].y << "): expected " << DescribeColour(rows[r].expected)
+            << ", got " << DescribeColour(pixel);
     }
 }
 
@@ -264,12 +264,12 @@ void ExpectMiniature(const MiniatureRow& row)
         RECT placed = {0, 0, 0, 0};
         ASSERT_TRUE(MonitorRectInWindow(k + 1, &placed));
         EXPECT_TRUE(EqualRect(&row.expectedRects[k], &placed))
-            << row.layout << ", monitor " << k + 1 << ": expected " << RectText(&row.expectedRects[k]) << ", got "
-            << RectText(&placed);
+            << row.layout << ", monitor " << k + 1 << ": expected " << DescribeRect(&row.expectedRects[k]) << ", got "
+            << DescribeRect(&placed);
         COLORREF expected = RunColours[row.expectedPictures[k]];
         COLORREF shown = ClientPixelAtCentre(window, &row.expectedRects[k]);
-        EXPECT_EQ(expected, shown) << row.layout << ", monitor " << k + 1 << ": expected " << ColourText(expected)
-                                   << ", got " << ColourText(shown);
+        EXPECT_EQ(expected, shown) << row.layout << ", monitor " << k + 1 << ": expected " << DescribeColour(expected)
+                                   << ", got " << DescribeColour(shown);
     }
     // Above the miniature, and below the shorter monitor: no monitor's.
     static const PixelRow outside[] = {{160, 20, Black}, {160, 220, Black}};
@@ -474,7 +474,7 @@ void ExpectClockMonitorRows(const char* layoutName, const ClockMonitorRow* rows,
             COLORREF expected = drawn ? Black : White;
             COLORREF pixel = ClientPixel(window, monitor.left + 1, monitor.top + 1);
             EXPECT_EQ(expected, pixel) << "CLOCK_MONITOR_NO " << row.clockMonitor << ", monitor " << k + 1
-                                       << ": expected " << ColourText(expected) << ", got " << ColourText(pixel);
+                                       << ": expected " << DescribeColour(expected) << ", got " << DescribeColour(pixel);
         }
         DestroyWindow(window);
         run.window = 0;
@@ -531,7 +531,7 @@ TEST(DualMonitorClock, CaptionGivesWayToTheClockOnTheLastMonitor)
             COLORREF expected = row.expectedDrawnOn == k + 1 ? White : Black;
             COLORREF pixel = ClientPixel(window, monitor.right - w + 1, monitor.bottom - 2);
             EXPECT_EQ(expected, pixel) << "CLOCK_MONITOR_NO " << row.clockMonitor << ", monitor " << k + 1
-                                       << ": expected " << ColourText(expected) << ", got " << ColourText(pixel);
+                                       << ": expected " << DescribeColour(expected) << ", got " << DescribeColour(pixel);
         }
         EndEngineRun(&run);
     }
@@ -576,8 +576,8 @@ TEST(DualMonitorPassOver, MonitorPassesOverByItsOwnStep)
             COLORREF expected = RunColours[row.expected[k]];
             COLORREF shown = ClientPixelAtCentre(window, &monitors[k]);
             EXPECT_EQ(expected, shown) << row.pictureCount << " pictures, monitor " << k + 1 << ": expected picture "
-                                       << row.expected[k] << " " << ColourText(expected) << ", got "
-                                       << ColourText(shown);
+                                       << row.expected[k] << " " << DescribeColour(expected) << ", got "
+                                       << DescribeColour(shown);
             EXPECT_EQ(row.expectedIndices[k], EngineState.pictureIndex[k])
                 << row.pictureCount << " pictures, monitor " << k + 1 << ": expected index "
                 << row.expectedIndices[k] << ", got " << EngineState.pictureIndex[k];

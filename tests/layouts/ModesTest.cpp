@@ -156,10 +156,10 @@ TEST(LeftMonitorModes, MonitorRectanglesInTheWindowStartAtItsOrigin)
         RECT placed = {0, 0, 0, 0};
         ASSERT_TRUE(MonitorRectInWindow(k + 1, &placed));
         EXPECT_TRUE(EqualRect(&expected[k], &placed)) << "monitor " << k + 1 << ": expected "
-                                                      << RectText(&expected[k]) << ", got " << RectText(&placed);
+                                                      << DescribeRect(&expected[k]) << ", got " << DescribeRect(&placed);
         EXPECT_TRUE(EqualRect(&layout->monitorRects[k], &MonitorTable.monitorRects[k]))
             << "monitor " << k + 1 << " in virtual-screen coordinates: expected "
-            << RectText(&layout->monitorRects[k]) << ", got " << RectText(&MonitorTable.monitorRects[k]);
+            << DescribeRect(&layout->monitorRects[k]) << ", got " << DescribeRect(&MonitorTable.monitorRects[k]);
     }
     EndEngineRun(&run);
 }

@@ -37,7 +37,7 @@ protected:
         EXPECT_EQ(40, picture->GetWidth());
         EXPECT_EQ(30, picture->GetHeight());
         COLORREF got = PicturePixel(picture, 39, 29);
-        EXPECT_EQ(RGB(0, 160, 80), got) << "expected RGB(0, 160, 80), got " << ColourName(got);
+        EXPECT_EQ(RGB(0, 160, 80), got) << "expected RGB(0, 160, 80), got " << DescribeColour(got);
     }
 
     // A path of exactly length characters naming a real copy of the good picture;
@@ -220,7 +220,7 @@ TEST_F(ImageServiceInputs, ManyPicturesLentAtOnceEachKeepTheirOwnDC)
                 EXPECT_NE(dcs[i], dcs[j]) << "pictures " << i << " and " << j << " share a DC";
             COLORREF got = GetPixel(dcs[i], 3, 3);
             EXPECT_EQ(Colours[i], got) << "round " << round << ", picture " << i << ": expected "
-                                       << ColourName(Colours[i]) << ", got " << ColourName(got);
+                                       << DescribeColour(Colours[i]) << ", got " << DescribeColour(got);
         }
         for (int i = 0; i < 6; ++i)
             pictures[i].ReleaseDC();

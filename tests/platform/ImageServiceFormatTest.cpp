@@ -84,9 +84,9 @@ TEST_F(ImageServiceFormats, EachFormatGivesItsSizeDepthAndColours)
             int y = point.y < 0 ? row.height + point.y : point.y;
             COLORREF expected = point.left ? LeftColour : RightColour;
             COLORREF got = PicturePixel(&picture, x, y);
-            EXPECT_TRUE(ColoursClose(expected, got, row.tolerance))
-                << "pixel (" << x << ", " << y << "): expected " << ColourName(expected) << ", got "
-                << ColourName(got);
+            EXPECT_TRUE(ColoursNear(expected, got, row.tolerance))
+                << "pixel (" << x << ", " << y << "): expected " << DescribeColour(expected) << ", got "
+                << DescribeColour(got);
         }
     }
 }
@@ -125,16 +125,16 @@ TEST_F(ImageServiceFormats, IndexedBitmapKeepsItsDepthAndPalette)
         for (int i = 0; i < row.paletteCount && i < (int)entries; ++i)
         {
             COLORREF got = RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
-            EXPECT_EQ(palette[i], got) << "colour table entry " << i << ": expected " << ColourName(palette[i])
-                                       << ", got " << ColourName(got);
+            EXPECT_EQ(palette[i], got) << "colour table entry " << i << ": expected " << DescribeColour(palette[i])
+                                       << ", got " << DescribeColour(got);
         }
         for (int y = 0; y < height; y += 3)
             for (int x = 0; x < width; x += 4)
             {
                 COLORREF expected = palette[indices[y * width + x]];
                 COLORREF got = GetPixel(dc, x, y);
-                EXPECT_EQ(expected, got) << "pixel (" << x << ", " << y << "): expected " << ColourName(expected)
-                                         << ", got " << ColourName(got);
+                EXPECT_EQ(expected, got) << "pixel (" << x << ", " << y << "): expected " << DescribeColour(expected)
+                                         << ", got " << DescribeColour(got);
             }
         picture.ReleaseDC();
     }
@@ -160,8 +160,8 @@ TEST_F(ImageServiceFormats, SixteenBitBitmapStaysSixteenBit)
         EXPECT_EQ(10, picture.GetHeight());
         COLORREF got = PicturePixel(&picture, 29, 9);
         // Five or six bits a channel: GDI widens them to eight by its own rule.
-        EXPECT_TRUE(ColoursClose(row.colour, got, 7))
-            << "expected " << ColourName(row.colour) << ", got " << ColourName(got);
+        EXPECT_TRUE(ColoursNear(row.colour, got, 7))
+            << "expected " << DescribeColour(row.colour) << ", got " << DescribeColour(got);
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(ImageServiceFormats, AlphaPngBecomesArgbWithItsStoredColour)
     EXPECT_EQ(32, picture.GetBPP());
     EXPECT_EQ(1, picture.HasAlphaChannel());
     COLORREF got = PicturePixel(&picture, 5, 5);
-    EXPECT_EQ(RGB(10, 200, 30), got) << "expected the stored colour, not premultiplied; got " << ColourName(got);
+    EXPECT_EQ(RGB(10, 200, 30), got) << "expected the stored colour, not premultiplied; got " << DescribeColour(got);
     DWORD stored = FirstStoredPixel(&picture);
     EXPECT_EQ(0x800AC81Eu, stored) << "expected ARGB 0x800AC81E, got 0x" << std::hex << stored;
 }
@@ -188,7 +188,7 @@ TEST_F(ImageServiceFormats, TwoFrameGifGivesItsFirstFrame)
     EXPECT_EQ(24, picture.GetWidth());
     EXPECT_EQ(16, picture.GetHeight());
     COLORREF got = PicturePixel(&picture, 12, 8);
-    EXPECT_EQ(RGB(255, 0, 0), got) << "expected the first frame's RGB(255, 0, 0), got " << ColourName(got);
+    EXPECT_EQ(RGB(255, 0, 0), got) << "expected the first frame's RGB(255, 0, 0), got " << DescribeColour(got);
 }
 
 TEST_F(ImageServiceFormats, JpegOrientationTagIsNotApplied)
@@ -204,7 +204,7 @@ TEST_F(ImageServiceFormats, JpegOrientationTagIsNotApplied)
         EXPECT_EQ(32, picture.GetHeight());
         COLORREF left = PicturePixel(&picture, 4, 4);
         COLORREF right = PicturePixel(&picture, 59, 27);
-        EXPECT_TRUE(ColoursClose(RGB(255, 0, 0), left, 12)) << "top left: expected red, got " << ColourName(left);
-        EXPECT_TRUE(ColoursClose(RGB(0, 0, 255), right, 12)) << "bottom right: expected blue, got " << ColourName(right);
+        EXPECT_TRUE(ColoursNear(RGB(255, 0, 0), left, 12)) << "top left: expected red, got " << DescribeColour(left);
+        EXPECT_TRUE(ColoursNear(RGB(0, 0, 255), right, 12)) << "bottom right: expected blue, got " << DescribeColour(right);
     }
 }

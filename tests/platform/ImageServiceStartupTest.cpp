@@ -67,8 +67,8 @@ TEST(ImageServiceStartup, LoadsWhateverTheThreadsComAndLeavesItAsFound)
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000)) << row.name;
         CloseHandle(thread);
         EXPECT_EQ(S_OK, run.loadResult) << row.name << ": Load expected S_OK, got 0x" << std::hex << run.loadResult;
-        EXPECT_TRUE(ColoursClose(RGB(0, 0, 255), run.pixel, 12))
-            << row.name << ": expected blue, got " << ColourName(run.pixel);
+        EXPECT_TRUE(ColoursNear(RGB(0, 0, 255), run.pixel, 12))
+            << row.name << ": expected blue, got " << DescribeColour(run.pixel);
         EXPECT_EQ(row.expectedAfter, run.comAfterDestruction)
             << row.name << ": COM afterwards expected 0x" << std::hex << row.expectedAfter << ", got 0x"
             << run.comAfterDestruction;

@@ -46,6 +46,7 @@ void ClosePictureScene(PictureScene* scene)
     FreeDrawingSurface(&scene->window);
     if (scene->folder[0])
         RemoveTestFolder(scene->folder);
+    scene->folder[0] = '\0';
 }
 
 int AddScenePicture(PictureScene* scene, const char* name, int width, int height, COLORREF colour)

@@ -2,6 +2,7 @@
 // Scenes for the picture-drawing tests: a memory "window" 1920 x 1080, an
 // optional back buffer lent to the engine, and solid-colour picture files in
 // a fresh folder listed directly in the Playlist.
+#include <gtest/gtest.h>
 #include "support/DrawingSurface.h"
 #include <string>
 
@@ -28,3 +29,15 @@ int AddScenePicture(PictureScene* scene, const char* name, int width, int height
 // "" when all holds, else what did not.
 std::string CheckPictureLayout(const DrawingSurface* surface, const RECT* area, const RECT* picture,
                                COLORREF pictureColour, COLORREF borderColour, COLORREF outsideColour, int tolerance);
+
+// A test fixture whose scene is closed after every test, also one an ASSERT cut short.
+class PictureSceneTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        ClosePictureScene(&scene);
+    }
+
+    PictureScene scene = {};
+};

@@ -127,36 +127,6 @@ RECT BoundsOfPixels(const DrawingSurface* surface, const RECT* rect, COLORREF co
     return BoundsWhere(surface, rect, color, 1);
 }
 
-std::string DescribeColor(COLORREF color)
-{
-    char text[64];
-    snprintf(text, sizeof(text), "RGB(%d,%d,%d)", GetRValue(color), GetGValue(color), GetBValue(color));
-    return text;
-}
-
-std::string DescribeRect(const RECT* rect)
-{
-    char text[96];
-    snprintf(text, sizeof(text), "(%ld,%ld,%ld,%ld)", (long)rect->left, (long)rect->top, (long)rect->right,
-             (long)rect->bottom);
-    return text;
-}
-
-RECT MakeRect(int left, int top, int right, int bottom)
-{
-    RECT rect;
-    rect.left = left;
-    rect.top = top;
-    rect.right = right;
-    rect.bottom = bottom;
-    return rect;
-}
-
-int SameRect(const RECT* a, const RECT* b)
-{
-    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
 HFONT MakeClockExampleFont()
 {
     return CreateFontA(16, 3, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -215,7 +185,7 @@ std::string CompareDCAttributes(const DCAttributes* before, const DCAttributes* 
     if (before->pen != after->pen)
         differences += "pen ";
     if (before->textColor != after->textColor)
-        differences += "text colour " + DescribeColor(before->textColor) + " -> " + DescribeColor(after->textColor) + " ";
+        differences += "text colour " + DescribeColour(before->textColor) + " -> " + DescribeColour(after->textColor) + " ";
     if (before->backgroundColor != after->backgroundColor)
         differences += "background colour ";
     if (before->backgroundMode != after->backgroundMode)

@@ -1,6 +1,7 @@
 #pragma once
 // Surfaces that drawing tests draw into and read back: memory DCs over 32-bit
 // DIB sections, and real top-level windows whose client area is copied out.
+#include "support/ColoursAndRects.h"
 #include <windows.h>
 #include <string>
 
@@ -29,10 +30,6 @@ RECT BoundsOfPixelsOtherThan(const DrawingSurface* surface, const RECT* rect, CO
 // The smallest rectangle holding every pixel of rect that is color.
 RECT BoundsOfPixels(const DrawingSurface* surface, const RECT* rect, COLORREF color);
 
-std::string DescribeColor(COLORREF color);
-std::string DescribeRect(const RECT* rect);
-RECT MakeRect(int left, int top, int right, int bottom);
-int SameRect(const RECT* a, const RECT* b);
 
 // A clock font for the worked example: DejaVu Sans Condensed 16 high and 3
 // wide, in which "88:88:88" measures 60 x 16 on a DC whose character extra is

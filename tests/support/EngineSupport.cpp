@@ -201,29 +201,3 @@ COLORREF ClientPixelAtCentre(HWND window, const RECT* rect)
 {
     return ClientPixel(window, rect->left + (rect->right - rect->left) / 2, rect->top + (rect->bottom - rect->top) / 2);
 }
-
-int ColoursNear(COLORREF a, COLORREF b, int tolerance)
-{
-    if (a == CLR_INVALID || b == CLR_INVALID)
-        return a == b;
-    return abs((int)GetRValue(a) - (int)GetRValue(b)) <= tolerance &&
-           abs((int)GetGValue(a) - (int)GetGValue(b)) <= tolerance &&
-           abs((int)GetBValue(a) - (int)GetBValue(b)) <= tolerance;
-}
-
-std::string ColourText(COLORREF colour)
-{
-    if (colour == CLR_INVALID)
-        return "CLR_INVALID";
-    char text[32];
-    snprintf(text, sizeof(text), "RGB(%d, %d, %d)", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    return text;
-}
-
-std::string RectText(const RECT* rect)
-{
-    char text[64];
-    snprintf(text, sizeof(text), "(%ld, %ld, %ld, %ld)", (long)rect->left, (long)rect->top, (long)rect->right,
-             (long)rect->bottom);
-    return text;
-}

@@ -3,6 +3,8 @@
 // a fresh folder, the real saver window started from them, and frames and
 // timer ticks only when the test asks (nothing pumps its messages), so every
 // paint and every index step is the test's own.
+#include <gtest/gtest.h>
+#include "support/ColoursAndRects.h"
 #include <windows.h>
 #include <string>
 
@@ -63,11 +65,18 @@ COLORREF ClientPixel(HWND window, int x, int y);
 // The pixel at the centre of rect in the window's client coordinates.
 COLORREF ClientPixelAtCentre(HWND window, const RECT* rect);
 
-// 1 when every channel of a and b differs by at most tolerance.
-int ColoursNear(COLORREF a, COLORREF b, int tolerance);
-
-std::string ColourText(COLORREF colour);
-std::string RectText(const RECT* rect);
 
 // Colours that the pictures of a run are told apart by.
 extern const COLORREF RunColours[EngineRunPictureCapacity];
+
+// A test fixture whose run is ended after every test, also one an ASSERT cut short.
+class EngineRunTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        EndEngineRun(&run);
+    }
+
+    EngineRun run = {};
+};

@@ -12,23 +12,6 @@ COLORREF PicturePixel(ImageService* picture, int x, int y)
     return colour;
 }
 
-int ColoursClose(COLORREF a, COLORREF b, int tolerance)
-{
-    if (a == CLR_INVALID || b == CLR_INVALID)
-        return a == b;
-    return abs(GetRValue(a) - GetRValue(b)) <= tolerance && abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-           abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-std::string ColourName(COLORREF colour)
-{
-    if (colour == CLR_INVALID)
-        return "CLR_INVALID";
-    char text[32];
-    snprintf(text, sizeof(text), "RGB(%d, %d, %d)", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    return text;
-}
-
 std::string PicturePath(const char* folder, const char* name)
 {
     return std::string(folder) + "\\" + name;

@@ -4,9 +4,9 @@
 #include "settings/Settings.h"
 #include <stdio.h>
 
-static HMODULE usedModule;          // the copy of Slidora.scr that is hMainInstance now
-static HINSTANCE instanceBeforeUse; // hMainInstance before UseSettingsModule
-static LONGLONG settingsRewrites;   // moves each written file's time on, see WriteSettingsText
+static HMODULE UsedModule;          // the copy of Slidora.scr that is hMainInstance now
+static HINSTANCE InstanceBeforeUse; // hMainInstance before UseSettingsModule
+static LONGLONG SettingsRewrites;   // moves each written file's time on, see WriteSettingsText
 
 int UseSettingsModule(const char* folder, const char* baseName)
 {
@@ -30,25 +30,25 @@ int UseSettingsModuleAt(const char* modulePath)
     HMODULE module = LoadLibraryExA(modulePath, NULL, DONT_RESOLVE_DLL_REFERENCES);
     if (!module)
         return 0;
-    usedModule = module;
-    instanceBeforeUse = hMainInstance;
+    UsedModule = module;
+    InstanceBeforeUse = hMainInstance;
     hMainInstance = (HINSTANCE)module;
     return 1;
 }
 
 void ReleaseSettingsModule()
 {
-    if (!usedModule)
+    if (!UsedModule)
         return;
-    hMainInstance = instanceBeforeUse;
-    FreeLibrary(usedModule);
-    usedModule = NULL;
-    instanceBeforeUse = NULL;
+    hMainInstance = InstanceBeforeUse;
+    FreeLibrary(UsedModule);
+    UsedModule = NULL;
+    InstanceBeforeUse = NULL;
 }
 
 HMODULE SettingsModule()
 {
-    return usedModule;
+    return UsedModule;
 }
 
 void SettingsFileOf(char* buffer, int bufferSize, const char* folder, const char* baseName)
@@ -63,13 +63,13 @@ int WriteSettingsText(const char* path, const char* text)
     // The private-profile functions keep a file cached until its write time
     // changes (Wine compares nothing else); two rewrites within one tick of the
     // file system's clock would look alike, so every rewrite moves the time on.
-    ++settingsRewrites;
+    ++SettingsRewrites;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     ULARGE_INTEGER time;
     time.LowPart = now.dwLowDateTime;
     time.HighPart = now.dwHighDateTime;
-    time.QuadPart += (ULONGLONG)settingsRewrites * 10000000ULL; // a second further each time
+    time.QuadPart += (ULONGLONG)SettingsRewrites * 10000000ULL; // a second further each time
     FILETIME stamp;
     stamp.dwLowDateTime = time.LowPart;
     stamp.dwHighDateTime = time.HighPart;
