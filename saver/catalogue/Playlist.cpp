@@ -204,6 +204,28 @@ int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recur
     return fill.added;
 }
 
+int SplitFolderPattern(const char* path, char* folder, int folderSize, char* pattern, int patternSize)
+{
+    char full[PathBufferSize];
+    char* filePart = NULL;
+    DWORD length = GetFullPathNameA(path, sizeof(full), full, &filePart);
+    if (length == 0 || length >= sizeof(full) || filePart == NULL || filePart == full || filePart[-1] != '\\' ||
+        strpbrk(filePart, "*?") == NULL)
+        return 0;
+    if ((int)strlen(filePart) >= patternSize)
+        return 0;
+    strcpy(pattern, filePart);
+    // C:\*.jpg leaves the folder C:, which the scan joins back into C:\*.jpg.
+    filePart[-1] = '\0';
+    if ((int)strlen(full) >= folderSize)
+    {
+        pattern[0] = '\0';
+        return 0;
+    }
+    strcpy(folder, full);
+    return 1;
+}
+
 int WalkSources(const PictureSourceListRecord* sources, CandidateVisitorRecord* visitor)
 {
     int sourceCount = sources->count;
@@ -221,23 +243,8 @@ int WalkSources(const PictureSourceListRecord* sources, CandidateVisitorRecord* 
         pattern[0] = '\0';
 
         if (GetFileAttributesA(workingPath) == INVALID_FILE_ATTRIBUTES)
-        {
-            char fullPath[PathBufferSize];
-            char* filePart = NULL;
-            DWORD length = GetFullPathNameA(workingPath, PathBufferSize, fullPath, &filePart);
-            if (length > 0 && length < PathBufferSize && filePart != NULL)
-            {
-                strcpy(pattern, filePart);
-                if (strpbrk(filePart, "*?") != NULL)
-                {
-                    // A folder with a pattern: C:\*.jpg leaves the folder C:,
-                    // which the scan joins back into C:\*.jpg.
-                    if (filePart > fullPath && filePart[-1] == '\\')
-                        filePart[-1] = '\0';
-                    strcpy(workingPath, fullPath);
-                }
-            }
-        }
+            SplitFolderPattern(workingPath, workingPath, sizeof(workingPath), pattern,
+                               sizeof(pattern));
 
         if (GetFileAttributesA(workingPath) & FILE_ATTRIBUTE_DIRECTORY)
         {

@@ -30,6 +30,13 @@ enum
 
 extern const PictureExtension PictureExtensionTable[PictureExtensionCount];
 
+// Splits a path whose last part is a wildcard pattern into the full path of
+// its folder and the pattern: "D:\Photos\*.jpg" gives "D:\Photos" and "*.jpg",
+// "C:\*.jpg" gives "C:" and "*.jpg". Returns 1 when it did; 0 leaves both buffers
+// as they were (no pattern, or a path that does not fit). What the folder then
+// stands for is the caller's rule.
+int SplitFolderPattern(const char* path, char* folder, int folderSize, char* pattern, int patternSize);
+
 // Fills Playlist from PictureSourceList; returns and stores the count.
 int BuildPlaylist();
 

@@ -1,5 +1,6 @@
 #pragma once
-// The configuration dialogs: settings (3001), edit entry (3002), folder condition (3003).
+// The configuration dialogs: settings (IDD_SETTINGS), edit entry (IDD_EDIT_ENTRY), folder
+// condition (IDD_FOLDER_CONDITION).
 #include <windows.h>
 
 extern char EditEntryText[260]; // carries a source entry into the edit-entry dialog and back
@@ -8,7 +9,7 @@ INT_PTR CALLBACK EditEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, L
 INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM lParam, LPARAM lpData);
 
-// Source list editing on the settings dialog's list box 4002; each returns 1 when it changed the list.
+// Source list editing on the settings dialog's list box IDC_SOURCE_LIST; each returns 1 when it changed the list.
 int InsertFileEntry(HWND list, int index, const char* path, int replace);
 int InsertFolderEntry(HWND list, int index, const char* folder, const char* pattern, int replace);
 int InsertTypedEntry(HWND list, int index, const char* text, int replace);
@@ -32,7 +33,7 @@ enum PickerResult
 
 // The pickers shared by the settings dialog's actions and the edit-entry dialog.
 // The open dialog for pictures, with the file type list, FILE_FILTER_INDEX,
-// DEFAULT_DIR and the title string 1002; flags as given. The chosen name or names
+// DEFAULT_DIR and the title string IDS_SELECT_IMAGE_FILE; flags as given. The chosen name or names
 // are left in files (fileCapacity characters) and the chosen filter in filterIndex.
 // Names the ANSI code page cannot spell come as their short forms; a name
 // without one is left out. Returns a PickerResult.
@@ -42,7 +43,7 @@ int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags
 void InsertChosenFiles(HWND list, int index, const char* chosen);
 // DEFAULT_DIR becomes the folder of one chosen file, with a trailing backslash.
 void KeepFolderOfFile(const char* path);
-// The folder browser opened at DEFAULT_DIR with the title string 1003; the chosen
-// folder goes into path (260 characters), as its short form when the ANSI code
+// The folder browser opened at DEFAULT_DIR with the title string IDS_SELECT_IMAGE_FOLDER; the
+// chosen folder goes into path (260 characters), as its short form when the ANSI code
 // page cannot spell it. Returns 1 when it gave a file system folder with an ANSI form.
 int BrowsePictureFolder(HWND owner, char* path);

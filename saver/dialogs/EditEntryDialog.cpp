@@ -1,6 +1,6 @@
-// The edit-entry dialog (3002): one source entry as text, with a file and a
+// The edit-entry dialog (IDD_EDIT_ENTRY): one source entry as text, with a file and a
 // folder picker. The text comes in and goes out through EditEntryText; the
-// dialog ends with 1 (Add), 4009 (Update) or 2 (Cancel).
+// dialog ends with IDOK (Add), IDC_UPDATE (Update) or IDCANCEL (Cancel).
 #include <windows.h>
 #include <commdlg.h>
 #include <string.h>

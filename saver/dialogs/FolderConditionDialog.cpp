@@ -1,4 +1,4 @@
-// The folder condition dialog (3003): the size and type conditions that pictures
+// The folder condition dialog (IDD_FOLDER_CONDITION): the size and type conditions that pictures
 // found in folders must pass. It changes Settings in memory only.
 #include <windows.h>
 #include <commctrl.h>
@@ -20,7 +20,7 @@ enum
     ConditionCount = 3
 };
 
-// The type boxes in PictureType order (the icon box is 4037, not 4035).
+// The type boxes in PictureType order; their ids do not follow it (IDC_TYPE_ICON is not IDC_TYPE_TIFF + 1).
 static const int TypeBoxIds[PictureTypeCount] =
 {
     IDC_TYPE_JPEG, IDC_TYPE_BMP, IDC_TYPE_GIF, IDC_TYPE_PNG, IDC_TYPE_TIFF, IDC_TYPE_ICON

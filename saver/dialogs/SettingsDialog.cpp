@@ -1,4 +1,4 @@
-// The settings dialog (3001): the whole of configuration mode. It works directly
+// The settings dialog (IDD_SETTINGS): the whole of configuration mode. It works directly
 // on Settings and PictureSourceList; its list box is the working copy of the list.
 #include <windows.h>
 #include <commctrl.h>
@@ -7,7 +7,6 @@
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
-#include "engine/Engine.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/resource.h"
 
@@ -39,7 +38,7 @@ static const CheckBoxSetting CheckBoxSettings[] =
     { IDC_SHOW_FILE_EXT, &Settings.SHOW_FILE_EXT },
 };
 
-// The corner names in OverlayCorner order; 1007 sits between them in the table and is no corner.
+// The corner names in OverlayCorner order; IDS_PRODUCT_NAME sits among their ids and is no corner.
 static const int CornerNameIds[] = { IDS_TOP_LEFT, IDS_TOP_RIGHT, IDS_BOTTOM_LEFT, IDS_BOTTOM_RIGHT };
 
 // The module the dialog's template came from. Strings and the nested templates are
@@ -112,14 +111,20 @@ static void EnableCaptionOptions(HWND dialog, int enable)
     EnableWindow(GetDlgItem(dialog, IDC_CAPTION_FONT), flag);
 }
 
+// SM_CMONITORS counts the same display monitors that the saver enumerates for its monitor table.
+static int DisplayMonitorCount()
+{
+    int count = GetSystemMetrics(SM_CMONITORS);
+    return count > 0 ? count : 1;
+}
+
 static void OnInitDialog(HWND dialog)
 {
-    RefreshMonitorTable(GetDesktopWindow());
     LoadSettings();
 
     SetDlgItemInt(dialog, IDC_INTERVAL, (UINT)Settings.INTERVAL, FALSE);
     SendDlgItemMessageA(dialog, IDC_INTERVAL_SPIN, UDM_SETRANGE, 0, MAKELPARAM(IntervalMaximum, IntervalMinimum));
-    SendDlgItemMessageA(dialog, IDC_CLOCK_MONITOR_SPIN, UDM_SETRANGE, 0, MAKELPARAM(MonitorTable.monitorCount, 0));
+    SendDlgItemMessageA(dialog, IDC_CLOCK_MONITOR_SPIN, UDM_SETRANGE, 0, MAKELPARAM(DisplayMonitorCount(), 0));
 
     for (int i = 0; i < (int)(sizeof(CheckBoxSettings) / sizeof(CheckBoxSettings[0])); i++)
         SendDlgItemMessageA(dialog, CheckBoxSettings[i].controlId, BM_SETCHECK, (WPARAM)*CheckBoxSettings[i].setting, 0);
@@ -188,7 +193,7 @@ static void OnAccept(HWND dialog)
     Settings.SHOW_CLOCK = IsChecked(dialog, IDC_SHOW_CLOCK);
 
     UINT monitor = ReadFieldNumber(dialog, IDC_CLOCK_MONITOR, &read);
-    UINT monitorCount = (UINT)MonitorTable.monitorCount;
+    UINT monitorCount = (UINT)DisplayMonitorCount();
     if (!read || monitor > monitorCount)
     {
         SetDlgItemInt(dialog, IDC_CLOCK_MONITOR, read ? monitorCount : (UINT)Settings.CLOCK_MONITOR_NO, FALSE);

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "platform/ImageService.h"
+#include "catalogue/Playlist.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 
@@ -83,18 +84,7 @@ int InsertTypedEntry(HWND list, int index, const char* text, int replace)
     strncpy_s(candidate, sizeof(candidate), text, _TRUNCATE);
 
     if (GetFileAttributesA(candidate) == INVALID_FILE_ATTRIBUTES)
-    {
-        char full[PathBufferSize] = "";
-        char* filePart = NULL;
-        DWORD length = GetFullPathNameA(candidate, sizeof(full), full, &filePart);
-        if (length > 0 && length < sizeof(full) && filePart != NULL && filePart > full &&
-            strpbrk(filePart, "*?") != NULL)
-        {
-            strcpy_s(pattern, sizeof(pattern), filePart);
-            filePart[-1] = '\0';
-            strcpy_s(candidate, sizeof(candidate), full);
-        }
-    }
+        SplitFolderPattern(candidate, candidate, sizeof(candidate), pattern, sizeof(pattern));
 
     DWORD attributes = GetFileAttributesA(candidate);
     if (pattern[0] == '\0' && (IsExistingFile(attributes) || IsExistingFolder(attributes)))

@@ -4,6 +4,7 @@
 #include "engine/ComposeBackBuffer.h"
 #include "engine/PictureCache.h"
 #include "catalogue/Playlist.h"
+#include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 
 static int IsSettledFrame()
@@ -90,7 +91,7 @@ static void LargestClientRect(int* width, int* height)
 // belongs to none of them; it stays black.
 static void BlackenOutsideMonitors(HWND window, HDC dc)
 {
-    if (!(GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+    if (!IsPreviewWindow(window))
         return;
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);

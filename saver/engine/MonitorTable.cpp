@@ -1,5 +1,6 @@
 // The monitors as the system reports them, and where the saver window shows them.
 #include "engine/Engine.h"
+#include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 
 MonitorTableRecord MonitorTable;
@@ -104,7 +105,7 @@ void RefreshMonitorTable(HWND window)
         MonitorTable.monitorCount = 1;
         return;
     }
-    if (GetWindowLongA(window, GWL_STYLE) & WS_CHILD)
+    if (IsPreviewWindow(window))
     {
         if (Settings.SEPARATE_MONITOR)
             PlaceMonitorsInMiniature(window);

@@ -6,30 +6,27 @@ static int IsTopCorner(int corner)
     return corner == CornerTopLeft || corner == CornerTopRight;
 }
 
+// A box in a top corner pushes the area's top down to its bottom; one in a
+// bottom corner pulls the area's bottom up to its top.
+static void TakeBoxOff(RECT* area, const RECT* box, int corner)
+{
+    if (IsTopCorner(corner))
+    {
+        if (box->bottom > area->top)
+            area->top = box->bottom;
+    }
+    else if (box->top < area->bottom)
+        area->bottom = box->top;
+}
+
 RECT PictureAreaRect(const RECT* rect, const RECT* band, int captionCorner,
                      const RECT* clockBox, int clockCorner)
 {
     RECT area = *rect;
     if (band)
-    {
-        if (IsTopCorner(captionCorner))
-        {
-            if (band->bottom > area.top)
-                area.top = band->bottom;
-        }
-        else if (band->top < area.bottom)
-            area.bottom = band->top;
-    }
+        TakeBoxOff(&area, band, captionCorner);
     if (clockBox)
-    {
-        if (IsTopCorner(clockCorner))
-        {
-            if (clockBox->bottom > area.top)
-                area.top = clockBox->bottom;
-        }
-        else if (clockBox->top < area.bottom)
-            area.bottom = clockBox->top;
-    }
+        TakeBoxOff(&area, clockBox, clockCorner);
     return area;
 }
 

@@ -57,7 +57,7 @@ int RunConfiguration(HINSTANCE instance, const ScreenSaverCommand* command)
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS | ICC_TAB_CLASSES | ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
-    // RegisterDialogClasses shows the settings dialog itself; template 2003 does not exist,
+    // RegisterDialogClasses shows the settings dialog itself; no template has ConfigureDialogId,
     // so the dialog box call fails at once and shows nothing.
     if (RegisterDialogClasses(instance))
         DialogBoxParamA(instance, MAKEINTRESOURCEA(ConfigureDialogId), ConfigurationOwner(command),

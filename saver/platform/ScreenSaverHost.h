@@ -40,6 +40,9 @@ int ParseScreenSaverCommandLine(const char* commandLine, ScreenSaverCommand* com
 // Registers the window class on first use; sets hMainInstance and fChildPreview.
 HWND CreateScreenSaverWindow(HINSTANCE instance, HWND parent);
 
+// 1 when window is a saver window made as a preview inside a parent.
+int IsPreviewWindow(HWND window);
+
 // The full-screen saver window of any process ("WindowsScreenSaverClass",
 // "Screen Saver"); NULL when none exists.
 HWND FindScreenSaverWindow();

@@ -16,17 +16,12 @@ const int ClassIconId = 100; // asked for as the host always has; the file has n
 const int MouseMoveThreshold = 4;
 
 // What the host keeps about the running saver window.
-struct ScreenSaverHostState
+struct HostStateRecord
 {
     POINT recordedCursor; // screen position a mouse move is measured from
 };
 
-ScreenSaverHostState HostState;
-
-int IsPreviewWindow(HWND window)
-{
-    return (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) != 0;
-}
+HostStateRecord HostState;
 
 void CloseScreenSaverWindow(HWND window)
 {
@@ -132,6 +127,11 @@ int RegisterScreenSaverClass(HINSTANCE instance)
 }
 
 } // namespace
+
+int IsPreviewWindow(HWND window)
+{
+    return (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) != 0;
+}
 
 HWND CreateScreenSaverWindow(HINSTANCE instance, HWND parent)
 {

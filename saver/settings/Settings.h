@@ -1,7 +1,7 @@
 #pragma once
 // The one record of every user setting, and the user's list of picture sources.
 // Both are program-wide, one copy per process; every subsystem reads and writes
-// the fields directly. Fields keep the names of their keys in the settings file.
+// the fields directly.
 #include <windows.h>
 #include <stdint.h>
 
@@ -41,6 +41,10 @@ enum PictureType
     PictureTypeCount = 6
 };
 
+// Every setting but the source list. Unlike every other name in the program,
+// a field keeps the name of its key in the settings file, spelling included
+// (ORG_SIZE_RETIO), so that code and file read alike; only the two font
+// descriptions, each spread over six keys, are named for what they hold.
 struct SettingsRecord
 {
     int32_t FONTSIZE;               // height of the date-and-time text when no picture can be shown

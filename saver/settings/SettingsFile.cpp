@@ -70,10 +70,10 @@ static int KeyIsInFile(const char* key, const char* path)
 
 // Every entry in order, and every key past the count deleted, so the file
 // never keeps a stale entry. Deleting is asked only for keys the file holds:
-// each profile write rewrites the whole file, and a thousand needless ones
-// made every end of a run take seconds. Each key is asked for by name: a
-// listing of the section's key names ends early under Wine at a line that
-// holds no "=", and the keys after it were kept.
+// each profile write rewrites the whole file, so a delete for every absent key
+// would mean up to a thousand rewrites at every save. Each key is asked for by
+// name: a listing of the section's key names ends early under Wine at a line
+// that holds no "=", and the keys after it were kept.
 static int WriteSourceList(const char* path)
 {
     int allWritten = 1;

@@ -225,7 +225,7 @@ TEST_F(CatalogueTest, TwoThousandPicturesFillThePlaylistWithTheFirst1024)
     {
         char name[32];
         snprintf(name, sizeof(name), "\\p%04d.bmp", (i * 7919) % 2000); // not made in name order
-        // Links to one picture: 2000 copies of its bytes took longer than a test may on two busy cores.
+        // Links to one picture: writing its bytes 2000 times takes longer than a test may on two busy cores.
         ASSERT_TRUE(CreateHardLinkA((many + name).c_str(), one.c_str(), NULL)) << name;
     }
     MakeFolder("later");

@@ -119,7 +119,7 @@ static const ControlRow EditEntryControls[] =
     { 4008, KIND_PUSH, "Folder...", "フォルダ...", { 393, 19, 39, 14 }, { 382, 19, 51, 14 }, 0 },
 };
 
-// 4018 and 4038 are painted over their frames' edges only with WS_EX_TRANSPARENT,
+// IDC_SIZE_ENABLE and IDC_TYPE_ENABLE are painted over their frames' edges only with WS_EX_TRANSPARENT,
 // as the caption checks of the settings dialog.
 static const ControlRow ConditionControls[] =
 {

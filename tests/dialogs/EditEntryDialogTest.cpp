@@ -1,4 +1,4 @@
-// Edit and the edit-entry dialog (3002): Add, Update, Cancel, Enter, empty text,
+// Edit and the edit-entry dialog (IDD_EDIT_ENTRY): Add, Update, Cancel, Enter, empty text,
 // and its file and folder pickers.
 #include "SourceListFixture.h"
 #include "settings/Settings.h"

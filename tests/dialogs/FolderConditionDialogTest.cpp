@@ -1,4 +1,4 @@
-// The folder condition dialog (3003) from the real template with the real
+// The folder condition dialog (IDD_FOLDER_CONDITION) from the real template with the real
 // procedure: what it shows, what OK takes or refuses, and that Cancel stores nothing.
 #include "SettingsDialogFixture.h"
 #include <commctrl.h>

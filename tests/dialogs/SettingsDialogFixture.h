@@ -1,7 +1,7 @@
 #pragma once
 // Each test: a private folder with a copy of Slidora.scr as the host's instance,
 // so the settings dialog reads and writes its own Slidora.ini and is built from
-// the real template 3001 of that copy.
+// the real template IDD_SETTINGS of that copy.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
@@ -22,7 +22,7 @@ public:
     int FileNumber(const char* key);
     std::string FileContent();
 
-    // Shows template 3001 modally, unowned, with the real procedure, and runs the steps.
+    // Shows template IDD_SETTINGS modally, unowned, with the real procedure, and runs the steps.
     DialogRun RunSettingsDialog(const std::vector<DialogStep>& steps);
 
     char folder[MAX_PATH];

@@ -6,7 +6,7 @@
 #include <vector>
 #include "support/SourcesSupport.h"
 
-extern const char* const OpenDialogTitle;   // string 1002 in English
+extern const char* const OpenDialogTitle;   // string IDS_SELECT_IMAGE_FILE in English
 
 class SourceListTest : public SettingsDialogTest
 {
