@@ -14,6 +14,7 @@
 #include "catalogue/Playlist.h"
 #include "engine/Engine.h"
 #include "platform/ScreenSaverHost.h"
+#include "settings/SettingsFile.h"
 
 enum
 {
@@ -198,7 +199,12 @@ static HMODULE PrepareRun(char* runFolder, int runFolderSize, const char* pictur
     }
     HMODULE module = LoadLibraryExA(target, NULL, DONT_RESOLVE_DLL_REFERENCES);
     if (module)
+    {
         hMainInstance = (HINSTANCE)module;
+        char modulePath[1024];
+        DWORD length = GetModuleFileNameA(module, modulePath, sizeof(modulePath));
+        SetSettingsModulePath(length > 0 && length < sizeof(modulePath) ? modulePath : NULL);
+    }
     return module;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// The settings file: an INI file named after the screen saver file (the host's
-// hMainInstance, or the running program when that is not set), in its folder.
+// The settings file: an INI file named after the screen saver file, in its folder.
+
+// Names the screen saver file (as GetModuleFileNameA gives it); NULL, or never
+// called: the running program.
+void SetSettingsModulePath(const char* modulePath);
+
 
 // Each returns the length of what it wrote, 0 when the path cannot be formed.
 int ModuleFolder(char* buffer, int bufferSize);

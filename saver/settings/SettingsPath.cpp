@@ -1,7 +1,6 @@
 // Where the settings file lies: beside the screen saver file, named after it.
 #include "settings/SettingsFile.h"
 #include "settings/Settings.h"
-#include "platform/ScreenSaverHost.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -10,19 +9,41 @@ enum
     ModulePathBufferSize = 1024 // room to tell a path that is too long from one that fits
 };
 
+// The screen saver file as the host named it; empty: the running program.
+static char SettingsModulePath[ModulePathBufferSize];
+static int SettingsModulePathTooLong; // 1 when the name given did not fit, so no path can be formed
+
+void SetSettingsModulePath(const char* modulePath)
+{
+    SettingsModulePath[0] = '\0';
+    SettingsModulePathTooLong = 0;
+    if (modulePath == NULL)
+        return;
+    if (strlen(modulePath) >= sizeof(SettingsModulePath))
+        SettingsModulePathTooLong = 1;
+    else
+        strcpy(SettingsModulePath, modulePath);
+}
+
 // The full, long form of the screen saver file's path. Windows may start the
 // saver by its 8.3 short path; the long form gives every way of starting the
 // same file the same settings file.
 static int ModuleLongPath(char* path, int pathSize)
 {
-    HMODULE module = hMainInstance ? (HMODULE)hMainInstance : GetModuleHandleA(NULL);
     char started[ModulePathBufferSize];
-    DWORD length = GetModuleFileNameA(module, started, sizeof(started));
-    if (length == 0 || length >= sizeof(started))
+    if (SettingsModulePathTooLong)
         return 0;
+    if (SettingsModulePath[0] != '\0')
+        strcpy(started, SettingsModulePath);
+    else
+    {
+        DWORD length = GetModuleFileNameA(NULL, started, sizeof(started));
+        if (length == 0 || length >= sizeof(started))
+            return 0;
+    }
     char full[ModulePathBufferSize];
     char* filePart = NULL;
-    length = GetFullPathNameA(started, sizeof(full), full, &filePart);
+    DWORD length = GetFullPathNameA(started, sizeof(full), full, &filePart);
     if (length == 0 || length >= sizeof(full))
         return 0;
     length = GetLongPathNameA(full, path, (DWORD)pathSize);

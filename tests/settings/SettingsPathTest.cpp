@@ -82,15 +82,13 @@ TEST_F(SettingsFileTest, ShortPathStartUsesTheLongNamesFile)
     EXPECT_EQ(44, Settings.INTERVAL);
 }
 
-TEST(SettingsPath, WithoutHostInstanceTheRunningProgramNamesTheFile)
+TEST(SettingsPath, WithoutAModuleNamedTheRunningProgramNamesTheFile)
 {
-    HINSTANCE saved = hMainInstance;
-    hMainInstance = NULL;
+    SetSettingsModulePath(NULL);
     char program[MAX_PATH];
     GetModuleFileNameA(NULL, program, sizeof(program));
     char path[PathBufferSize];
     int length = SettingsFilePath(path, sizeof(path));
-    hMainInstance = saved;
     char expected[MAX_PATH];
     snprintf(expected, sizeof(expected), "%s", program);
     strcpy(strrchr(expected, '.'), ".ini");

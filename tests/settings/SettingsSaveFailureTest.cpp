@@ -113,8 +113,7 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
             RemoveTestFolder(rowFolder);
             GTEST_SKIP() << "no module can be loaded from a path of " << row.length << " characters here";
         }
-        HINSTANCE fixtureInstance = hMainInstance;
-        hMainInstance = (HINSTANCE)loaded;
+        NameSettingsModule(loaded);
         char path[PathBufferSize];
         memset(path, 'x', sizeof(path));
         int length = SettingsFilePath(path, sizeof(path));
@@ -126,7 +125,7 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
         int sourceCount = PictureSourceList.count;
         int saved = SaveSettings();
         int savedByRun = AddMissingSettingsKeys();
-        hMainInstance = fixtureInstance;
+        NameSettingsModule(SettingsModule());
         FreeLibrary(loaded);
 
         EXPECT_EQ(row.accepted ? row.length : 0, length) << "path length " << row.length;

@@ -2,6 +2,7 @@
 #include "support/TestFolders.h"
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 #include <stdio.h>
 
 static HMODULE UsedModule;          // the copy of Slidora.scr that is hMainInstance now
@@ -22,6 +23,14 @@ int UseSettingsModule(const char* folder, const char* baseName)
     return UseSettingsModuleAt(target);
 }
 
+void NameSettingsModule(HMODULE module)
+{
+    // As the saver's entry names its own file.
+    char path[1024];
+    DWORD length = GetModuleFileNameA(module, path, sizeof(path));
+    SetSettingsModulePath(length > 0 && length < sizeof(path) ? path : NULL);
+}
+
 int UseSettingsModuleAt(const char* modulePath)
 {
     ReleaseSettingsModule();
@@ -33,6 +42,7 @@ int UseSettingsModuleAt(const char* modulePath)
     UsedModule = module;
     InstanceBeforeUse = hMainInstance;
     hMainInstance = (HINSTANCE)module;
+    NameSettingsModule(module);
     return 1;
 }
 
@@ -41,6 +51,7 @@ void ReleaseSettingsModule()
     if (!UsedModule)
         return;
     hMainInstance = InstanceBeforeUse;
+    SetSettingsModulePath(NULL);
     FreeLibrary(UsedModule);
     UsedModule = NULL;
     InstanceBeforeUse = NULL;

@@ -1,8 +1,9 @@
 #pragma once
 // Gives a test a settings file of its own without any test-only code in the
-// product: a copy of the real Slidora.scr, loaded as a module and made the host's
-// instance, lets SettingsFilePath find folder\baseName.ini exactly as it does
-// beside an installed saver. Dialog tests get the real templates of the copy.
+// product: a copy of the real Slidora.scr, loaded as a module, made the host's
+// instance and named to the settings path as the saver's entry names itself,
+// lets SettingsFilePath find folder\baseName.ini exactly as it does beside an
+// installed saver. Dialog tests get the real templates of the copy.
 #include <windows.h>
 
 // Copies Slidora.scr (beside the test program) to folder\baseName.scr, loads it
@@ -14,7 +15,12 @@ int UseSettingsModule(const char* folder, const char* baseName);
 // another name of it such as its 8.3 short path) and makes it hMainInstance.
 int UseSettingsModuleAt(const char* modulePath);
 
-// Frees the module and puts hMainInstance back to what it was before.
+// Names module's file as the one the settings file is named after, as the
+// saver's entry does with its own (NULL: the running program).
+void NameSettingsModule(HMODULE module);
+
+// Frees the module, puts hMainInstance back to what it was before and the
+// settings file back to the running program's.
 void ReleaseSettingsModule();
 
 // The module in use (0 when none).
