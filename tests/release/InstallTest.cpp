@@ -149,3 +149,27 @@ TEST(SilentInstall, IntoAFolderWithBlanksGivenByDNamesItsShortFormWhichStartsThe
     ASSERT_TRUE(UninstallSilently(folder));
     ExpectFilesIn(folder, false);
 }
+
+TEST(SilentInstall, IntoAnotherFolderThanTheEarlierOneMovesItWithItsSettingsFile)
+{
+    WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+    WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
+    ASSERT_TRUE(InstallSilently(""));
+    std::string earlier = DefaultInstallFolder();
+    const char* settingsText = "[Setting]\r\nINTERVAL=23\r\n";
+    ASSERT_TRUE(WriteTextFile((earlier + "\\Slidora.ini").c_str(), settingsText));
+
+    const std::string folder = "C:\\Another Place";
+    ASSERT_TRUE(InstallSilently("/D=" + folder));
+    ExpectFilesIn(folder, true);
+    EXPECT_FALSE(FileExists(earlier)) << "the earlier folder stays";
+    char text[256] = "";
+    ReadTextFile((folder + "\\Slidora.ini").c_str(), text, sizeof(text));
+    EXPECT_STREQ(settingsText, text);
+    EXPECT_STRCASEEQ((folder + "\\Slidora.scr").c_str(), LongPathOf(ValueOr(DesktopKey, "SCRNSAVE.EXE", "")).c_str());
+    EXPECT_EQ(folder, ValueOr(AppsKey, "InstallLocation", "(none)"));
+
+    ASSERT_TRUE(UninstallSilently(folder));
+    EXPECT_EQ("C:\\windows\\system32\\before.scr", ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
+    EXPECT_EQ("0", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+}
