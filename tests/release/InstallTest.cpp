@@ -53,7 +53,7 @@ TEST(SilentInstall, PutsTheProgramsInTheUsersProgramsFolderAndMakesSlidoraTheScr
 {
     WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
     WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
-    ASSERT_TRUE(InstallSilently(""));
+    ASSERT_EQ(0u, InstallSilently(""));
 
     std::string folder = DefaultInstallFolder();
     ExpectFilesIn(folder, true);
@@ -77,7 +77,7 @@ TEST(SilentInstall, PutsTheProgramsInTheUsersProgramsFolderAndMakesSlidoraTheScr
 
 TEST(SilentInstall, SaverStartedFromTheValueRunsAndWritesItsSettingsBesideItselfAndOpensItsDialogWithC)
 {
-    ASSERT_TRUE(InstallSilently(""));
+    ASSERT_EQ(0u, InstallSilently(""));
     std::string value;
     ASSERT_TRUE(ReadUserValue(DesktopKey, "SCRNSAVE.EXE", &value));
     std::string settings = DefaultInstallFolder() + "\\Slidora.ini";
@@ -113,13 +113,13 @@ TEST(SilentInstall, OverAnEarlierOneKeepsTheSettingsFileAndTheValuesFromBeforeTh
 {
     WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
     WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
-    ASSERT_TRUE(InstallSilently(""));
+    ASSERT_EQ(0u, InstallSilently(""));
     std::string folder = DefaultInstallFolder();
     std::string settings = folder + "\\Slidora.ini";
     const char* settingsText = "[Setting]\r\nINTERVAL=17\r\nPICTURE_FILE_001=C:\\Pictures\r\n";
     ASSERT_TRUE(WriteTextFile(settings.c_str(), settingsText));
 
-    ASSERT_TRUE(InstallSilently(""));
+    ASSERT_EQ(0u, InstallSilently(""));
     ExpectFilesIn(folder, true);
     char text[1024] = "";
     ReadTextFile(settings.c_str(), text, sizeof(text));
@@ -135,7 +135,7 @@ TEST(SilentInstall, IntoAFolderWithBlanksGivenByDNamesItsShortFormWhichStartsThe
 {
     // Built here so that nothing quotes the argument: NSIS ignores a quoted /D=.
     const std::string folder = "C:\\Slidora Test\\My Screen Savers";
-    ASSERT_TRUE(InstallSilently("/D=" + folder));
+    ASSERT_EQ(0u, InstallSilently("/D=" + folder));
     ExpectFilesIn(folder, true);
     EXPECT_FALSE(FileExists(DefaultInstallFolder() + "\\Slidora.scr"));
     EXPECT_EQ(folder, ValueOr(AppsKey, "InstallLocation", "(none)"));
@@ -154,13 +154,13 @@ TEST(SilentInstall, IntoAnotherFolderThanTheEarlierOneMovesItWithItsSettingsFile
 {
     WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
     WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
-    ASSERT_TRUE(InstallSilently(""));
+    ASSERT_EQ(0u, InstallSilently(""));
     std::string earlier = DefaultInstallFolder();
     const char* settingsText = "[Setting]\r\nINTERVAL=23\r\n";
     ASSERT_TRUE(WriteTextFile((earlier + "\\Slidora.ini").c_str(), settingsText));
 
     const std::string folder = "C:\\Another Place";
-    ASSERT_TRUE(InstallSilently("/D=" + folder));
+    ASSERT_EQ(0u, InstallSilently("/D=" + folder));
     ExpectFilesIn(folder, true);
     EXPECT_FALSE(FileExists(earlier)) << "the earlier folder stays";
     char text[256] = "";

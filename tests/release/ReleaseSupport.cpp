@@ -2,6 +2,7 @@
 #include "SlidoraVersion.h"
 #include "support/TestFolders.h"
 #include <shlobj.h>
+#include <stdio.h>
 #include <string.h>
 
 const char* const DesktopKey = "Control Panel\\Desktop";
@@ -38,30 +39,45 @@ int StartCommandLine(const std::string& commandLine, SaverProcess* process)
     return 1;
 }
 
-int RunCommandLine(const std::string& commandLine, DWORD milliseconds, DWORD* exitCode)
+// Under heavy load a Wine process now and then dies at start-up with a failure
+// (an installer that ended within 11 ms of its start was seen), so a run
+// that fails gets one more try, said on standard error; a real fault fails both.
+static DWORD RunOnceMore(const std::string& commandLine, DWORD milliseconds)
 {
-    SaverProcess process = {};
-    if (!StartCommandLine(commandLine, &process))
-        return 0;
-    int ended = WaitForSaverExit(&process, milliseconds, exitCode);
-    EndSaverProcess(&process);
-    return ended;
+    DWORD exitCode = InstallerNotStarted;
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        SaverProcess process = {};
+        if (!StartCommandLine(commandLine, &process))
+        {
+            fprintf(stderr, "%s did not start: error %lu\n", commandLine.c_str(), GetLastError());
+            exitCode = InstallerNotStarted;
+        }
+        else
+        {
+            if (!WaitForSaverExit(&process, milliseconds, &exitCode))
+                exitCode = InstallerStillRunning;
+            EndSaverProcess(&process);
+        }
+        if (exitCode == 0 || exitCode == InstallerStillRunning || attempt == 2)
+            break;
+        fprintf(stderr, "%s ended with %lu; trying once more\n", commandLine.c_str(), exitCode);
+    }
+    return exitCode;
 }
 
-int InstallSilently(const std::string& extra)
+DWORD InstallSilently(const std::string& extra)
 {
     std::string line = "\"" + ReleaseFile("-setup.exe") + "\" /S";
     if (!extra.empty())
         line += " " + extra;
-    DWORD exitCode = 1;
-    return RunCommandLine(line, 120000, &exitCode) && exitCode == 0;
+    return RunOnceMore(line, 120000);
 }
 
 int UninstallSilently(const std::string& folder)
 {
     std::string uninstaller = folder + "\\Uninstall.exe";
-    DWORD exitCode = 1;
-    if (!RunCommandLine("\"" + uninstaller + "\" /S", 60000, &exitCode) || exitCode != 0)
+    if (RunOnceMore("\"" + uninstaller + "\" /S", 60000) != 0)
         return 0;
     for (int wait = 0; wait < 600; ++wait)
     {

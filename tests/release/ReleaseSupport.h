@@ -15,12 +15,14 @@ std::string ReleaseFile(const char* suffix);
 // The default install folder, %LOCALAPPDATA%\Programs\Slidora.
 std::string DefaultInstallFolder();
 
-// Runs commandLine as StartCommandLine does and waits up to milliseconds; 1 with
-// its exit code when it ended.
-int RunCommandLine(const std::string& commandLine, DWORD milliseconds, DWORD* exitCode);
+// What InstallSilently gives when the installer did not start or did not end.
+// Installer and uninstaller get a second try when the first ends with a failure.
+const DWORD InstallerNotStarted = 1000;
+const DWORD InstallerStillRunning = 1001;
 
-// Runs the installer with "/S" and then extra (e.g. "/D=C:\Some Folder"); 1 when it exits with 0.
-int InstallSilently(const std::string& extra);
+// Runs the installer with "/S" and then extra (e.g. "/D=C:\Some Folder"); its
+// exit code (0 when it installed), or one of the two above.
+DWORD InstallSilently(const std::string& extra);
 
 // Runs "folder\Uninstall.exe /S" and waits until it has finished: the uninstaller
 // returns while a copy of itself goes on, so the wait is for the Apps entry and

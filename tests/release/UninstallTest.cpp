@@ -119,7 +119,7 @@ TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBa
                      row.saverChosenLater);
         SetOrDelete("SCRNSAVE.EXE", row.saverBefore);
         SetOrDelete("ScreenSaveActive", row.activeBefore);
-        ASSERT_TRUE(InstallSilently(""));
+        ASSERT_EQ(0u, InstallSilently(""));
         if (strcmp(row.saverChosenLater, None) != 0)
             WriteUserValue(DesktopKey, "SCRNSAVE.EXE", row.saverChosenLater);
         std::string settings = folder + "\\Slidora.ini";
@@ -148,7 +148,7 @@ TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBa
 
 TEST(Uninstaller, AsksWithABoxOffByDefaultWhetherTheSettingsFileGoesToo)
 {
-    ASSERT_TRUE(InstallSilently(""));
+    ASSERT_EQ(0u, InstallSilently(""));
     std::string folder = DefaultInstallFolder();
     std::string settings = folder + "\\Slidora.ini";
     ASSERT_TRUE(WriteTextFile(settings.c_str(), "[Setting]\r\nINTERVAL=9\r\n"));
