@@ -4,6 +4,7 @@
 #include "Fuzz.h"
 #include "platform/ImageService.h"
 #include "support/CraftedPictures.h"
+#include "support/KeptFixtures.h"
 #include "support/PictureFixtures.h"
 #include <stdio.h>
 #include <string.h>
@@ -199,12 +200,6 @@ std::string ProgramPath()
     return length > 0 && length < sizeof(path) ? std::string(path) : std::string();
 }
 
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // How a child process ended.
 enum ChildEnd
 {
@@ -334,25 +329,6 @@ void RunBatch(const std::string& batch, const std::string& keep, int* markersCau
     }
 }
 
-void CollectKept(const std::string& folder, std::vector<std::string>* files)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do
-    {
-        std::string name = found.cFileName;
-        if (name == "." || name == ".." || _stricmp(name.c_str(), "README.md") == 0)
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CollectKept(folder + "\\" + name, files);
-        else
-            files->push_back(folder + "\\" + name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-}
-
 // The end of a child that meets a fault: its exit code is the exception's.
 LONG WINAPI EndOnFault(EXCEPTION_POINTERS* exception)
 {
@@ -458,8 +434,7 @@ int FuzzPictures(DWORD seed, int mutationsPerSeed, const std::string& work, cons
     int markersCaught = 0;
 
     // Files that once failed come first, as they are.
-    std::vector<std::string> kept;
-    CollectKept(FolderOf(ProgramPath()) + "\\fixtures", &kept);
+    std::vector<std::string> kept = KeptFixtureFiles("");
     std::string keptBatch = work + "\\kept";
     CreateDirectoryA(keptBatch.c_str(), NULL);
     for (size_t i = 0; i < kept.size(); ++i)
