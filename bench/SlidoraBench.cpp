@@ -1,9 +1,16 @@
-// Figures of the slideshow engine with large pictures: the time from start to
-// the first frame with 10, 100 and 1024 pictures of 4000 x 3000, the time of
-// one paint during a fade with two such pictures, and the peak working set.
-// Each scenario runs in a process of its own, so its peak is its own.
+// Figures of the slideshow engine with large pictures (4000 x 3000 JPEG),
+// side by side in one run: the time from start to the window and to the first
+// monitor's first picture with 1, 10, 100 and 1024 pictures, the answer to a
+// key during the start-up with 1024, the catalogue of 1024 built one by one
+// and on the workers, the picture tick to its first painted frame on every
+// monitor with the fade off and on, one paint during a fade, and each
+// scenario's peak working set. Each scenario runs in a process of its own, so
+// its peak is its own.
 //   SlidoraBench.exe                       all scenarios
 //   SlidoraBench.exe startup N FOLDER      one start-up with N pictures of FOLDER
+//   SlidoraBench.exe keypress FOLDER       a key during the start-up with 1024
+//   SlidoraBench.exe catalogue MODE FOLDER the catalogue of 1024, MODE "one-by-one" or "workers"
+//   SlidoraBench.exe tick FADE FOLDER      picture ticks, FADE 0 or 1
 //   SlidoraBench.exe fadepaint FOLDER      paints during a fade
 #include <windows.h>
 #include <psapi.h>
@@ -12,6 +19,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include "catalogue/Playlist.h"
+#include "catalogue/CatalogueBuild.h"
+#include "engine/PictureCache.h"
+#include "platform/ImageService.h"
+#include "platform/WorkerPool.h"
+#include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 #include "engine/Engine.h"
 #include "platform/ScreenSaverHost.h"
 #include "settings/SettingsFile.h"
@@ -46,17 +59,6 @@ static double PeakWorkingSetMegabytes()
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
         return -1.0;
     return (double)counters.PeakWorkingSetSize / (1024.0 * 1024.0);
-}
-
-static double MillisecondsSinceProcessStart()
-{
-    FILETIME created, exited, kernel, user, now;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-        return -1.0;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER start = {{created.dwLowDateTime, created.dwHighDateTime}};
-    ULARGE_INTEGER current = {{now.dwLowDateTime, now.dwHighDateTime}};
-    return (double)(current.QuadPart - start.QuadPart) / 10000.0;
 }
 
 // A 4000 x 3000 JPEG with gradients and fine detail, so that decoding it costs
@@ -220,26 +222,47 @@ static void EndRun(HWND window, HMODULE module, const char* runFolder)
     RemoveFolder(runFolder);
 }
 
-// Dispatches what the new window receives until its first WM_PAINT has been
-// handled; a close on lost activation would end the measurement, so it is dropped.
-static int PumpUntilFirstPaint(HWND window)
+// Dispatches what the run's window receives until done says so or the time
+// is up; a close on lost activation would end the measurement, so it is dropped.
+static int PumpRunUntil(int (*done)(), DWORD limit)
 {
     MSG message;
     DWORD start = GetTickCount();
-    while (GetTickCount() - start < 600000)
+    while (GetTickCount() - start < limit)
     {
+        if (done())
+            return 1;
         if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
         {
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
             continue;
         }
         if (message.message == WM_CLOSE || message.message == WM_QUIT)
             continue;
         DispatchMessageA(&message);
-        if (message.message == WM_PAINT && message.hwnd == window)
-            return 1;
     }
-    return 0;
+    return done();
+}
+
+static int FirstMonitorStarted()
+{
+    return EngineState.monitorStarted[0];
+}
+
+static int CatalogueComplete()
+{
+    return EngineState.playlistComplete;
+}
+
+// Every monitor shows a picture and has the next one decoded ahead.
+static int ShowSettledWithPicturesAhead()
+{
+    if (!EngineState.playlistComplete || EngineState.fadeTimerId != 0)
+        return 0;
+    for (int k = 0; k < MonitorTable.monitorCount && k < PictureCacheCapacity; ++k)
+        if (!EngineState.monitorStarted[k] || PictureCache.aheadAsked[k][0] || !PictureCache.ahead[k].dc)
+            return 0;
+    return 1;
 }
 
 static int RunStartup(int pictureCount, const char* pictures)
@@ -251,16 +274,155 @@ static int RunStartup(int pictureCount, const char* pictures)
     LARGE_INTEGER created = Now();
     HWND window = CreateScreenSaverWindow((HINSTANCE)module, NULL);
     LARGE_INTEGER started = Now();
-    int painted = window && PumpUntilFirstPaint(window);
-    LARGE_INTEGER firstFrame = Now();
-    double sinceProcessStart = MillisecondsSinceProcessStart();
-    printf("start-up with %4d pictures of %dx%d JPEG: playlist %d, StartSaver %.0f ms, first frame %.0f ms after "
-           "window creation (%.0f ms after process start)%s; peak working set %.1f MB\n",
-           pictureCount, PictureWidth, PictureHeight, Playlist.count, Milliseconds(created, started),
-           Milliseconds(created, firstFrame), sinceProcessStart, painted ? "" : " [NO PAINT]",
+    int shown = window && PumpRunUntil(FirstMonitorStarted, 600000);
+    LARGE_INTEGER firstPicture = Now();
+    int complete = window && PumpRunUntil(CatalogueComplete, 600000);
+    LARGE_INTEGER catalogue = Now();
+    printf("start-up, %4d pictures: window on screen %6.0f ms, first monitor's first picture %6.0f ms, "
+           "catalogue complete %7.0f ms (%d entries)%s; peak working set %.0f MB\n",
+           pictureCount, Milliseconds(created, started), Milliseconds(created, firstPicture),
+           Milliseconds(created, catalogue), Playlist.count, shown && complete ? "" : " [INCOMPLETE]",
            PeakWorkingSetMegabytes());
     EndRun(window, module, runFolder);
-    return painted ? 0 : 1;
+    return shown && complete ? 0 : 1;
+}
+
+static int RunKeyPress(const char* pictures)
+{
+    char runFolder[MAX_PATH];
+    HMODULE module = PrepareRun(runFolder, sizeof(runFolder), pictures, MostPictures, 0);
+    if (!module)
+        return 1;
+    HWND window = CreateScreenSaverWindow((HINSTANCE)module, NULL);
+    if (!window)
+    {
+        EndRun(window, module, runFolder);
+        return 1;
+    }
+    PumpRunUntil(FirstMonitorStarted, 600000);
+    int entriesAtKey = Playlist.count;
+    LARGE_INTEGER pressed = Now();
+    PostMessageA(window, WM_KEYDOWN, 'A', 0x001E0001);
+    LARGE_INTEGER answered = pressed;
+    int gotClose = 0;
+    MSG message;
+    DWORD start = GetTickCount();
+    while (IsWindow(window) && GetTickCount() - start < 60000)
+    {
+        if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        if (message.message == WM_CLOSE && message.hwnd == window && !gotClose)
+        {
+            answered = Now();
+            gotClose = 1;
+        }
+        if (message.message != WM_QUIT)
+            DispatchMessageA(&message);
+    }
+    LARGE_INTEGER closed = Now();
+    printf("key during start-up, %d pictures (%d entries known then): answered (close asked) %.0f ms, window "
+           "closed and workers stopped %.0f ms after the key%s\n",
+           MostPictures, entriesAtKey, Milliseconds(pressed, answered), Milliseconds(pressed, closed),
+           gotClose ? "" : " [NO CLOSE]");
+    EndRun(IsWindow(window) ? window : NULL, module, runFolder);
+    return gotClose ? 0 : 1;
+}
+
+static int BuildOnWorkers()
+{
+    HWND target = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    WorkerPoolRecord* pool = StartWorkerPool(0, DefaultPictureMemoryBudget);
+    int workers = WorkerPoolThreadCount(pool);
+    CatalogueBuildRecord* build = StartCatalogueBuild(target, pool, 0);
+    while (build && !IsCatalogueComplete(build))
+    {
+        MSG message;
+        if (!PeekMessageA(&message, target, CatalogueMessage, CatalogueMessage, PM_REMOVE))
+        {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+            continue;
+        }
+        KeptPictureRecord kept[KeptPictureCapacity];
+        int keptCount = 0;
+        ApplyCatalogueResults(build, kept, &keptCount);
+    }
+    int ended = StopWorkerPool(pool, 2000);
+    StopCatalogueBuild(build, 2000, ended);
+    DestroyWindow(target);
+    return workers;
+}
+
+static int RunCatalogue(const char* mode, const char* pictures)
+{
+    char runFolder[MAX_PATH];
+    HMODULE module = PrepareRun(runFolder, sizeof(runFolder), pictures, MostPictures, 0);
+    if (!module)
+        return 1;
+    LoadSettings();
+    int workers = 0;
+    LARGE_INTEGER before = Now();
+    if (strcmp(mode, "workers") == 0)
+        workers = BuildOnWorkers();
+    else
+        BuildPlaylist();
+    LARGE_INTEGER after = Now();
+    printf("catalogue of %d pictures, %-10s (%d workers): %7.0f ms, %d entries; peak working set %.0f MB\n",
+           MostPictures, mode, workers, Milliseconds(before, after), Playlist.count, PeakWorkingSetMegabytes());
+    EndRun(NULL, module, runFolder);
+    return Playlist.count == MostPictures ? 0 : 1;
+}
+
+// The picture tick to the end of the first paint it causes, timed inside the
+// process; with the fade on that paint is the first fade step.
+static int RunTicks(int fadeIn, const char* pictures)
+{
+    char runFolder[MAX_PATH];
+    const int pictureCount = 8;
+    HMODULE module = PrepareRun(runFolder, sizeof(runFolder), pictures, pictureCount, fadeIn);
+    if (!module)
+        return 1;
+    HWND window = CreateScreenSaverWindow((HINSTANCE)module, NULL);
+    int ready = window && PumpRunUntil(ShowSettledWithPicturesAhead, 120000);
+    const int ticks = fadeIn ? 2 : 4;
+    double total = 0.0, slowest = 0.0;
+    int measured = 0;
+    for (int tick = 0; ready && tick < ticks; ++tick)
+    {
+        int decodesBefore = PictureCache.decodeCount;
+        LARGE_INTEGER before = Now();
+        HandleTimer(window, PictureTimer);
+        MSG message;
+        int painted = 0;
+        while (!painted)
+        {
+            if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+            {
+                MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+                continue;
+            }
+            if (message.message == WM_CLOSE || message.message == WM_QUIT)
+                continue;
+            DispatchMessageA(&message);
+            painted = message.message == WM_PAINT && message.hwnd == window;
+        }
+        double took = Milliseconds(before, Now());
+        printf("  tick %d: first painted frame %.0f ms, %d decodes on the window's thread\n", tick + 1, took,
+               PictureCache.decodeCount - decodesBefore);
+        total += took;
+        if (took > slowest)
+            slowest = took;
+        ++measured;
+        ready = PumpRunUntil(ShowSettledWithPicturesAhead, 120000);
+    }
+    printf("picture tick to its first painted frame, fade %s, %d monitors: mean %.0f ms, slowest %.0f ms over %d "
+           "ticks%s; peak working set %.0f MB\n",
+           fadeIn ? "on (first fade step)" : "off", MonitorTable.monitorCount, measured ? total / measured : 0.0,
+           slowest, measured, measured == ticks ? "" : " [NOT READY]", PeakWorkingSetMegabytes());
+    EndRun(window, module, runFolder);
+    return measured == ticks ? 0 : 1;
 }
 
 static int RunFadePaint(const char* pictures)
@@ -327,15 +489,34 @@ static int RunChild(const char* arguments)
     return (int)exitCode;
 }
 
+static double OneDecodeMilliseconds(const char* pictures)
+{
+    char path[MAX_PATH];
+    PicturePath(path, sizeof(path), pictures, 0);
+    ImageService picture;
+    LARGE_INTEGER before = Now();
+    HRESULT result = picture.Load(path);
+    double took = Milliseconds(before, Now());
+    return result == S_OK ? took : -1.0;
+}
+
 int main(int argc, char** argv)
 {
     setvbuf(stdout, NULL, _IONBF, 0);
     CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
     if (argc >= 4 && strcmp(argv[1], "startup") == 0)
         return RunStartup(atoi(argv[2]), argv[3]);
+    if (argc >= 3 && strcmp(argv[1], "keypress") == 0)
+        return RunKeyPress(argv[2]);
+    if (argc >= 4 && strcmp(argv[1], "catalogue") == 0)
+        return RunCatalogue(argv[2], argv[3]);
+    if (argc >= 4 && strcmp(argv[1], "tick") == 0)
+        return RunTicks(atoi(argv[2]), argv[3]);
     if (argc >= 3 && strcmp(argv[1], "fadepaint") == 0)
         return RunFadePaint(argv[2]);
 
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
     char folder[MAX_PATH];
     LARGE_INTEGER before = Now();
     if (!MakePictureFolder(folder, sizeof(folder)))
@@ -343,19 +524,25 @@ int main(int argc, char** argv)
         printf("could not make the pictures\n");
         return 1;
     }
-    printf("made %d pictures of %dx%d JPEG in %.0f ms\n", MostPictures, PictureWidth, PictureHeight,
-           Milliseconds(before, Now()));
+    printf("made %d pictures of %dx%d JPEG in %.0f ms; %lu cores, %d workers; one decode on this thread %.0f ms\n",
+           MostPictures, PictureWidth, PictureHeight, Milliseconds(before, Now()),
+           (unsigned long)system.dwNumberOfProcessors, WorkerCountFor(0), OneDecodeMilliseconds(folder));
     int failures = 0;
-    static const int counts[] = {10, 100, MostPictures};
+    static const int counts[] = {1, 10, 100, MostPictures};
     for (int count : counts)
     {
         char arguments[MAX_PATH + 32];
         snprintf(arguments, sizeof(arguments), "startup %d \"%s\"", count, folder);
         failures += RunChild(arguments) != 0;
     }
-    char arguments[MAX_PATH + 32];
-    snprintf(arguments, sizeof(arguments), "fadepaint \"%s\"", folder);
-    failures += RunChild(arguments) != 0;
+    static const char* const scenarios[] = {"keypress", "catalogue one-by-one", "catalogue workers", "tick 0",
+                                            "tick 1", "fadepaint"};
+    for (const char* scenario : scenarios)
+    {
+        char arguments[MAX_PATH + 64];
+        snprintf(arguments, sizeof(arguments), "%s \"%s\"", scenario, folder);
+        failures += RunChild(arguments) != 0;
+    }
     RemoveFolder(folder);
     return failures;
 }

@@ -1,8 +1,8 @@
 // The decoder runs per thread while any ImageService object of that thread
 // lives: COM on the thread and the thread's own imaging factory, made by the
-// first Load and released by the last destruction. A worker thread starts it
-// for its whole life in the multithreaded apartment instead. The memory DCs
-// are shared by every thread, guarded by one critical section.
+// first Load and released by the last destruction. A worker thread enters the
+// multithreaded apartment for its whole life and keeps its factory as long.
+// The memory DCs are shared by every thread, guarded by one critical section.
 #include "platform/ImageServiceStartup.h"
 
 namespace
@@ -15,7 +15,8 @@ struct ThreadDecoderState
 {
     int liveObjects;             // objects of this thread that hold the decoder running
     IWICImagingFactory* factory; // the running decoder, NULL when stopped
-    int ownsCom;                 // our CoInitializeEx succeeded and needs its CoUninitialize
+    int ownsCom;                 // our CoInitializeEx for the decoder needs its CoUninitialize
+    int workerOwnsCom;           // the worker's own CoInitializeEx needs its CoUninitialize
 };
 
 thread_local ThreadDecoderState ThreadDecoder;
@@ -96,8 +97,12 @@ void ReleaseImageDecoder()
 
 int StartWorkerImageDecoder()
 {
-    if (!ThreadDecoder.factory && !StartThreadDecoder(COINIT_MULTITHREADED))
+    // The factory itself comes with the first load, so that a worker that
+    // never decodes never loads the codecs.
+    HRESULT comResult = CoInitializeEx(NULL, COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE);
+    if (FAILED(comResult) && comResult != RPC_E_CHANGED_MODE)
         return 0;
+    ThreadDecoder.workerOwnsCom = SUCCEEDED(comResult);
     ++ThreadDecoder.liveObjects;
     return 1;
 }
@@ -105,6 +110,9 @@ int StartWorkerImageDecoder()
 void StopWorkerImageDecoder()
 {
     ReleaseImageDecoder();
+    if (ThreadDecoder.workerOwnsCom)
+        CoUninitialize();
+    ThreadDecoder.workerOwnsCom = 0;
 }
 
 IWICImagingFactory* ImageDecoderFactory()

@@ -12,8 +12,9 @@ void AcquireImageDecoder();
 // single-threaded apartment unless the thread has COM already. 1 when it runs.
 int StartImageDecoderForLoad();
 
-// For a worker thread, at its start: COM in the multithreaded apartment and the
-// thread's own factory, kept until StopWorkerImageDecoder. 1 when it runs.
+// For a worker thread, at its start: COM in the multithreaded apartment, and
+// the thread's own factory from its first load on, kept until
+// StopWorkerImageDecoder. 1 when COM runs.
 int StartWorkerImageDecoder();
 void StopWorkerImageDecoder();
 

@@ -2,9 +2,10 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
-static void LoadSourceList(const char* path)
+static void LoadSourceListKeyByKey(const char* path)
 {
     PictureSourceList.count = 0;
     for (int number = 1; number <= SourceListCapacity; ++number)
@@ -19,6 +20,87 @@ static void LoadSourceList(const char* path)
         snprintf(PictureSourceList.entries[PictureSourceList.count], PathBufferSize, "%s", text);
         ++PictureSourceList.count;
     }
+}
+
+enum
+{
+    SectionBufferSize = 1 << 20 // section Setting with 1024 full-length entries and every other key
+};
+
+// The number n when name is the source list key of n as FormatSourceListKey
+// spells it (letter case aside), else 0.
+static int SourceListKeyNumber(const char* name, int nameLength)
+{
+    static const char Prefix[] = "PICTURE_FILE_";
+    const int prefixLength = (int)sizeof(Prefix) - 1;
+    if (nameLength <= prefixLength || nameLength >= SourceListKeySize || _strnicmp(name, Prefix, prefixLength) != 0)
+        return 0;
+    int number = 0;
+    for (int at = prefixLength; at < nameLength; ++at)
+    {
+        if (name[at] < '0' || name[at] > '9' || number > SourceListCapacity)
+            return 0;
+        number = number * 10 + (name[at] - '0');
+    }
+    if (number < 1 || number > SourceListCapacity)
+        return 0;
+    char key[SourceListKeySize];
+    FormatSourceListKey(number, key, sizeof(key));
+    return (int)strlen(key) == nameLength && _strnicmp(key, name, nameLength) == 0 ? number : 0;
+}
+
+// Copies a value as GetPrivateProfileStringA gives it into 260 bytes: one
+// pair of matching quotes around it taken off, at most 259 characters.
+static void CopySourceValue(char* entry, const char* value)
+{
+    size_t length = strlen(value);
+    if (length >= 2 && (value[0] == '"' || value[0] == '\'') && value[length - 1] == value[0])
+    {
+        ++value;
+        length -= 2;
+    }
+    if (length >= PathBufferSize)
+        length = PathBufferSize - 1;
+    memcpy(entry, value, length);
+    entry[length] = '\0';
+}
+
+// The whole section in one read: a read per key parses the file anew each
+// time, which for a list of 1024 entries took longer than a launch.
+static void LoadSourceList(const char* path)
+{
+    char* section = (char*)malloc(SectionBufferSize);
+    DWORD length = section ? GetPrivateProfileSectionA(SettingsSection, section, SectionBufferSize, path) : 0;
+    if (!section || length >= SectionBufferSize - 2)
+    {
+        free(section);
+        LoadSourceListKeyByKey(path);
+        return;
+    }
+    // The first line of each number counts, as a read of that key finds it.
+    const char* values[SourceListCapacity + 1];
+    memset(values, 0, sizeof(values));
+    for (const char* line = section; *line; line += strlen(line) + 1)
+    {
+        const char* equals = strchr(line, '=');
+        if (!equals)
+            continue;
+        int number = SourceListKeyNumber(line, (int)(equals - line));
+        if (number && !values[number])
+            values[number] = equals + 1;
+    }
+    PictureSourceList.count = 0;
+    for (int number = 1; number <= SourceListCapacity; ++number)
+    {
+        char* entry = PictureSourceList.entries[PictureSourceList.count];
+        if (!values[number])
+            break;
+        CopySourceValue(entry, values[number]);
+        if (entry[0] == '\0')
+            break;
+        ++PictureSourceList.count;
+    }
+    free(section);
 }
 
 void LoadSettings()

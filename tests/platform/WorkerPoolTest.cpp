@@ -54,9 +54,9 @@ void RunThreadProbe(WorkerJobRecord* job, WorkerPoolRecord*)
     probe->apartmentProbe = CoInitializeEx(NULL, COINIT_MULTITHREADED);
     if (SUCCEEDED(probe->apartmentProbe))
         CoUninitialize();
-    probe->factory = ImageDecoderFactory();
     ImageService picture;
     probe->loadResult = picture.Load(probe->path);
+    probe->factory = ImageDecoderFactory();
     probe->width = picture.GetWidth();
     // Holds its worker so that the next probe runs on another one.
     Sleep(200);
