@@ -10,9 +10,10 @@ public:
     ImageService();
     ~ImageService();
 
-    // 0 (S_OK) on success; E_FAIL when the file is no picture it can decode,
-    // E_OUTOFMEMORY when the pixels do not fit in memory. A failed Load leaves
-    // the object empty and fit for another Load.
+    // 0 (S_OK) on success; E_FAIL when the file is no picture it can decode
+    // (its header is checked before any decoder sees it), E_OUTOFMEMORY when
+    // the pixels do not fit in memory or the header states more than 2^28 of
+    // them. A failed Load leaves the object empty and fit for another Load.
     HRESULT Load(const char* path);
     int GetWidth() const;
     int GetHeight() const;
