@@ -1,7 +1,8 @@
 # Shell functions of the test rig itself: the layouts and their instances,
-# starting and stopping them, and entering one. Sourced by rig/test.sh and
-# rig/wine-run.sh (the runner of every test program), by bench/run-bench.sh,
-# and through rig/e2e.sh by the end-to-end scripts and rig/run-saver.sh.
+# starting and stopping them, and entering one. Sourced by rig/test.sh,
+# rig/wine-run.sh (the runner of every test program), rig/wine-fresh-prefix.sh
+# (the runner of the installer's tests), bench/run-bench.sh, and through
+# rig/e2e.sh by the end-to-end scripts and rig/run-saver.sh.
 #
 # Rig state (one folder per test run, SLIDORA_RIG_STATE, normally <build>/rig):
 #   lib/libXinerama.so.1          the stand-in Xinerama, built from rig/fake-xinerama
