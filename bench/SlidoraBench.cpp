@@ -425,6 +425,16 @@ static int RunTicks(int fadeIn, const char* pictures)
     return measured == ticks ? 0 : 1;
 }
 
+// One frame into the window's own DC, as its paint draws it.
+static void ComposeWindowFrame(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    ComposeFrame(window, dc);
+    ReleaseDC(window, dc);
+}
+
 static int RunFadePaint(const char* pictures)
 {
     char runFolder[MAX_PATH];
@@ -437,13 +447,13 @@ static int RunFadePaint(const char* pictures)
         EndRun(window, module, runFolder);
         return 1;
     }
-    ComposeFrame(window); // makes the buffer, as the first paint does
+    ComposeWindowFrame(window); // makes the buffer, as the first paint does
     double total = 0.0, fastest = 1e9, slowest = 0.0;
     for (int paint = 0; paint < FadePaints; ++paint)
     {
         EngineState.fadeLevel = 10 + paint * 8;
         LARGE_INTEGER before = Now();
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         double took = Milliseconds(before, Now());
         total += took;
         if (took < fastest)
@@ -453,7 +463,7 @@ static int RunFadePaint(const char* pictures)
     }
     EngineState.fadeLevel = 100;
     LARGE_INTEGER before = Now();
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     double settled = Milliseconds(before, Now());
     printf("paint during a fade, 2 pictures of %dx%d JPEG on %d monitors:", PictureWidth, PictureHeight,
            MonitorTable.monitorCount);

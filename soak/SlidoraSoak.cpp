@@ -67,12 +67,12 @@ void ChangePicture(HWND window, int change)
     HandleTimer(window, PictureTimer);
     HandleTimer(window, FadeTimer);
     HandleTimer(window, FadeTimer);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     for (int tick = 0; tick < 20 && EngineState.fadeTimerId != 0; ++tick)
         HandleTimer(window, FadeTimer);
     if (change % 4 == 0)
         HandleTimer(window, ClockTimer);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     // The frame is painted already: what the ticks invalidated needs no second paint.
     ValidateRect(window, NULL);
     DispatchPending();
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
             // The picture fading in on the first monitor is rewritten in the middle of its fade.
             HandleTimer(window, PictureTimer);
             HandleTimer(window, FadeTimer);
-            ComposeFrame(window);
+            ComposeWindowFrame(window);
             WaitForPicturesAhead(window);
             WriteSolidPicture(Playlist.entries[EngineState.pictureIndex[0]], "bmp", 64, 48, rewritten);
         }

@@ -175,13 +175,12 @@ static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
         EngineState.pictureIndex[0] = NextPictureIndex(shown, 1);
 }
 
-void ComposeFrame(HWND window)
+void ComposeFrame(HWND window, HDC dc)
 {
     int newMonitorsOnly = EngineState.pendingPaint == PaintNewMonitors;
     EngineState.pendingPaint = PaintAsAsked;
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
+    // The window's class has CS_OWNDC: what a frame selects or sets would stay in the DC.
+    int savedDC = SaveDC(dc);
     if (Settings.SHOW_CLOCK)
         MeasureClockBox(dc);
     SetStretchBltMode(dc, COLORONCOLOR);
@@ -209,7 +208,7 @@ void ComposeFrame(HWND window)
         EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
         ComposeOnePicture(dc, &client, newMonitorsOnly);
     }
-    ReleaseDC(window, dc);
+    RestoreDC(dc, savedDC);
     ReleaseUsedStartPictures();
     RequestPicturesAhead(window);
 }

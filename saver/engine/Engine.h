@@ -108,7 +108,9 @@ int IsFadeRunning();
 // Monitor table and frame composition.
 // Fills monitorRects from the system and clientRects for window.
 void RefreshMonitorTable(HWND window);
-void ComposeFrame(HWND window);
+// Draws a whole frame of window into dc, the window's DC or one with the same
+// coordinates; what dc held before is put back.
+void ComposeFrame(HWND window, HDC dc);
 // Monitor n's (counted from 1) MonitorTable rectangle in the saver window's client
 // coordinates, where the window's DC draws that monitor; 0 when n is not between 1
 // and monitorCount. Lives with RefreshMonitorTable; the clock tick's DrawClockOnMonitor uses it.

@@ -45,6 +45,7 @@ static void HandleClockTick(HWND window)
     HDC dc = GetDC(window);
     if (!dc)
         return;
+    int savedDC = SaveDC(dc);
     int clockMonitor = EffectiveClockMonitor();
     if (clockMonitor == 0)
     {
@@ -53,6 +54,7 @@ static void HandleClockTick(HWND window)
     }
     else
         DrawClockOnMonitor(dc, clockMonitor);
+    RestoreDC(dc, savedDC);
     ReleaseDC(window, dc);
 }
 
@@ -72,10 +74,19 @@ static void HandlePictureTick(HWND window)
 
 void HandleTimer(HWND window, WPARAM timerId)
 {
-    if (EngineState.fadeTimerId != 0 && timerId == EngineState.fadeTimerId)
-        HandleFadeTick(window);
-    else if (EngineState.clockTimerId != 0 && timerId == EngineState.clockTimerId)
-        HandleClockTick(window);
-    else
+    // A fade or clock tick already queued when its timer was killed is passed over.
+    switch (timerId)
+    {
+    case FadeTimer:
+        if (EngineState.fadeTimerId != 0)
+            HandleFadeTick(window);
+        break;
+    case ClockTimer:
+        if (EngineState.clockTimerId != 0)
+            HandleClockTick(window);
+        break;
+    case PictureTimer:
         HandlePictureTick(window);
+        break;
+    }
 }

@@ -3,6 +3,18 @@
 #include "platform/ScreenSaverHost.h"
 #include "catalogue/CatalogueBuild.h"
 
+// A frame is always drawn whole, since every monitor's picture moves on with
+// it: the update region becomes the whole client area before BeginPaint clips to it.
+static void OnPaint(HWND window)
+{
+    InvalidateRect(window, NULL, FALSE);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (dc)
+        ComposeFrame(window, dc);
+    EndPaint(window, &paint);
+}
+
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
@@ -15,9 +27,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         StopSaver(window);
         return 0;
     case WM_PAINT:
-        // Drawn through GetDC; the default processing validates the window.
-        ComposeFrame(window);
-        break;
+        OnPaint(window);
+        return 0;
     case WM_TIMER:
         HandleTimer(window, wParam);
         break;

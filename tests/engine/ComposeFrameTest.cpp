@@ -4,6 +4,7 @@
 #include "engine/ComposeBackBuffer.h"
 #include "engine/Engine.h"
 #include "catalogue/Playlist.h"
+#include "support/DrawingSurface.h"
 #include "support/EngineSupport.h"
 #include "support/TestFolders.h"
 #include <string.h>
@@ -60,7 +61,7 @@ TEST_F(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
         for (int paint = 0; paint < 2; ++paint)
         {
             FillClient(window, White);
-            ::ComposeFrame(window);
+            ComposeWindowFrame(window);
             // Away from the clock's corner and from the text in the middle.
             COLORREF corner = ClientPixel(window, 10, 1000);
             EXPECT_EQ(row.expectedCorner, corner) << ModeName(row.mode) << ", SHOW_CLOCK " << row.showClock
@@ -132,7 +133,7 @@ TEST_F(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
         if (row.fadeLevel >= 0)
             EngineState.fadeLevel = row.fadeLevel;
         FillClient(window, White);
-        ::ComposeFrame(window);
+        ComposeWindowFrame(window);
 
         COLORREF shown = ClientPixel(window, 960, 300);
         COLORREF corner = ClientPixel(window, 10, 1000);
@@ -177,7 +178,7 @@ TEST_F(ComposeFrame, FadeWithoutItsTimerShowsThePictureAndMovesOn)
         for (int frame = 0; frame < 2; ++frame)
         {
             FillClient(window, White);
-            ::ComposeFrame(window);
+            ComposeWindowFrame(window);
             COLORREF shown = ClientPixel(window, 960, 540);
             EXPECT_EQ(RunColours[frame], shown) << ModeName(mode) << ", frame " << frame << ": expected "
                                                 << DescribeColour(RunColours[frame]) << ", got " << DescribeColour(shown);
@@ -215,7 +216,7 @@ TEST_F(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
         ASSERT_TRUE(window);
         ASSERT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
         FillClient(window, White);
-        ::ComposeFrame(window);
+        ComposeWindowFrame(window);
         RECT placed = {0, 0, 0, 0};
         ASSERT_TRUE(MonitorRectInWindow(1, &placed));
         EXPECT_TRUE(EqualRect(&row.expectedMonitor, &placed))
@@ -251,7 +252,7 @@ TEST_F(ComposeFrame, LargerMonitorGetsALargerBuffer)
 
     EngineState.fadeLevel = 50;
     FillClient(window, White);
-    ::ComposeFrame(window);
+    ComposeWindowFrame(window);
     EXPECT_GE(EngineState.backBufferWidth, 1920);
     EXPECT_GE(EngineState.backBufferHeight, 1080);
     EXPECT_EQ(0u, GetObjectType(smallBuffer)) << "the small buffer's DC was not deleted";
@@ -275,6 +276,39 @@ TEST_F(ComposeFrame, LargerMonitorGetsALargerBuffer)
                                                             << DescribeColour(point.expected) << ", got "
                                                             << DescribeColour(pixel);
     }
+}
+
+// A paint message draws the whole frame, even when only a corner of the window
+// was invalid, leaves nothing to paint, and leaves the window's own DC as it found it.
+TEST_F(ComposeFrame, PaintMessageDrawsTheWholeFrameAndLeavesTheDCAsFound)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    FillClient(window, White);
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(dc);
+    DCAttributes before = ReadDCAttributes(dc);
+    int stretchModeBefore = GetStretchBltMode(dc);
+    ReleaseDC(window, dc);
+
+    ValidateRect(window, NULL);
+    RECT corner = MakeRect(0, 0, 100, 100);
+    InvalidateRect(window, &corner, FALSE);
+    UpdateWindow(window);
+
+    RECT update = MakeRect(0, 0, 0, 0);
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE)) << "still to paint: " << DescribeRect(&update);
+    COLORREF shown = ClientPixel(window, 960, 540);
+    EXPECT_EQ(RunColours[0], shown) << "expected the picture beyond the invalid corner, "
+                                    << DescribeColour(RunColours[0]) << ", got " << DescribeColour(shown);
+    dc = GetDC(window);
+    ASSERT_TRUE(dc);
+    DCAttributes after = ReadDCAttributes(dc);
+    EXPECT_EQ("", CompareDCAttributes(&before, &after));
+    EXPECT_EQ(stretchModeBefore, GetStretchBltMode(dc));
+    ReleaseDC(window, dc);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
     HandleTimer(window, FadeTimer);
     HandleTimer(window, FadeTimer);
     ASSERT_EQ(40, EngineState.fadeLevel);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     COLORREF blended = ClientPixelAtCentre(window, &monitor);
     EXPECT_TRUE(GetRValue(blended) > 240 && GetGValue(blended) > 100 && GetGValue(blended) < 200)
         << "expected red blended over white at level 40, got " << DescribeColour(blended);
@@ -128,7 +128,7 @@ TEST_F(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
         HandleTimer(window, FadeTimer);
     EXPECT_EQ(100, EngineState.fadeLevel);
     EXPECT_EQ(0u, EngineState.fadeTimerId) << "the fade timer was not stopped at 100";
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     COLORREF settled = ClientPixelAtCentre(window, &monitor);
     EXPECT_EQ(RunColours[0], settled) << "expected " << DescribeColour(RunColours[0]) << ", got " << DescribeColour(settled);
     EXPECT_EQ(1, EngineState.pictureIndex[0]) << "the settled paint did not advance";
@@ -136,7 +136,7 @@ TEST_F(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
     HandleTimer(window, PictureTimer);
     for (int tick = 0; tick < 5; ++tick)
         HandleTimer(window, FadeTimer);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     COLORREF next = ClientPixelAtCentre(window, &monitor);
     EXPECT_EQ(RunColours[1], next) << "expected " << DescribeColour(RunColours[1]) << ", got " << DescribeColour(next);
 }
@@ -182,7 +182,7 @@ TEST_F(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
     ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
     HWND window = StartRunWindow(&run, 0, 0);
     ASSERT_TRUE(window);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     HFONT captionFont = EngineState.captionFont;
     HFONT clockFont = EngineState.clockFont;
     HDC bufferDC = EngineState.backBufferDC;

@@ -135,7 +135,7 @@ TEST_F(LifecycleStart, MonitorWaitsForItsNextEntryWhileTheCatalogueIsIncomplete)
         }
         EngineState.pendingPaint = row.pendingPaint;
         FillClient(window, White);
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         COLORREF shown = ClientPixelAtCentre(window, &client);
         COLORREF expected = row.expectedShown < 0 ? White : RunColours[row.expectedShown];
         EXPECT_EQ(expected, shown) << row.step << ": expected " << DescribeColour(expected) << ", got "

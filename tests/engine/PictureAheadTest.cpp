@@ -69,7 +69,7 @@ TEST_F(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
         ASSERT_TRUE(window);
         RECT client;
         GetClientRect(window, &client);
-        ComposeFrame(window); // the start entry, settled: the next one is asked for
+        ComposeWindowFrame(window); // the start entry, settled: the next one is asked for
         ASSERT_EQ(1, EngineState.pictureIndex[0]) << row.name;
         ASSERT_TRUE(WaitForPictureAhead(window, 1, run.picturePaths[1])) << row.name << ": no decode ahead came";
         const PictureCacheEntryRecord* ready = &PictureCache.ahead[0];
@@ -86,7 +86,7 @@ TEST_F(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
         HandleTimer(window, PictureTimer);
         FillClient(window, White);
         int before = PictureCache.decodeCount;
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         int decodes = PictureCache.decodeCount - before;
         EXPECT_EQ(row.expectedDecodes, decodes) << row.name << ": expected " << row.expectedDecodes
                                                 << " decodes in the tick's paint, got " << decodes;

@@ -386,7 +386,7 @@ TEST_F(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
         while (row.ticks < 0 && EngineState.fadeTimerId != 0)
             HandleTimer(window, FadeTimer);
         int before = ::PictureCache.decodeCount;
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         int decodes = ::PictureCache.decodeCount - before;
         EXPECT_EQ(row.expectedDecodes, decodes)
             << row.name << " (level " << EngineState.fadeLevel << "): expected " << row.expectedDecodes

@@ -60,7 +60,7 @@ TEST(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
 
     FillClient(window, White);
     EngineState.fadeLevel = 50;
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     EXPECT_GE(EngineState.backBufferWidth, 3200);
     static const PixelRow fading[] = {
         {100, 540, Grey}, {3100, 540, Grey}, {3100, 1050, Grey}, {1000, 540, LightRed}, {2300, 100, LightRed},
@@ -68,7 +68,7 @@ TEST(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
     ExpectPixels(window, "halfway through the fade", fading, sizeof(fading) / sizeof(fading[0]));
 
     EngineState.fadeLevel = 100;
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     static const PixelRow settled[] = {
         {100, 540, Black}, {3100, 540, Black}, {1000, 540, RunColours[0]}, {2300, 1000, RunColours[0]},
     };
@@ -86,7 +86,7 @@ TEST(DualMonitorOnePicture, StretchedPictureCoversTheWholeWindow)
     HWND window = StartRunWindow(&run, 0, 0);
     ASSERT_TRUE(window);
     FillClient(window, White);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     static const PixelRow rows[] = {
         {0, 0, RunColours[0]}, {1919, 1079, RunColours[0]}, {1920, 0, RunColours[0]}, {3199, 1079, RunColours[0]},
     };
@@ -138,7 +138,7 @@ void ExpectOnePictureCaptionRows(const char* layoutName, const OnePictureCaption
         RECT client;
         GetClientRect(window, &client);
         FillClient(window, White);
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
 
         RECT monitor = RigMonitorInWindow(layout, row.expectedMonitor - 1);
         int right = IsRightCorner(row.corner);
@@ -217,7 +217,7 @@ TEST(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
         for (int paint = 0; paint < 3; ++paint)
         {
             EngineState.fadeLevel = 40 * paint;
-            ComposeFrame(window);
+            ComposeWindowFrame(window);
         }
         int w = ClockBoxSize.width;
         int h = ClockBoxSize.height;
@@ -258,7 +258,7 @@ void ExpectMiniature(const MiniatureRow& row)
     HWND window = StartRunWindow(&run, 320, 240);
     ASSERT_TRUE(window);
     FillClient(window, White);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     for (int k = 0; k < 2; ++k)
     {
         RECT placed = {0, 0, 0, 0};
@@ -312,7 +312,7 @@ TEST(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
         HWND window = StartRunWindow(&run, 320, 240);
         ASSERT_TRUE(window);
         FillClient(window, White);
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         HandleTimer(window, ClockTimer);
         int w = ClockBoxSize.width;
         int h = ClockBoxSize.height;
@@ -351,7 +351,7 @@ TEST(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
         HWND window = StartRunWindow(&run, 320, 240);
         ASSERT_TRUE(window);
         FillClient(window, White);
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         int w = ClockBoxSize.width;
         ASSERT_GT(w, 8);
         // The bottom row before the first clock tick: band, then the clock's place.
@@ -393,7 +393,7 @@ TEST(DualMonitorPreview, CaptionsAndClocksStayOnTheirMonitors)
         HWND window = StartRunWindow(&run, 320, 240);
         ASSERT_TRUE(window);
         FillClient(window, White);
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         HandleTimer(window, ClockTimer);
         RECT monitors[2];
         ASSERT_TRUE(MonitorRectInWindow(1, &monitors[0]) && MonitorRectInWindow(2, &monitors[1]));
@@ -430,7 +430,7 @@ TEST(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
     HWND window = StartRunWindow(&run, 152, 112);
     ASSERT_TRUE(window);
     FillClient(window, White);
-    ComposeFrame(window);
+    ComposeWindowFrame(window);
     RECT monitor1 = {0, 0, 0, 0};
     ASSERT_TRUE(MonitorRectInWindow(1, &monitor1));
     int outside = 0;
@@ -520,7 +520,7 @@ TEST(DualMonitorClock, CaptionGivesWayToTheClockOnTheLastMonitor)
         HWND window = StartRunWindow(&run, 0, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         int w = ClockBoxSize.width;
         ASSERT_GT(w, 8);
         for (int k = 0; k < 2; ++k)
@@ -564,12 +564,12 @@ TEST(DualMonitorPassOver, MonitorPassesOverByItsOwnStep)
         ASSERT_TRUE(AddRunPictures(&run, RunColours, row.pictureCount));
         HWND window = StartRunWindow(&run, 0, 0);
         ASSERT_TRUE(window);
-        ComposeFrame(window); // shows (0, 1), moves on to (2, 3)
+        ComposeWindowFrame(window); // shows (0, 1), moves on to (2, 3)
         ASSERT_TRUE(WaitForPicturesAhead(window));
         for (int i = 0; i < row.pictureCount; ++i)
             if (row.deleted[i])
                 DeleteFileA(run.picturePaths[i]);
-        ComposeFrame(window);
+        ComposeWindowFrame(window);
         static const RECT monitors[2] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
         for (int k = 0; k < 2; ++k)
         {

@@ -79,7 +79,7 @@ void RunModeRows(const char* layoutName, const ModeRow* rows, int rowCount)
         ASSERT_EQ(layout->monitorCount, MonitorTable.monitorCount);
         for (int frame = 0; frame < row.frameCount; ++frame)
         {
-            ComposeFrame(window);
+            ComposeWindowFrame(window);
             int shown[MonitorColumns] = {-1, -1, -1};
             for (int k = 0; k < layout->monitorCount && k < MonitorColumns; ++k)
             {

@@ -174,6 +174,15 @@ void EndEngineRun(EngineRun* run)
     ResetEngineState();
 }
 
+void ComposeWindowFrame(HWND window)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    ComposeFrame(window, dc);
+    ReleaseDC(window, dc);
+}
+
 void FillClient(HWND window, COLORREF colour)
 {
     HDC dc = GetDC(window);

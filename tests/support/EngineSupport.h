@@ -55,6 +55,10 @@ int WaitForPicturesAhead(HWND window);
 // quit message and everything else the run posted off the queue, and removes the folder.
 void EndEngineRun(EngineRun* run);
 
+// A frame drawn into the window's own DC, as its paint draws it, without a
+// paint message (nothing pumps the test's messages).
+void ComposeWindowFrame(HWND window);
+
 // Paints the whole client area of window in colour, a marker that shows what
 // a frame left untouched.
 void FillClient(HWND window, COLORREF colour);
