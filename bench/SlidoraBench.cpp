@@ -260,7 +260,7 @@ static int ShowSettledWithPicturesAhead()
     if (!EngineState.playlistComplete || EngineState.fadeTimerId != 0)
         return 0;
     for (int k = 0; k < MonitorTable.monitorCount && k < PictureCacheCapacity; ++k)
-        if (!EngineState.monitorStarted[k] || PictureCache.aheadAsked[k][0] || !PictureCache.ahead[k].dc)
+        if (!EngineState.monitorStarted[k] || PictureCache.aheadAsked[k][0] || !PictureCache.ahead[k].copy.dc)
             return 0;
     return 1;
 }

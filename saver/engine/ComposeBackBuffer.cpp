@@ -3,29 +3,13 @@
 
 void ReleaseBackBuffer()
 {
-    if (EngineState.backBufferDC)
-    {
-        if (EngineState.backBufferBitmap && EngineState.backBufferPrevBitmap)
-        {
-            SelectObject(EngineState.backBufferDC, EngineState.backBufferPrevBitmap);
-            EngineState.backBufferPrevBitmap = NULL;
-        }
-        DeleteDC(EngineState.backBufferDC);
-        EngineState.backBufferDC = NULL;
-        if (EngineState.backBufferBitmap)
-        {
-            DeleteObject(EngineState.backBufferBitmap);
-            EngineState.backBufferBitmap = NULL;
-        }
-    }
-    EngineState.backBufferWidth = 0;
-    EngineState.backBufferHeight = 0;
+    FreeMemoryBitmap(&EngineState.backBuffer);
 }
 
 int BackBufferHolds(int width, int height)
 {
-    return EngineState.backBufferDC && width <= EngineState.backBufferWidth &&
-           height <= EngineState.backBufferHeight;
+    return EngineState.backBuffer.dc && width <= EngineState.backBuffer.width &&
+           height <= EngineState.backBuffer.height;
 }
 
 int EnsureBackBuffer(HDC windowDC, int width, int height)
@@ -33,26 +17,15 @@ int EnsureBackBuffer(HDC windowDC, int width, int height)
     if (BackBufferHolds(width, height))
         return 1;
     // Never shrinks: the new buffer covers the old size as well.
-    int newWidth = width > EngineState.backBufferWidth ? width : EngineState.backBufferWidth;
-    int newHeight = height > EngineState.backBufferHeight ? height : EngineState.backBufferHeight;
+    int newWidth = width > EngineState.backBuffer.width ? width : EngineState.backBuffer.width;
+    int newHeight = height > EngineState.backBuffer.height ? height : EngineState.backBuffer.height;
     if (newWidth <= 0 || newHeight <= 0)
         return 0;
-    HDC bufferDC = CreateCompatibleDC(windowDC);
-    if (!bufferDC)
+    MemoryBitmapRecord buffer;
+    if (!MakeMemoryBitmap(&buffer, windowDC, newWidth, newHeight))
         return 0;
-    HBITMAP bitmap = CreateCompatibleBitmap(windowDC, newWidth, newHeight);
-    if (!bitmap)
-    {
-        DeleteDC(bufferDC);
-        return 0;
-    }
-    HBITMAP previous = (HBITMAP)SelectObject(bufferDC, bitmap);
-    SetStretchBltMode(bufferDC, COLORONCOLOR);
+    SetStretchBltMode(buffer.dc, COLORONCOLOR);
     ReleaseBackBuffer();
-    EngineState.backBufferDC = bufferDC;
-    EngineState.backBufferBitmap = bitmap;
-    EngineState.backBufferPrevBitmap = previous;
-    EngineState.backBufferWidth = newWidth;
-    EngineState.backBufferHeight = newHeight;
+    EngineState.backBuffer = buffer;
     return 1;
 }

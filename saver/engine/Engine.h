@@ -2,6 +2,7 @@
 // The slideshow engine: the saver window's behaviour, its timers, the monitor
 // table, frame composition, picture drawing and the caption and clock overlays.
 #include <windows.h>
+#include "platform/MemoryBitmap.h"
 #include <stdint.h>
 
 struct WorkerPoolRecord;
@@ -35,14 +36,11 @@ struct EngineStateRecord
     UINT_PTR fadeTimerId;                // SetTimer's result for FadeTimer, 0 when no fade runs
     UINT_PTR clockTimerId;               // SetTimer's result for ClockTimer
     int32_t pictureIndex[MonitorCapacity]; // per monitor slot, the Playlist index shown next
-    HDC backBufferDC;                    // off-screen buffer, made at the first paint
-    // The buffer's bitmap: made as large as the largest rectangle a paint hands
-    // to DrawMonitorPicture and grown when a larger one comes (a monitor
-    // attached during the run, the whole window over several monitors).
-    HBITMAP backBufferBitmap;
-    HBITMAP backBufferPrevBitmap;        // what backBufferDC held before backBufferBitmap
-    int32_t backBufferWidth;             // size of backBufferBitmap
-    int32_t backBufferHeight;
+    // The off-screen buffer, made at the first paint as large as the largest
+    // rectangle a paint hands to DrawMonitorPicture and made again larger when
+    // a larger one comes (a monitor attached during the run, the whole window
+    // over several monitors).
+    MemoryBitmapRecord backBuffer;
     HFONT captionFont;                   // file-name caption font, null when it could not be made
     HFONT clockFont;                     // clock font, null when it could not be made
     // The run's worker threads and its background build, owned by the window's

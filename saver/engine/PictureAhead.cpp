@@ -127,8 +127,8 @@ static void AskAhead(HWND window, int monitorNumber, int index)
     char* asked = PictureCache.aheadAsked[monitorNumber - 1];
     const PictureCacheEntryRecord* current = &PictureCache.entries[monitorNumber - 1];
     const PictureCacheEntryRecord* ready = &PictureCache.ahead[monitorNumber - 1];
-    if (area.cx <= 0 || area.cy <= 0 || strcmp(asked, path) == 0 || (ready->dc && strcmp(ready->path, path) == 0) ||
-        (current->dc && strcmp(current->path, path) == 0))
+    if (area.cx <= 0 || area.cy <= 0 || strcmp(asked, path) == 0 || (ready->copy.dc && strcmp(ready->path, path) == 0) ||
+        (current->copy.dc && strcmp(current->path, path) == 0))
         return;
     PictureAheadJobRecord* ahead = (PictureAheadJobRecord*)calloc(1, sizeof(PictureAheadJobRecord));
     if (!ahead)

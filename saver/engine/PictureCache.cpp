@@ -33,19 +33,12 @@ static int SameStamp(const PictureFileStampRecord* a, const PictureFileStampReco
 
 static int IsEntryOf(const PictureCacheEntryRecord* entry, const char* path, const PictureFileStampRecord* stamp)
 {
-    return entry->dc && strcmp(entry->path, path) == 0 && SameStamp(&entry->stamp, stamp);
+    return entry->copy.dc && strcmp(entry->path, path) == 0 && SameStamp(&entry->stamp, stamp);
 }
 
 static void FreeEntry(PictureCacheEntryRecord* entry)
 {
-    if (entry->dc)
-    {
-        if (entry->previousBitmap)
-            SelectObject(entry->dc, entry->previousBitmap);
-        DeleteDC(entry->dc);
-    }
-    if (entry->bitmap)
-        DeleteObject(entry->bitmap);
+    FreeMemoryBitmap(&entry->copy);
     memset(entry, 0, sizeof(*entry));
 }
 
@@ -82,18 +75,9 @@ HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileSta
         return 0;
     // The old copy goes first, so that at most one per monitor is ever held.
     FreeEntry(entry);
-    HDC dc = CreateCompatibleDC(likeDC);
-    if (!dc)
+    if (!MakeMemoryBitmap(&entry->copy, likeDC, dstW, dstH))
         return 0;
-    HBITMAP bitmap = CreateCompatibleBitmap(likeDC, dstW, dstH);
-    if (!bitmap)
-    {
-        DeleteDC(dc);
-        return 0;
-    }
-    entry->dc = dc;
-    entry->bitmap = bitmap;
-    entry->previousBitmap = (HBITMAP)SelectObject(dc, bitmap);
+    HDC dc = entry->copy.dc;
     // Scaled as the drawing would scale it, so the copy holds the very pixels
     // a direct stretch into the back buffer gives.
     SetStretchBltMode(dc, GetStretchBltMode(likeDC));
@@ -170,15 +154,8 @@ int StoreAheadPicture(int monitorNumber, const char* path, const PictureFileStam
     }
     entry = &PictureCache.ahead[monitorNumber - 1];
     FreeEntry(entry);
-    HDC dc = CreateCompatibleDC(NULL);
-    if (!dc)
-    {
-        DeleteObject(bitmap);
+    if (!HoldMemoryBitmap(&entry->copy, NULL, bitmap))
         return 0;
-    }
-    entry->dc = dc;
-    entry->bitmap = bitmap;
-    entry->previousBitmap = (HBITMAP)SelectObject(dc, bitmap);
     snprintf(entry->path, sizeof(entry->path), "%s", path);
     entry->stamp = *stamp;
     entry->imgW = imgW;

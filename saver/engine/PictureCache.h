@@ -3,6 +3,7 @@
 // so that the paints of one fade copy it instead of decoding the file again.
 #include <windows.h>
 #include <stdint.h>
+#include "platform/MemoryBitmap.h"
 #include "settings/Settings.h"
 
 class ImageService;
@@ -29,9 +30,7 @@ struct PictureCacheEntryRecord
     int32_t imgH;
     int32_t dstW;                        // the scaled copy's size, the picture's size on the monitor
     int32_t dstH;
-    HDC dc;                              // memory DC holding bitmap
-    HBITMAP bitmap;                      // the scaled copy, compatible with the back buffer
-    HBITMAP previousBitmap;              // what dc held before bitmap
+    MemoryBitmapRecord copy;             // the scaled copy, compatible with the back buffer
 };
 
 // A picture the catalogue decoded when it admitted the entry, kept whole

@@ -70,11 +70,11 @@ static int KeepOverlaysClear(HDC windowDC, const RECT* band)
 static void ComposeInBackBuffer(HDC pictureDC, int imgW, int imgH, const PicturePlacementRecord* placement,
                                 int letterboxed)
 {
-    HDC buffer = EngineState.backBufferDC;
+    HDC buffer = EngineState.backBuffer.dc;
     if (letterboxed)
     {
         HGDIOBJ previousBrush = SelectObject(buffer, GetStockObject(BLACK_BRUSH));
-        Rectangle(buffer, 0, 0, EngineState.backBufferWidth, EngineState.backBufferHeight);
+        Rectangle(buffer, 0, 0, EngineState.backBuffer.width, EngineState.backBuffer.height);
         StretchBlt(buffer, placement->bufX, placement->bufY, placement->dstW, placement->dstH, pictureDC, 0, 0,
                    imgW, imgH, SRCCOPY);
         if (previousBrush)
@@ -119,14 +119,14 @@ static void CopyToWindow(HDC windowDC, HDC pictureDC, int imgW, int imgH, const 
         blend.SourceConstantAlpha = FadeAlpha(EngineState.fadeLevel);
         blend.AlphaFormat = 0;
         if (throughBuffer)
-            AlphaBlend(windowDC, area->left, area->top, width, height, EngineState.backBufferDC, 0, 0, width,
+            AlphaBlend(windowDC, area->left, area->top, width, height, EngineState.backBuffer.dc, 0, 0, width,
                        height, blend);
         else
             AlphaBlend(windowDC, placement->dstX, placement->dstY, placement->dstW, placement->dstH, pictureDC, 0,
                        0, imgW, imgH, blend);
     }
     else if (throughBuffer)
-        StretchBlt(windowDC, area->left, area->top, width, height, EngineState.backBufferDC, 0, 0, width, height,
+        StretchBlt(windowDC, area->left, area->top, width, height, EngineState.backBuffer.dc, 0, 0, width, height,
                    SRCCOPY);
     else
         StretchBlt(windowDC, placement->dstX, placement->dstY, placement->dstW, placement->dstH, pictureDC, 0, 0,
@@ -156,7 +156,7 @@ static int DrawPicture(HDC windowDC, int monitorNumber, const char* path, const 
     int sourceH = dstH;
     HDC pictureDC = 0;
     if (cached && cached->dstW == dstW && cached->dstH == dstH)
-        sourceDC = cached->dc;
+        sourceDC = cached->copy.dc;
     else
     {
         // The monitor's copy may be of this file at another size; then it is decoded after all.
@@ -165,7 +165,7 @@ static int DrawPicture(HDC windowDC, int monitorNumber, const char* path, const 
         pictureDC = picture->GetDC();
         if (!pictureDC)
             return 1;
-        HDC likeDC = throughBuffer ? EngineState.backBufferDC : windowDC;
+        HDC likeDC = throughBuffer ? EngineState.backBuffer.dc : windowDC;
         if (stamp)
             sourceDC = StoreScaledPicture(monitorNumber, path, stamp, likeDC, pictureDC, imgW, imgH, dstW, dstH);
         if (!sourceDC)

@@ -247,14 +247,14 @@ TEST_F(ComposeFrame, LargerMonitorGetsALargerBuffer)
     HDC dc = GetDC(window);
     ASSERT_TRUE(EnsureBackBuffer(dc, 640, 480));
     ReleaseDC(window, dc);
-    HDC smallBuffer = EngineState.backBufferDC;
-    HBITMAP smallBitmap = EngineState.backBufferBitmap;
+    HDC smallBuffer = EngineState.backBuffer.dc;
+    HBITMAP smallBitmap = EngineState.backBuffer.bitmap;
 
     EngineState.fadeLevel = 50;
     FillClient(window, White);
     ComposeWindowFrame(window);
-    EXPECT_GE(EngineState.backBufferWidth, 1920);
-    EXPECT_GE(EngineState.backBufferHeight, 1080);
+    EXPECT_GE(EngineState.backBuffer.width, 1920);
+    EXPECT_GE(EngineState.backBuffer.height, 1080);
     EXPECT_EQ(0u, GetObjectType(smallBuffer)) << "the small buffer's DC was not deleted";
     EXPECT_EQ(0u, GetObjectType(smallBitmap)) << "the small buffer's bitmap was not deleted";
 

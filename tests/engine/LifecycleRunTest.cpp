@@ -185,8 +185,8 @@ TEST_F(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
     ComposeWindowFrame(window);
     HFONT captionFont = EngineState.captionFont;
     HFONT clockFont = EngineState.clockFont;
-    HDC bufferDC = EngineState.backBufferDC;
-    HBITMAP bufferBitmap = EngineState.backBufferBitmap;
+    HDC bufferDC = EngineState.backBuffer.dc;
+    HBITMAP bufferBitmap = EngineState.backBuffer.bitmap;
     ASSERT_EQ((DWORD)OBJ_FONT, GetObjectType(captionFont));
     ASSERT_EQ((DWORD)OBJ_FONT, GetObjectType(clockFont));
     ASSERT_EQ((DWORD)OBJ_MEMDC, GetObjectType(bufferDC));
@@ -202,8 +202,8 @@ TEST_F(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
     EXPECT_EQ(0u, GetObjectType(bufferDC)) << "the buffer's DC was not deleted";
     EXPECT_EQ(0u, GetObjectType(bufferBitmap)) << "the buffer's bitmap was not deleted";
     EXPECT_TRUE(EngineState.captionFont == NULL && EngineState.clockFont == NULL);
-    EXPECT_TRUE(EngineState.backBufferDC == NULL && EngineState.backBufferBitmap == NULL &&
-                EngineState.backBufferPrevBitmap == NULL);
+    EXPECT_TRUE(EngineState.backBuffer.dc == NULL && EngineState.backBuffer.bitmap == NULL &&
+                EngineState.backBuffer.previousBitmap == NULL);
     // The picture timer is gone; the clock timer ends only with the window.
     EXPECT_FALSE(KillTimer(window, PictureTimer));
     EXPECT_TRUE(KillTimer(window, ClockTimer));

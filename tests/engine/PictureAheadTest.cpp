@@ -22,7 +22,7 @@ int WaitForPictureAhead(HWND window, int monitorNumber, const char* path)
     while (GetTickCount() - start < 30000)
     {
         const PictureCacheEntryRecord* ready = &PictureCache.ahead[monitorNumber - 1];
-        if (ready->dc && strcmp(ready->path, path) == 0)
+        if (ready->copy.dc && strcmp(ready->path, path) == 0)
             return 1;
         MSG message;
         if (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))

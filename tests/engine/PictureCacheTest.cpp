@@ -336,11 +336,11 @@ TEST_F(PictureCache, ReleaseFreesEveryEntry)
     RECT right = MakeRect(960, 0, 1920, 1080);
     ASSERT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &left, index));
     ASSERT_EQ(1, DrawMonitorPicture(scene.window.dc, PictureCacheCapacity, &right, index));
-    EXPECT_TRUE(::PictureCache.entries[0].dc != 0 && ::PictureCache.entries[PictureCacheCapacity - 1].dc != 0)
+    EXPECT_TRUE(::PictureCache.entries[0].copy.dc != 0 && ::PictureCache.entries[PictureCacheCapacity - 1].copy.dc != 0)
         << "the paints kept no copy";
     ReleasePictureCache();
     for (int k = 0; k < PictureCacheCapacity; ++k)
-        EXPECT_TRUE(::PictureCache.entries[k].dc == 0 && ::PictureCache.entries[k].bitmap == 0 &&
+        EXPECT_TRUE(::PictureCache.entries[k].copy.dc == 0 && ::PictureCache.entries[k].copy.bitmap == 0 &&
                     ::PictureCache.entries[k].path[0] == 0)
             << "entry " << k << " still holds " << ::PictureCache.entries[k].path;
     // With the copies gone the next paint decodes again.
@@ -396,10 +396,10 @@ TEST_F(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
             EXPECT_EQ(1, EngineState.pictureIndex[0]) << "the settled paint did not move on";
         }
     }
-    EXPECT_TRUE(::PictureCache.entries[0].dc != 0) << "the run kept no copy";
+    EXPECT_TRUE(::PictureCache.entries[0].copy.dc != 0) << "the run kept no copy";
     EndEngineRun(&run);
     for (int k = 0; k < PictureCacheCapacity; ++k)
-        EXPECT_TRUE(::PictureCache.entries[k].dc == 0 && ::PictureCache.entries[k].bitmap == 0)
+        EXPECT_TRUE(::PictureCache.entries[k].copy.dc == 0 && ::PictureCache.entries[k].copy.bitmap == 0)
             << "entry " << k << " outlived the run: " << ::PictureCache.entries[k].path;
 }
 

@@ -271,9 +271,9 @@ TEST_F(PictureDrawing, DrawsIntoARealWindowThroughItsOwnBackBuffer)
     HBITMAP bitmap = CreateCompatibleBitmap(windowDC, 1920, 1080);
     HGDIOBJ previous = SelectObject(buffer, bitmap);
     SetStretchBltMode(buffer, COLORONCOLOR);
-    EngineState.backBufferDC = buffer;
-    EngineState.backBufferWidth = 1920;
-    EngineState.backBufferHeight = 1080;
+    EngineState.backBuffer.dc = buffer;
+    EngineState.backBuffer.width = 1920;
+    EngineState.backBuffer.height = 1080;
     HBRUSH marker = CreateSolidBrush(WindowMarker);
     RECT client = MakeRect(0, 0, 1920, 1080);
     FillRect(windowDC, &client, marker);

@@ -61,7 +61,7 @@ TEST(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
     FillClient(window, White);
     EngineState.fadeLevel = 50;
     ComposeWindowFrame(window);
-    EXPECT_GE(EngineState.backBufferWidth, 3200);
+    EXPECT_GE(EngineState.backBuffer.width, 3200);
     static const PixelRow fading[] = {
         {100, 540, Grey}, {3100, 540, Grey}, {3100, 1050, Grey}, {1000, 540, LightRed}, {2300, 100, LightRed},
     };

@@ -147,20 +147,20 @@ SIZE MeasureTextIn(HDC dc, HFONT font, const char* text)
 
 void UseAsBackBuffer(const DrawingSurface* surface)
 {
-    EngineState.backBufferDC = surface->dc;
-    EngineState.backBufferBitmap = surface->bitmap;
-    EngineState.backBufferPrevBitmap = 0;
-    EngineState.backBufferWidth = surface->width;
-    EngineState.backBufferHeight = surface->height;
+    EngineState.backBuffer.dc = surface->dc;
+    EngineState.backBuffer.bitmap = surface->bitmap;
+    EngineState.backBuffer.previousBitmap = 0;
+    EngineState.backBuffer.width = surface->width;
+    EngineState.backBuffer.height = surface->height;
 }
 
 void DropBackBuffer()
 {
-    EngineState.backBufferDC = 0;
-    EngineState.backBufferBitmap = 0;
-    EngineState.backBufferPrevBitmap = 0;
-    EngineState.backBufferWidth = 0;
-    EngineState.backBufferHeight = 0;
+    EngineState.backBuffer.dc = 0;
+    EngineState.backBuffer.bitmap = 0;
+    EngineState.backBuffer.previousBitmap = 0;
+    EngineState.backBuffer.width = 0;
+    EngineState.backBuffer.height = 0;
 }
 
 DCAttributes ReadDCAttributes(HDC dc)
