@@ -24,6 +24,26 @@ void DeleteAllAction(HWND settingsDialog);
 // 1 when path decodes as a picture (the decoded picture is released at once).
 int TrialLoadPicture(const char* path);
 
+// A file known to decode goes in at index as InsertFileEntry puts it, without a trial load.
+int InsertLoadedFileEntry(HWND list, int index, const char* path);
+
+enum
+{
+    FileLoadMessage = WM_APP + 3 // posted to the settings dialog: lParam, one of Add File's trial loads done
+};
+
+// Add File's trial loads of count paths on worker threads; each file that
+// decodes goes in at index, in the order given, once its turn comes. Until
+// then OK, Edit, Delete, Delete All, Add File and Add Folder are disabled and
+// a progress bar covers the list's label row.
+void StartFileLoads(HWND settingsDialog, int index, char (*paths)[260], int count);
+// On FileLoadMessage; takes ownership of result.
+void ApplyFileLoad(HWND settingsDialog, LPARAM result);
+// Cancel, or the dialog closing: the pending loads are dropped.
+void CancelFileLoads(HWND settingsDialog);
+// 1 while Add File's loads are pending.
+int FileLoadsPending();
+
 enum PickerResult
 {
     PickerCancelled = 0,   // cancelled or failed
@@ -41,6 +61,10 @@ int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags
 // The open dialog's result into the list at index: one path, or a folder followed by
 // names and an empty string; DEFAULT_DIR becomes the folder the files came from.
 void InsertChosenFiles(HWND list, int index, const char* chosen);
+// The paths of the open dialog's result in the order they go in (each at the
+// same index, so the last one ends up first); DEFAULT_DIR becomes the folder
+// the files came from. The caller frees the result; *count 0 when none.
+char (*CollectChosenFiles(const char* chosen, int* count))[260];
 // DEFAULT_DIR becomes the folder of one chosen file, with a trailing backslash.
 void KeepFolderOfFile(const char* path);
 // The folder browser opened at DEFAULT_DIR with the title string IDS_SELECT_IMAGE_FOLDER; the

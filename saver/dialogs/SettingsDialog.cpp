@@ -240,9 +240,12 @@ static void OnCommand(HWND dialog, int controlId)
     switch (controlId)
     {
     case IDOK:
-        OnAccept(dialog);
+        // Enter reaches here too while the button is disabled.
+        if (!FileLoadsPending())
+            OnAccept(dialog);
         break;
     case IDCANCEL:
+        CancelFileLoads(dialog);
         EndDialog(dialog, IDCANCEL);
         break;
     case IDC_SHOW_FILENAME:
@@ -276,7 +279,7 @@ static void OnCommand(HWND dialog, int controlId)
     }
 }
 
-INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
@@ -288,6 +291,12 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
         return TRUE;
     case WM_HELP:
         return TRUE;
+    case FileLoadMessage:
+        ApplyFileLoad(dialog, lParam);
+        return TRUE;
+    case WM_DESTROY:
+        CancelFileLoads(dialog);
+        return FALSE;
     }
     return FALSE;
 }

@@ -2,6 +2,7 @@
 // Folder, Edit, Delete and Delete All.
 #include <windows.h>
 #include <commdlg.h>
+#include <stdlib.h>
 #include <string.h>
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
@@ -33,37 +34,63 @@ static int InsertionIndex(HWND list)
 }
 
 // Several files chosen at once: the folder, then the names, then an empty string.
-// Each name goes to the same index, so the files end up in reverse order.
-static void InsertNamesOfFolder(HWND list, int index, const char* folder)
+static int CollectNamesOfFolder(const char* folder, char (*paths)[PathBufferSize])
 {
     size_t folderLength = strlen(folder);
     // A root folder comes with its backslash.
     const char* separator = folderLength > 0 && folder[folderLength - 1] == '\\' ? "" : "\\";
+    int count = 0;
     for (const char* name = folder + folderLength + 1; *name != '\0'; name += strlen(name) + 1)
     {
         // A path too long for a line is skipped alone; the other names still go in.
         if (folderLength + strlen(separator) + strlen(name) >= PathBufferSize)
             continue;
-        char path[PathBufferSize] = "";
-        strcpy_s(path, sizeof(path), folder);
-        strcat_s(path, sizeof(path), separator);
-        strcat_s(path, sizeof(path), name);
-        InsertFileEntry(list, index, path, 0);
+        if (paths)
+        {
+            strcpy_s(paths[count], PathBufferSize, folder);
+            strcat_s(paths[count], PathBufferSize, separator);
+            strcat_s(paths[count], PathBufferSize, name);
+        }
+        ++count;
     }
-    if (folderLength < PathBufferSize)
-        strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
+    return count;
+}
+
+char (*CollectChosenFiles(const char* chosen, int* count))[PathBufferSize]
+{
+    *count = 0;
+    DWORD attributes = GetFileAttributesA(chosen);
+    int several = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    int wanted = several ? CollectNamesOfFolder(chosen, NULL) : 1;
+    char (*paths)[PathBufferSize] = (char (*)[PathBufferSize])calloc(wanted > 0 ? (size_t)wanted : 1, PathBufferSize);
+    if (!paths)
+        return NULL;
+    if (several)
+    {
+        *count = CollectNamesOfFolder(chosen, paths);
+        if (strlen(chosen) < PathBufferSize)
+            strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), chosen);
+    }
+    else
+    {
+        KeepFolderOfFile(chosen);
+        if (strlen(chosen) < PathBufferSize)
+        {
+            strcpy_s(paths[0], PathBufferSize, chosen);
+            *count = 1;
+        }
+    }
+    return paths;
 }
 
 void InsertChosenFiles(HWND list, int index, const char* chosen)
 {
-    DWORD attributes = GetFileAttributesA(chosen);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    {
-        InsertNamesOfFolder(list, index, chosen);
-        return;
-    }
-    KeepFolderOfFile(chosen);
-    InsertFileEntry(list, index, chosen, 0);
+    int count = 0;
+    char (*paths)[PathBufferSize] = CollectChosenFiles(chosen, &count);
+    // Each name goes to the same index, so the files end up in reverse order.
+    for (int k = 0; k < count; ++k)
+        InsertFileEntry(list, index, paths[k], 0);
+    free(paths);
 }
 
 // More names than the open dialog's buffer holds: the dialog adds nothing,
@@ -91,7 +118,11 @@ void AddFileAction(HWND settingsDialog)
         return;
     int index = InsertionIndex(list);
     Settings.FILE_FILTER_INDEX = (int32_t)filterIndex;
-    InsertChosenFiles(list, index, ChosenFiles);
+    int count = 0;
+    char (*paths)[PathBufferSize] = CollectChosenFiles(ChosenFiles, &count);
+    // Camera photographs take a fifth of a second each: the loads go to the workers.
+    StartFileLoads(settingsDialog, index, paths, count);
+    free(paths);
 }
 
 void AddFolderAction(HWND settingsDialog)

@@ -41,6 +41,11 @@ static int PlaceLine(HWND list, int index, const char* text, int replace)
     return placed >= 0 ? 1 : 0;
 }
 
+int InsertLoadedFileEntry(HWND list, int index, const char* path)
+{
+    return path != NULL ? PlaceLine(list, index, path, 0) : 0;
+}
+
 int InsertFileEntry(HWND list, int index, const char* path, int replace)
 {
     if (path == NULL || !TrialLoadPicture(path))

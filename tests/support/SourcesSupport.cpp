@@ -142,7 +142,8 @@ DialogStep AcceptFolderBrowser(std::string* shownTitle)
 DialogStep OnSettingsDialog(const std::function<void(HWND)>& action)
 {
     return [action](HWND dialog) {
-        if (!IsSettingsDialog(dialog))
+        // OK is disabled while Add File's trial loads are pending.
+        if (!IsSettingsDialog(dialog) || !IsWindowEnabled(GetDlgItem(dialog, IDOK)))
             return false;
         action(dialog);
         return true;

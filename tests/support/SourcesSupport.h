@@ -33,7 +33,8 @@ DialogStep CancelDialogTitled(const char* title);
 // (when given) and presses OK.
 DialogStep AcceptFolderBrowser(std::string* shownTitle);
 
-// A step that waits until the settings dialog is on top again and runs action on it.
+// A step that waits until the settings dialog is on top again, with no trial
+// loads of Add File pending, and runs action on it.
 DialogStep OnSettingsDialog(const std::function<void(HWND)>& action);
 // A step that clicks a button of the settings dialog once it is on top.
 DialogStep ClickOnSettingsDialog(int controlId);

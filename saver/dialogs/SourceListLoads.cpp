@@ -1,0 +1,211 @@
+// Add File's trial loads on worker threads: the dialog stays responsive, a
+// progress bar made here over the list's label row shows how far they are,
+// the buttons that change the list or end the dialog wait, and the decoded
+// files go in, in the order the loads were asked for, as each becomes known.
+#include <windows.h>
+#include <commctrl.h>
+#include <stdlib.h>
+#include <string.h>
+#include "platform/ImageService.h"
+#include "platform/PictureSize.h"
+#include "platform/WorkerPool.h"
+#include "settings/Settings.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/resource.h"
+
+enum
+{
+    FileLoadProgressId = 4090 // the progress bar; no template control has this id
+};
+
+// One trial load: made on the dialog's thread, run on a worker, posted back.
+struct FileLoadJobRecord
+{
+    WorkerJobRecord job;
+    HWND dialog;
+    int32_t generation;        // the Add File it belongs to
+    int32_t sequence;          // its place in the order the files go in
+    int32_t decoded;           // the result: 1 when the file is a picture
+    char path[PathBufferSize];
+};
+
+// The pending loads of the settings dialog; its thread only.
+struct FileLoadsRecord
+{
+    WorkerPoolRecord* pool;     // null when no loads are pending
+    HWND progress;              // the progress bar, while loads are pending
+    int32_t generation;         // counts the Add Files; a result of another is freed unread
+    int32_t index;              // where each decoded file goes in the list
+    int32_t total;              // loads asked for
+    int32_t applied;            // loads whose file went in or was skipped, in order
+    FileLoadJobRecord** arrived; // total slots by sequence, results held until their turn
+};
+
+static FileLoadsRecord FileLoads;
+
+// The buttons that change the list or end the dialog with it.
+static const int LockedButtons[] = {IDOK, IDC_EDIT, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_FILE, IDC_ADD_FOLDER};
+
+static void EnableLockedButtons(HWND dialog, BOOL enable)
+{
+    for (int id : LockedButtons)
+        EnableWindow(GetDlgItem(dialog, id), enable);
+}
+
+// On a worker.
+static void RunFileLoad(WorkerJobRecord* job, WorkerPoolRecord* pool)
+{
+    FileLoadJobRecord* load = (FileLoadJobRecord*)job;
+    long long bytes = EstimatePictureBytes(load->path);
+    if (!TakePictureMemory(pool, bytes))
+    {
+        free(load);
+        return;
+    }
+    load->decoded = TrialLoadPicture(load->path);
+    GivePictureMemory(pool, bytes);
+    if (!PostMessageA(load->dialog, FileLoadMessage, 0, (LPARAM)load))
+        free(load);
+}
+
+static void DiscardFileLoad(WorkerJobRecord* job)
+{
+    free(job);
+}
+
+// The label row above the list, from the list's left to its right edge.
+static RECT LabelRow(HWND dialog)
+{
+    RECT list = {0, 0, 0, 0};
+    RECT button = {0, 0, 0, 0};
+    GetWindowRect(GetDlgItem(dialog, IDC_SOURCE_LIST), &list);
+    GetWindowRect(GetDlgItem(dialog, IDC_ADD_FILE), &button);
+    RECT row = {list.left, button.top, list.right, button.bottom};
+    MapWindowPoints(NULL, dialog, (POINT*)&row, 2);
+    return row;
+}
+
+static HWND MakeProgressBar(HWND dialog, int total)
+{
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&classes);
+    RECT row = LabelRow(dialog);
+    HWND bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | PBS_SMOOTH, row.left, row.top,
+                               row.right - row.left, row.bottom - row.top, dialog, (HMENU)(INT_PTR)FileLoadProgressId,
+                               (HINSTANCE)GetWindowLongPtrA(dialog, GWLP_HINSTANCE), NULL);
+    if (bar)
+    {
+        SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SendMessageA(bar, PBM_SETRANGE32, 0, total);
+        SendMessageA(bar, PBM_SETPOS, 0, 0);
+    }
+    return bar;
+}
+
+// Ends the pending loads: the workers stopped (a load still running after
+// 2 s is left to the process; its post then finds no current Add File),
+// results not applied freed, the bar gone, the buttons back.
+static void EndFileLoads(HWND dialog)
+{
+    if (!FileLoads.pool)
+        return;
+    StopWorkerPool(FileLoads.pool, 2000);
+    FileLoads.pool = NULL;
+    for (int k = 0; FileLoads.arrived && k < FileLoads.total; ++k)
+        free(FileLoads.arrived[k]);
+    free(FileLoads.arrived);
+    FileLoads.arrived = NULL;
+    MSG message;
+    while (PeekMessageA(&message, dialog, FileLoadMessage, FileLoadMessage, PM_REMOVE))
+        free((FileLoadJobRecord*)message.lParam);
+    if (FileLoads.progress)
+        DestroyWindow(FileLoads.progress);
+    FileLoads.progress = NULL;
+    ++FileLoads.generation;
+    EnableLockedButtons(dialog, TRUE);
+}
+
+int FileLoadsPending()
+{
+    return FileLoads.pool != NULL;
+}
+
+void StartFileLoads(HWND dialog, int index, char (*paths)[PathBufferSize], int count)
+{
+    EndFileLoads(dialog);
+    if (count <= 0)
+        return;
+    FileLoads.arrived = (FileLoadJobRecord**)calloc((size_t)count, sizeof(FileLoadJobRecord*));
+    FileLoads.pool = FileLoads.arrived ? StartWorkerPool(0, DefaultPictureMemoryBudget) : NULL;
+    if (!FileLoads.pool)
+    {
+        // No worker: the loads are made here, one by one, as the only way left.
+        free(FileLoads.arrived);
+        FileLoads.arrived = NULL;
+        HWND list = GetDlgItem(dialog, IDC_SOURCE_LIST);
+        for (int k = 0; k < count; ++k)
+            InsertFileEntry(list, index, paths[k], 0);
+        return;
+    }
+    ++FileLoads.generation;
+    FileLoads.index = index;
+    FileLoads.total = count;
+    FileLoads.applied = 0;
+    EnableLockedButtons(dialog, FALSE);
+    FileLoads.progress = MakeProgressBar(dialog, count);
+    for (int k = 0; k < count; ++k)
+    {
+        FileLoadJobRecord* load = (FileLoadJobRecord*)calloc(1, sizeof(FileLoadJobRecord));
+        if (load)
+        {
+            load->job.run = RunFileLoad;
+            load->job.discard = DiscardFileLoad;
+            load->dialog = dialog;
+            load->generation = FileLoads.generation;
+            load->sequence = k;
+            memcpy(load->path, paths[k], PathBufferSize);
+            if (QueueWorkerJob(FileLoads.pool, &load->job))
+                continue;
+            free(load);
+        }
+        // A load that could not be asked for counts as a file that did not decode.
+        FileLoads.arrived[k] = (FileLoadJobRecord*)calloc(1, sizeof(FileLoadJobRecord));
+    }
+    ApplyFileLoad(dialog, 0);
+}
+
+void ApplyFileLoad(HWND dialog, LPARAM result)
+{
+    FileLoadJobRecord* load = (FileLoadJobRecord*)result;
+    if (load)
+    {
+        if (!FileLoads.pool || load->generation != FileLoads.generation || load->sequence < 0 ||
+            load->sequence >= FileLoads.total || FileLoads.arrived[load->sequence])
+        {
+            free(load);
+            return;
+        }
+        FileLoads.arrived[load->sequence] = load;
+    }
+    if (!FileLoads.pool)
+        return;
+    HWND list = GetDlgItem(dialog, IDC_SOURCE_LIST);
+    while (FileLoads.applied < FileLoads.total && FileLoads.arrived[FileLoads.applied])
+    {
+        FileLoadJobRecord* next = FileLoads.arrived[FileLoads.applied];
+        if (next->decoded)
+            InsertLoadedFileEntry(list, FileLoads.index, next->path);
+        free(next);
+        FileLoads.arrived[FileLoads.applied] = NULL;
+        ++FileLoads.applied;
+    }
+    if (FileLoads.progress)
+        SendMessageA(FileLoads.progress, PBM_SETPOS, (WPARAM)FileLoads.applied, 0);
+    if (FileLoads.applied >= FileLoads.total)
+        EndFileLoads(dialog);
+}
+
+void CancelFileLoads(HWND dialog)
+{
+    EndFileLoads(dialog);
+}

@@ -1,0 +1,158 @@
+// Add File's trial loads on the workers: a progress bar over the list's label
+// row, the list's buttons and OK disabled while they are pending, the files in
+// Add File's order once known, and Cancel or the close box dropping them.
+#include "SourceListFixture.h"
+#include "platform/ScreenSaverHost.h"
+#include "support/PictureFixtures.h"
+#include "support/TestFolders.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/resource.h"
+#include <commctrl.h>
+
+namespace
+{
+
+const int LockedButtonIds[] = {IDOK, IDC_EDIT, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_FILE, IDC_ADD_FOLDER};
+
+class SourceListAddFileLoads : public SourceListTest
+{
+protected:
+    // count copies of a JPEG large enough that their loads outlast a step of the driver,
+    // the names in the open dialog's typed form.
+    std::string WriteLargePictures(int count, std::vector<std::string>* paths)
+    {
+        std::string first = Picture("L000.jpg");
+        EXPECT_EQ(1, WriteTwoColourPicture(first.c_str(), "jpg", 2400, 1800, RGB(10, 20, 30), RGB(90, 80, 70)));
+        std::string typed;
+        for (int k = 0; k < count; ++k)
+        {
+            char name[32];
+            snprintf(name, sizeof(name), "L%03d.jpg", k);
+            if (k > 0)
+                EXPECT_TRUE(CopyFileA(first.c_str(), Picture(name).c_str(), FALSE)) << name;
+            typed += std::string(typed.empty() ? "" : " ") + "\"" + name + "\"";
+            paths->push_back(Picture(name));
+        }
+        return typed;
+    }
+};
+
+// What the dialog shows while the loads are pending.
+struct PendingView
+{
+    int seen = 0;
+    HWND bar = NULL;
+    RECT barRect = {0, 0, 0, 0};
+    RECT rowRect = {0, 0, 0, 0};      // the Add File button's top and bottom, the list's left and right
+    int enabledButtons = -1;
+};
+
+RECT ClientRectOf(HWND dialog, HWND control)
+{
+    RECT rect = {0, 0, 0, 0};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(NULL, dialog, (POINT*)&rect, 2);
+    return rect;
+}
+
+void ViewPending(HWND dialog, PendingView* view)
+{
+    view->seen = 1;
+    view->bar = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
+    if (view->bar)
+        view->barRect = ClientRectOf(dialog, view->bar);
+    RECT list = ClientRectOf(dialog, GetDlgItem(dialog, IDC_SOURCE_LIST));
+    RECT button = ClientRectOf(dialog, GetDlgItem(dialog, IDC_ADD_FILE));
+    view->rowRect = {list.left, button.top, list.right, button.bottom};
+    view->enabledButtons = 0;
+    for (int id : LockedButtonIds)
+        view->enabledButtons += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+}
+
+TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheOrder)
+{
+    std::vector<std::string> paths;
+    std::string typed = WriteLargePictures(40, &paths);
+    ASSERT_EQ(1, WriteTextFile(Picture("broken.jpg").c_str(), "not a picture"));
+    typed += " \"broken.jpg\"";
+    StartWith(pictures, 1, {});
+    PendingView pending;
+    std::vector<std::string> after;
+    HWND barAfter = (HWND)1;
+    int enabledAfter = -1;
+    DialogRun run = RunSettingsDialog({
+        OnSettingsDialog([](HWND dialog) {
+            FillSourceLines(dialog, {"first", "second"}, 1);
+            ClickButton(dialog, IDC_ADD_FILE);
+        }),
+        ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
+        [&pending](HWND dialog) {
+            if (!IsSettingsDialog(dialog))
+                return false;
+            ViewPending(dialog, &pending);
+            return true;
+        },
+        OnSettingsDialog([&](HWND dialog) {
+            after = SourceLines(dialog);
+            barAfter = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
+            enabledAfter = 0;
+            for (int id : LockedButtonIds)
+                enabledAfter += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+            ClickButton(dialog, IDCANCEL);
+        }),
+    });
+    EXPECT_EQ(4, run.stepsRun);
+    ASSERT_EQ(1, pending.seen);
+    ASSERT_TRUE(pending.bar != NULL) << "no progress bar while the loads were pending";
+    EXPECT_TRUE(EqualRect(&pending.barRect, &pending.rowRect))
+        << "expected the bar over the label row " << pending.rowRect.left << "," << pending.rowRect.top << ","
+        << pending.rowRect.right << "," << pending.rowRect.bottom << ", got " << pending.barRect.left << ","
+        << pending.barRect.top << "," << pending.barRect.right << "," << pending.barRect.bottom;
+    EXPECT_EQ(0, pending.enabledButtons) << "expected OK and the five list buttons disabled while loading";
+    std::vector<std::string> expected = {"first"};
+    for (size_t k = paths.size(); k-- > 0;)
+        expected.push_back(paths[k]);
+    expected.push_back("second");
+    EXPECT_EQ(expected, after) << "expected " << JoinLines(expected) << ", got " << JoinLines(after);
+    EXPECT_TRUE(barAfter == NULL) << "the progress bar stayed";
+    EXPECT_EQ(6, enabledAfter) << "expected every button enabled again";
+}
+
+TEST_F(SourceListAddFileLoads, CancelAndTheCloseBoxDropThePendingLoads)
+{
+    std::vector<std::string> paths;
+    std::string typed = WriteLargePictures(60, &paths);
+    static const struct
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+    } Rows[] = {{"Cancel", WM_COMMAND, IDCANCEL}, {"close box", WM_SYSCOMMAND, SC_CLOSE}};
+    for (const auto& row : Rows)
+    {
+        StartWith(pictures, 1, {"kept"});
+        std::string before = FileContent();
+        int pendingWhenClosed = -1;
+        DialogRun run = RunSettingsDialog({
+            ClickOnSettingsDialog(IDC_ADD_FILE),
+            ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
+            [&](HWND dialog) {
+                if (!IsSettingsDialog(dialog))
+                    return false;
+                pendingWhenClosed = !IsWindowEnabled(GetDlgItem(dialog, IDOK));
+                PostMessageA(dialog, row.message, row.wParam, 0);
+                return true;
+            },
+        });
+        EXPECT_EQ(3, run.stepsRun) << row.name;
+        EXPECT_EQ(0, run.forcedClose) << row.name << ": the dialog stayed open";
+        EXPECT_EQ(IDCANCEL, run.result) << row.name;
+        EXPECT_EQ(1, pendingWhenClosed) << row.name << ": the loads were over before the dialog was closed";
+        EXPECT_EQ(before, FileContent()) << row.name << ": the settings file changed";
+        MSG message;
+        EXPECT_FALSE(PeekMessageA(&message, NULL, FileLoadMessage, FileLoadMessage, PM_NOREMOVE))
+            << row.name << ": a load's result came after the dialog ended";
+    }
+}
+
+} // namespace
