@@ -67,6 +67,18 @@ void RememberPictureArea(int monitorNumber, int width, int height)
     PictureCache.lastArea[monitorNumber - 1].cy = height;
 }
 
+// What the copy in entry was made from.
+static void DescribeEntry(PictureCacheEntryRecord* entry, const char* path, const PictureFileStampRecord* stamp,
+                          int imgW, int imgH, int dstW, int dstH)
+{
+    snprintf(entry->path, sizeof(entry->path), "%s", path);
+    entry->stamp = *stamp;
+    entry->imgW = imgW;
+    entry->imgH = imgH;
+    entry->dstW = dstW;
+    entry->dstH = dstH;
+}
+
 HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HDC likeDC,
                        HDC pictureDC, int imgW, int imgH, int dstW, int dstH)
 {
@@ -86,12 +98,7 @@ HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileSta
         FreeEntry(entry);
         return 0;
     }
-    snprintf(entry->path, sizeof(entry->path), "%s", path);
-    entry->stamp = *stamp;
-    entry->imgW = imgW;
-    entry->imgH = imgH;
-    entry->dstW = dstW;
-    entry->dstH = dstH;
+    DescribeEntry(entry, path, stamp, imgW, imgH, dstW, dstH);
     return dc;
 }
 
@@ -156,12 +163,7 @@ int StoreAheadPicture(int monitorNumber, const char* path, const PictureFileStam
     FreeEntry(entry);
     if (!HoldMemoryBitmap(&entry->copy, NULL, bitmap))
         return 0;
-    snprintf(entry->path, sizeof(entry->path), "%s", path);
-    entry->stamp = *stamp;
-    entry->imgW = imgW;
-    entry->imgH = imgH;
-    entry->dstW = dstW;
-    entry->dstH = dstH;
+    DescribeEntry(entry, path, stamp, imgW, imgH, dstW, dstH);
     return 1;
 }
 
