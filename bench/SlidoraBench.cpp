@@ -222,6 +222,28 @@ static void EndRun(HWND window, HMODULE module, const char* runFolder)
     RemoveFolder(runFolder);
 }
 
+static double WorkingSetMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS counters;
+    memset(&counters, 0, sizeof(counters));
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
+        return -1.0;
+    return (double)counters.WorkingSetSize / (1024.0 * 1024.0);
+}
+
+// The largest working set seen once the catalogue was complete: the show's own.
+static double ShowWorkingSetPeak = 0.0;
+
+static void SampleShowWorkingSet()
+{
+    if (!EngineState.playlistComplete)
+        return;
+    double now = WorkingSetMegabytes();
+    if (now > ShowWorkingSetPeak)
+        ShowWorkingSetPeak = now;
+}
+
 // Dispatches what the run's window receives until done says so or the time
 // is up; a close on lost activation would end the measurement, so it is dropped.
 static int PumpRunUntil(int (*done)(), DWORD limit)
@@ -230,6 +252,7 @@ static int PumpRunUntil(int (*done)(), DWORD limit)
     DWORD start = GetTickCount();
     while (GetTickCount() - start < limit)
     {
+        SampleShowWorkingSet();
         if (done())
             return 1;
         if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
@@ -409,6 +432,7 @@ static int RunTicks(int fadeIn, const char* pictures)
             painted = message.message == WM_PAINT && message.hwnd == window;
         }
         double took = Milliseconds(before, Now());
+        SampleShowWorkingSet();
         printf("  tick %d: first painted frame %.0f ms, %d decodes on the window's thread\n", tick + 1, took,
                PictureCache.decodeCount - decodesBefore);
         total += took;
@@ -418,9 +442,10 @@ static int RunTicks(int fadeIn, const char* pictures)
         ready = PumpRunUntil(ShowSettledWithPicturesAhead, 120000);
     }
     printf("picture tick to its first painted frame, fade %s, %d monitors: mean %.0f ms, slowest %.0f ms over %d "
-           "ticks%s; peak working set %.0f MB\n",
+           "ticks%s; working set during the show at most %.0f MB (peak with the catalogue of %d %.0f MB)\n",
            fadeIn ? "on (first fade step)" : "off", MonitorTable.monitorCount, measured ? total / measured : 0.0,
-           slowest, measured, measured == ticks ? "" : " [NOT READY]", PeakWorkingSetMegabytes());
+           slowest, measured, measured == ticks ? "" : " [NOT READY]", ShowWorkingSetPeak, pictureCount,
+           PeakWorkingSetMegabytes());
     EndRun(window, module, runFolder);
     return measured == ticks ? 0 : 1;
 }

@@ -118,6 +118,9 @@ static void CopyToWindow(HDC windowDC, HDC pictureDC, int imgW, int imgH, const 
         blend.BlendFlags = 0;
         blend.SourceConstantAlpha = FadeAlpha(EngineState.fadeLevel);
         blend.AlphaFormat = 0;
+        // At strength 0 a blend leaves the window as it is; on a large monitor it costs 15 ms.
+        if (blend.SourceConstantAlpha == 0)
+            return;
         if (throughBuffer)
             AlphaBlend(windowDC, area->left, area->top, width, height, EngineState.backBuffer.dc, 0, 0, width,
                        height, blend);
