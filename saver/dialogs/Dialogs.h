@@ -3,11 +3,16 @@
 // condition (IDD_FOLDER_CONDITION).
 #include <windows.h>
 
-extern char EditEntryText[260]; // carries a source entry into the edit-entry dialog and back
+// The module every dialog template and string comes from: the host's instance,
+// or the running program when there is none.
+HINSTANCE DialogModule();
 
-INT_PTR CALLBACK EditEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The edit-entry dialog over owner, its field holding text (textSize bytes);
+// Add and Update leave the typed text in text. Returns IDOK (Add), IDC_UPDATE
+// (Update) or IDCANCEL.
+INT_PTR ShowEditEntryDialog(HWND owner, char* text, int textSize);
+
 INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM lParam, LPARAM lpData);
 
 // Source list editing on the settings dialog's list box IDC_SOURCE_LIST; each returns 1 when it changed the list.
 int InsertFileEntry(HWND list, int index, const char* path, int replace);

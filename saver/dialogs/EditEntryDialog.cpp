@@ -1,6 +1,7 @@
 // The edit-entry dialog (IDD_EDIT_ENTRY): one source entry as text, with a file and a
-// folder picker. The text comes in and goes out through EditEntryText; the
-// dialog ends with IDOK (Add), IDC_UPDATE (Update) or IDCANCEL (Cancel).
+// folder picker. The text travels in an EditEntryRecord that the dialog keeps
+// with DWLP_USER; the dialog ends with IDOK (Add), IDC_UPDATE (Update) or
+// IDCANCEL (Cancel).
 #include <windows.h>
 #include <commdlg.h>
 #include <string.h>
@@ -8,13 +9,23 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/resource.h"
 
-char EditEntryText[260];
+// The entry the dialog shows and takes, handed over through DialogBoxParamA.
+struct EditEntryRecord
+{
+    char text[PathBufferSize];
+};
+
+static EditEntryRecord* EntryOf(HWND dialog)
+{
+    return (EditEntryRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
+}
 
 // Add and Update take the typed text; an empty field keeps the dialog open.
 static void OnTakeText(HWND dialog, int result)
 {
-    GetDlgItemTextA(dialog, IDC_ENTRY_TEXT, EditEntryText, sizeof(EditEntryText));
-    if (EditEntryText[0] != '\0')
+    EditEntryRecord* entry = EntryOf(dialog);
+    GetDlgItemTextA(dialog, IDC_ENTRY_TEXT, entry->text, sizeof(entry->text));
+    if (entry->text[0] != '\0')
         EndDialog(dialog, result);
 }
 
@@ -41,20 +52,21 @@ static void OnPickFolder(HWND dialog)
 }
 
 // The caret goes into the text field with its text selected, so typing replaces it.
-static void OnInitDialog(HWND dialog)
+static void OnInitDialog(HWND dialog, EditEntryRecord* entry)
 {
+    SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)entry);
     HWND field = GetDlgItem(dialog, IDC_ENTRY_TEXT);
-    SetWindowTextA(field, EditEntryText);
+    SetWindowTextA(field, entry->text);
     SetFocus(field);
     SendMessageA(field, EM_SETSEL, 0, -1);
 }
 
-INT_PTR CALLBACK EditEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR CALLBACK EditEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
     case WM_INITDIALOG:
-        OnInitDialog(dialog);
+        OnInitDialog(dialog, (EditEntryRecord*)lParam);
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam))
@@ -78,4 +90,15 @@ INT_PTR CALLBACK EditEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         break;
     }
     return FALSE;
+}
+
+INT_PTR ShowEditEntryDialog(HWND owner, char* text, int textSize)
+{
+    EditEntryRecord entry;
+    strncpy_s(entry.text, sizeof(entry.text), text, _TRUNCATE);
+    INT_PTR result = DialogBoxParamA(DialogModule(), MAKEINTRESOURCEA(IDD_EDIT_ENTRY), owner, EditEntryDialogProc,
+                                     (LPARAM)&entry);
+    if (result == IDOK || result == IDC_UPDATE)
+        strncpy_s(text, (size_t)textSize, entry.text, _TRUNCATE);
+    return result;
 }

@@ -41,15 +41,9 @@ static const CheckBoxSetting CheckBoxSettings[] =
 // The corner names in OverlayCorner order; IDS_PRODUCT_NAME sits among their ids and is no corner.
 static const int CornerNameIds[] = { IDS_TOP_LEFT, IDS_TOP_RIGHT, IDS_BOTTOM_LEFT, IDS_BOTTOM_RIGHT };
 
-// The module the dialog's template came from. Strings and the nested templates are
-// taken from it, so they always match the settings dialog's own resources; in the
-// saver process it is the program itself.
-static HINSTANCE DialogModule(HWND dialog)
+HINSTANCE DialogModule()
 {
-    HINSTANCE module = (HINSTANCE)GetWindowLongPtrA(dialog, GWLP_HINSTANCE);
-    if (module == NULL)
-        module = GetModuleHandleA(NULL);
-    return module;
+    return hMainInstance ? hMainInstance : GetModuleHandleA(NULL);
 }
 
 // Reads an unsigned number from a field as GetDlgItemInt does, but also takes
@@ -92,7 +86,7 @@ static int IsChecked(HWND dialog, int controlId)
 
 static void FillCornerBox(HWND dialog, int controlId, int selected)
 {
-    HINSTANCE module = DialogModule(dialog);
+    HINSTANCE module = DialogModule();
     SendDlgItemMessageA(dialog, controlId, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < (int)(sizeof(CornerNameIds) / sizeof(CornerNameIds[0])); i++)
     {
@@ -164,7 +158,7 @@ static void CopyListBoxToSourceList(HWND dialog)
 // Tells the user that OK could not write the settings file; the dialog stays open.
 static void ReportSaveFailure(HWND dialog)
 {
-    HINSTANCE module = DialogModule(dialog);
+    HINSTANCE module = DialogModule();
     char path[MAX_PATH] = "";
     char format[SaveFailedTextSize] = "";
     char title[256] = "";
@@ -273,7 +267,7 @@ static void OnCommand(HWND dialog, int controlId)
         DeleteAllAction(dialog);
         break;
     case IDC_FOLDER_CONDITION:
-        DialogBoxParamA(DialogModule(dialog), MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), dialog,
+        DialogBoxParamA(DialogModule(), MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), dialog,
             FolderConditionDialogProc, 0);
         break;
     }

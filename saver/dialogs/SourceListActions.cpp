@@ -14,7 +14,6 @@ enum
     ChosenFilesCapacity = 256 * PathBufferSize  // 66,560: room for 256 full paths
 };
 
-static char ChosenFiles[ChosenFilesCapacity]; // the open dialog's result, a run of names
 
 static HWND SourceList(HWND settingsDialog)
 {
@@ -99,8 +98,8 @@ static void ReportTooManyFiles(HWND settingsDialog)
 {
     wchar_t text[256] = L"";
     wchar_t title[256] = L"";
-    LoadStringW(hMainInstance, IDS_TOO_MANY_FILES, text, 256);
-    LoadStringW(hMainInstance, IDS_SAVE_FAILED_TITLE, title, 256);
+    LoadStringW(DialogModule(), IDS_TOO_MANY_FILES, text, 256);
+    LoadStringW(DialogModule(), IDS_SAVE_FAILED_TITLE, title, 256);
     MessageBoxW(settingsDialog, text, title, MB_OK | MB_ICONWARNING);
 }
 
@@ -108,21 +107,25 @@ void AddFileAction(HWND settingsDialog)
 {
     DWORD filterIndex = 0;
     DWORD flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY;
-    int picked = ShowPictureOpenDialog(settingsDialog, ChosenFiles, ChosenFilesCapacity, flags, &filterIndex);
+    // The open dialog's result, a run of names: too large for the stack.
+    char* chosen = (char*)HeapAlloc(GetProcessHeap(), 0, ChosenFilesCapacity);
+    if (!chosen)
+        return;
+    int picked = ShowPictureOpenDialog(settingsDialog, chosen, ChosenFilesCapacity, flags, &filterIndex);
     if (picked == PickerTooManyFiles)
         ReportTooManyFiles(settingsDialog);
-    if (picked != PickerChosen)
-        return;
     HWND list = SourceList(settingsDialog);
-    if (LineCount(list) >= SourceListCapacity)
-        return;
-    int index = InsertionIndex(list);
-    Settings.FILE_FILTER_INDEX = (int32_t)filterIndex;
-    int count = 0;
-    char (*paths)[PathBufferSize] = CollectChosenFiles(ChosenFiles, &count);
-    // Camera photographs take a fifth of a second each: the loads go to the workers.
-    StartFileLoads(settingsDialog, index, paths, count);
-    free(paths);
+    if (picked == PickerChosen && LineCount(list) < SourceListCapacity)
+    {
+        int index = InsertionIndex(list);
+        Settings.FILE_FILTER_INDEX = (int32_t)filterIndex;
+        int count = 0;
+        char (*paths)[PathBufferSize] = CollectChosenFiles(chosen, &count);
+        // Camera photographs take a fifth of a second each: the loads go to the workers.
+        StartFileLoads(settingsDialog, index, paths, count);
+        free(paths);
+    }
+    HeapFree(GetProcessHeap(), 0, chosen);
 }
 
 void AddFolderAction(HWND settingsDialog)
@@ -144,22 +147,21 @@ void EditAction(HWND settingsDialog)
     int selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
     // With no line selected the dialog opens empty, so that an entry that can
     // only be typed (a folder with a pattern) can go into an empty list too.
-    EditEntryText[0] = '\0';
+    char text[PathBufferSize] = "";
     if (selected >= 0)
     {
         LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)selected, 0);
         if (length < 0 || length >= PathBufferSize)
             return;
-        SendMessageA(list, LB_GETTEXT, (WPARAM)selected, (LPARAM)EditEntryText);
+        SendMessageA(list, LB_GETTEXT, (WPARAM)selected, (LPARAM)text);
     }
 
-    INT_PTR result = DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(IDD_EDIT_ENTRY), settingsDialog,
-        EditEntryDialogProc, 0);
+    INT_PTR result = ShowEditEntryDialog(settingsDialog, text, sizeof(text));
     // Without a selected line, Add and Update both append: Update has no line to replace.
     if (result == IDOK)
-        InsertTypedEntry(list, selected, EditEntryText, 0);
+        InsertTypedEntry(list, selected, text, 0);
     else if (result == IDC_UPDATE)
-        InsertTypedEntry(list, selected, EditEntryText, selected >= 0 ? 1 : 0);
+        InsertTypedEntry(list, selected, text, selected >= 0 ? 1 : 0);
 }
 
 void DeleteAction(HWND settingsDialog)

@@ -101,7 +101,7 @@ int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags
 {
     wchar_t title[PickerTitleSize] = L"";
     wchar_t initialDir[PathBufferSize] = L"";
-    LoadStringW(hMainInstance, IDS_SELECT_IMAGE_FILE, title, PickerTitleSize);
+    LoadStringW(DialogModule(), IDS_SELECT_IMAGE_FILE, title, PickerTitleSize);
     MultiByteToWideChar(CP_ACP, 0, Settings.DEFAULT_DIR, -1, initialDir, PathBufferSize);
     files[0] = '\0';
     // The wide dialog, so that names the ANSI code page cannot spell come
@@ -147,15 +147,22 @@ void KeepFolderOfFile(const char* path)
     strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), full);
 }
 
-// Set by the browser's report of a new selection while the callback asks for one.
-static int BrowserSelectionChanged = 0;
-
-int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM lpData)
+// What the folder browser's callback works with, through BROWSEINFO.lParam.
+struct FolderBrowseRecord
 {
+    const char* startFolder; // where it opens; "" for the browser's own default
+    int selectionChanged;    // set by BFFM_SELCHANGED while the callback asks for a selection
+};
+
+static int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM lpData)
+{
+    FolderBrowseRecord* browse = (FolderBrowseRecord*)lpData;
+    if (browse == NULL)
+        return 0;
     if (message == BFFM_SELCHANGED)
-        BrowserSelectionChanged = 1;
+        browse->selectionChanged = 1;
     // An empty folder would select nothing; the browser then opens at its own default.
-    if (message == BFFM_INITIALIZED && lpData != 0 && ((const char*)lpData)[0] != '\0')
+    if (message == BFFM_INITIALIZED && browse->startFolder[0] != '\0')
     {
         // Wine 8 difference: the item ids of the parsed path carry each folder's last-access
         // time, and the parse itself may give a folder on the way a new one (the first read
@@ -163,9 +170,9 @@ int CALLBACK BrowseFolderCallback(HWND window, UINT message, LPARAM, LPARAM lpDa
         // nothing and reports no change. Asked again, it matches. Windows selects at once.
         for (int attempt = 0; attempt < SelectionAttempts; attempt++)
         {
-            BrowserSelectionChanged = 0;
-            SendMessageA(window, BFFM_SETSELECTIONA, TRUE, lpData);
-            if (BrowserSelectionChanged)
+            browse->selectionChanged = 0;
+            SendMessageA(window, BFFM_SETSELECTIONA, TRUE, (LPARAM)browse->startFolder);
+            if (browse->selectionChanged)
                 break;
         }
     }
@@ -176,7 +183,7 @@ int BrowsePictureFolder(HWND owner, char* path)
 {
     wchar_t title[PickerTitleSize] = L"";
     wchar_t displayName[PathBufferSize] = L"";
-    LoadStringW(hMainInstance, IDS_SELECT_IMAGE_FOLDER, title, PickerTitleSize);
+    LoadStringW(DialogModule(), IDS_SELECT_IMAGE_FOLDER, title, PickerTitleSize);
 
     BROWSEINFOW browse;
     ZeroMemory(&browse, sizeof(browse));
@@ -186,7 +193,8 @@ int BrowsePictureFolder(HWND owner, char* path)
     browse.lpszTitle = title;
     browse.ulFlags = BIF_RETURNONLYFSDIRS;
     browse.lpfn = BrowseFolderCallback;
-    browse.lParam = (LPARAM)Settings.DEFAULT_DIR;
+    FolderBrowseRecord state = {Settings.DEFAULT_DIR, 0};
+    browse.lParam = (LPARAM)&state;
     browse.iImage = 0;
 
     PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&browse);

@@ -181,8 +181,6 @@ void ComposeFrame(HWND window, HDC dc)
     EngineState.pendingPaint = PaintAsAsked;
     // The window's class has CS_OWNDC: what a frame selects or sets would stay in the DC.
     int savedDC = SaveDC(dc);
-    if (Settings.SHOW_CLOCK)
-        MeasureClockBox(dc);
     SetStretchBltMode(dc, COLORONCOLOR);
     if (Settings.SEPARATE_MONITOR)
     {

@@ -66,15 +66,8 @@ struct MonitorTableRecord
     RECT clientRects[MonitorCapacity];
 };
 
-struct ClockBoxSizeRecord
-{
-    int32_t width;                       // box around "88:88:88" in the clock font, margins included
-    int32_t height;
-};
-
 extern EngineStateRecord EngineState;
 extern MonitorTableRecord MonitorTable;
-extern ClockBoxSizeRecord ClockBoxSize;
 
 // Lifecycle and timers.
 void StartSaver(HWND window);
@@ -123,7 +116,8 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
 void DrawDateTimeScreen(HDC windowDC, const RECT* rect);
 
 // Overlays.
-void MeasureClockBox(HDC dc);
+// The box around "88:88:88" in the clock font on dc, margins included.
+SIZE MeasureClockBox(HDC dc);
 RECT PlaceClockBox(HDC dc, const RECT* rect);
 void DrawClock(HDC dc, const RECT* rect);
 void DrawClockOnMonitor(HDC dc, int monitorNumber);
@@ -131,6 +125,8 @@ void DrawClockOnMonitor(HDC dc, int monitorNumber);
 // monitor), or the last monitor while it names one that is not there. The
 // setting itself keeps the person's choice, for the day that monitor is back.
 int EffectiveClockMonitor();
-RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index);
+// Draws the caption of Playlist entry index on rect; in the clock's row it
+// gives way to a clock box of clockBox's size. Returns the caption's band.
+RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index, SIZE clockBox);
 // The caption text for a Playlist path under SHOW_FILE_PATH and SHOW_FILE_EXT.
 void CaptionText(const char* path, char* text, int textSize);

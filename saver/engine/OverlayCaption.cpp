@@ -68,7 +68,7 @@ static int IsClockInRect(int monitorNumber, const RECT* rect)
     return MonitorRectInWindow(clockMonitorNumber, &clockMonitor) && EqualRect(&clockMonitor, rect);
 }
 
-RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index)
+RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index, SIZE clockBox)
 {
     int clockOnThisMonitor = IsClockInRect(monitorNumber, rect);
     char text[PathBufferSize] = "";
@@ -84,7 +84,7 @@ RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index)
     SIZE box = OverlayBoxSize(extent, Settings.filenameFont.lfItalic != 0);
     POINT origin;
     RECT band = CaptionBandRect(rect, box, Settings.SHOW_FILE_POS, clockOnThisMonitor,
-                                Settings.SHOW_CLOCK_POS, ClockBoxSize.width, &origin);
+                                Settings.SHOW_CLOCK_POS, clockBox.cx, &origin);
 
     DrawOverlayBox(dc, &band, rect, origin.x + OverlayMargin, origin.y + OverlayMargin, text, length,
                    Settings.FILENAME_FONT_COLOR);

@@ -3,11 +3,9 @@
 #include "settings/Settings.h"
 #include <string.h>
 
-ClockBoxSizeRecord ClockBoxSize;
-
 static const char ClockMeasureText[] = "88:88:88";
 
-void MeasureClockBox(HDC dc)
+SIZE MeasureClockBox(HDC dc)
 {
     HGDIOBJ previousFont = 0;
     if (EngineState.clockFont)
@@ -16,20 +14,18 @@ void MeasureClockBox(HDC dc)
     GetTextExtentPoint32A(dc, ClockMeasureText, (int)(sizeof(ClockMeasureText) - 1), &extent);
     if (previousFont)
         SelectObject(dc, previousFont);
-    SIZE box = OverlayBoxSize(extent, Settings.clockFont.lfItalic != 0);
-    ClockBoxSize.width = box.cx;
-    ClockBoxSize.height = box.cy;
+    return OverlayBoxSize(extent, Settings.clockFont.lfItalic != 0);
 }
 
 RECT PlaceClockBox(HDC dc, const RECT* rect)
 {
-    MeasureClockBox(dc);
-    POINT origin = CornerBoxOrigin(rect, ClockBoxSize.width, ClockBoxSize.height, Settings.SHOW_CLOCK_POS);
+    SIZE size = MeasureClockBox(dc);
+    POINT origin = CornerBoxOrigin(rect, size.cx, size.cy, Settings.SHOW_CLOCK_POS);
     RECT box;
     box.left = origin.x;
     box.top = origin.y;
-    box.right = origin.x + ClockBoxSize.width;
-    box.bottom = origin.y + ClockBoxSize.height;
+    box.right = origin.x + size.cx;
+    box.bottom = origin.y + size.cy;
     return box;
 }
 

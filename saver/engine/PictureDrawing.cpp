@@ -30,7 +30,7 @@ static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, i
             captionMonitor = nearest + 1;
             captionRect = &MonitorTable.clientRects[nearest];
         }
-        RECT drawn = DrawCaption(windowDC, captionMonitor, captionRect, index);
+        RECT drawn = DrawCaption(windowDC, captionMonitor, captionRect, index, MeasureClockBox(windowDC));
         IntersectRect(drawnBand, &drawn, captionRect);
         int bandHeight = drawn.bottom - drawn.top;
         POINT strip = CornerBoxOrigin(rect, rect->right - rect->left, bandHeight, Settings.SHOW_FILE_POS);

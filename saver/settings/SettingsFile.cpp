@@ -155,7 +155,7 @@ static int KeyIsInFile(const char* key, const char* path)
 // each profile write rewrites the whole file, so a delete for every absent key
 // would mean up to a thousand rewrites at every save. Each key is asked for by
 // name: a listing of the section's key names ends early under Wine at a line
-// that holds no "=", and the keys after it were kept.
+// that holds no "=", and would leave out the keys after it.
 static int WriteSourceList(const char* path)
 {
     int allWritten = 1;

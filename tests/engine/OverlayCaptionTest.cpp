@@ -19,6 +19,7 @@ struct CaptionScene
     DrawingSurface surface;
     HFONT captionFont;
     HFONT clockFont;
+    SIZE clockBox; // the box the caption gives way to, measured as a paint measures it
 };
 
 int OpenCaptionScene(CaptionScene* scene)
@@ -48,8 +49,8 @@ int OpenCaptionScene(CaptionScene* scene)
     if (!MakeDrawingSurface(&scene->surface, 1920, 1080, Backdrop))
         return 0;
     SetTextCharacterExtra(scene->surface.dc, ClockExampleCharacterExtra);
-    MeasureClockBox(scene->surface.dc); // as every paint does before the caption
-    return scene->captionFont && scene->clockFont && ClockBoxSize.width == 68;
+    scene->clockBox = MeasureClockBox(scene->surface.dc);
+    return scene->captionFont && scene->clockFont && scene->clockBox.cx == 68;
 }
 
 void CloseCaptionScene(CaptionScene* scene)
@@ -263,7 +264,7 @@ TEST_F(OverlayCaption, BandSharesItsRowOnlyWithTheClockOnItsMonitor)
         int top = row.captionCorner == CornerTopLeft || row.captionCorner == CornerTopRight ? 0 : 1080 - bh;
 
         RECT monitor = row.monitorNumber == 1 ? MakeRect(0, 0, 960, 1080) : MakeRect(960, 0, 1920, 1080);
-        RECT band = DrawCaption(scene.surface.dc, row.monitorNumber, &monitor, 0);
+        RECT band = DrawCaption(scene.surface.dc, row.monitorNumber, &monitor, 0, scene.clockBox);
         RECT expected = MakeRect(row.bandLeft, top, row.bandRight, top + bh);
         EXPECT_TRUE(SameRect(&expected, &band))
             << row.name << ": expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
@@ -298,7 +299,7 @@ TEST_F(OverlayCaption, BoxAndTextStayInTheirRectangle)
         Settings.SHOW_FILE_POS = row.corner;
         strcpy(Playlist.entries[0], "D:\\Pictures\\A folder with a long name\\Another folder with a long name\\"
                                     "Holidays by the sea in the summer of the year\\beach.jpg");
-        DrawCaption(scene.surface.dc, row.monitorNumber, &row.rect, 0);
+        DrawCaption(scene.surface.dc, row.monitorNumber, &row.rect, 0, scene.clockBox);
         RECT all = MakeRect(0, 0, 1920, 1080);
         RECT touched = BoundsOfPixelsOtherThan(&scene.surface, &all, Backdrop);
         EXPECT_TRUE(touched.left >= row.rect.left && touched.top >= row.rect.top &&
@@ -324,7 +325,7 @@ TEST_F(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
     SetBkMode(scene.surface.dc, OPAQUE);
     DCAttributes before = ReadDCAttributes(scene.surface.dc);
     RECT monitor = MakeRect(0, 0, 960, 1080);
-    DrawCaption(scene.surface.dc, 1, &monitor, 0);
+    DrawCaption(scene.surface.dc, 1, &monitor, 0, scene.clockBox);
     DCAttributes after = ReadDCAttributes(scene.surface.dc);
     EXPECT_EQ("", CompareDCAttributes(&before, &after));
 

@@ -70,15 +70,16 @@ TEST_F(OverlayClock, WorkedExampleBoxInTheBottomRightCorner)
     RECT box = PlaceClockBox(scene.surface.dc, &monitor);
     RECT expected = MakeRect(1852, 1056, 1920, 1080);
     EXPECT_TRUE(SameRect(&expected, &box)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&box);
-    EXPECT_EQ(68, ClockBoxSize.width);
-    EXPECT_EQ(24, ClockBoxSize.height);
+    SIZE size = MeasureClockBox(scene.surface.dc);
+    EXPECT_EQ(68, size.cx);
+    EXPECT_EQ(24, size.cy);
 
     Settings.clockFont.lfItalic = 1;
     box = PlaceClockBox(scene.surface.dc, &monitor);
     expected = MakeRect(1848, 1056, 1920, 1080);
     EXPECT_TRUE(SameRect(&expected, &box)) << "italic: expected " << DescribeRect(&expected) << ", got "
                                            << DescribeRect(&box);
-    EXPECT_EQ(72, ClockBoxSize.width);
+    EXPECT_EQ(72, MeasureClockBox(scene.surface.dc).cx);
 }
 
 TEST_F(OverlayClock, BoxFollowsTheMeasuredTextInEveryFont)
@@ -99,12 +100,12 @@ TEST_F(OverlayClock, BoxFollowsTheMeasuredTextInEveryFont)
         ASSERT_TRUE(font != 0);
         EngineState.clockFont = font;
         SIZE extent = MeasureTextIn(surface.dc, font, "88:88:88");
-        MeasureClockBox(surface.dc);
+        SIZE size = MeasureClockBox(surface.dc);
         int expectedWidth = extent.cx + 8 + (row.italic ? extent.cy / 4 : 0);
         int expectedHeight = extent.cy + 8;
-        EXPECT_TRUE(ClockBoxSize.width == expectedWidth && ClockBoxSize.height == expectedHeight)
+        EXPECT_TRUE(size.cx == expectedWidth && size.cy == expectedHeight)
             << row.face << " " << row.height << (row.italic ? " italic" : "") << ": expected " << expectedWidth
-            << "x" << expectedHeight << ", got " << ClockBoxSize.width << "x" << ClockBoxSize.height;
+            << "x" << expectedHeight << ", got " << size.cx << "x" << size.cy;
         EngineState.clockFont = 0;
         DeleteObject(font);
     }
@@ -118,9 +119,9 @@ TEST_F(OverlayClock, NullFontMeasuresWithTheDCsFont)
     HFONT font = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
     HGDIOBJ previous = SelectObject(surface.dc, font);
     SIZE extent = MeasureTextIn(surface.dc, 0, "88:88:88");
-    MeasureClockBox(surface.dc);
-    EXPECT_EQ(extent.cx + 8, ClockBoxSize.width);
-    EXPECT_EQ(extent.cy + 8, ClockBoxSize.height);
+    SIZE size = MeasureClockBox(surface.dc);
+    EXPECT_EQ(extent.cx + 8, size.cx);
+    EXPECT_EQ(extent.cy + 8, size.cy);
     EXPECT_EQ((HGDIOBJ)font, GetCurrentObject(surface.dc, OBJ_FONT));
     SelectObject(surface.dc, previous);
     DeleteObject(font);

@@ -113,8 +113,7 @@ TEST_F(PictureDrawing, KeepsThePictureOutOfTheCaptionBandAndClockBox)
     Settings.filenameFont.lfItalic = 0;
     Settings.clockFont.lfItalic = 0;
     RECT monitor = MakeRect(0, 0, 1920, 1080);
-    MeasureClockBox(scene.window.dc);
-    int clockWidth = ClockBoxSize.width;
+    int clockWidth = MeasureClockBox(scene.window.dc).cx;
 
     EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
     RECT area = MakeRect(0, 0, 1920, 1050);

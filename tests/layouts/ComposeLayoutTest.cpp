@@ -219,8 +219,9 @@ TEST(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
             EngineState.fadeLevel = 40 * paint;
             ComposeWindowFrame(window);
         }
-        int w = ClockBoxSize.width;
-        int h = ClockBoxSize.height;
+        SIZE clock = MeasureWindowClockBox(window);
+        int w = clock.cx;
+        int h = clock.cy;
         ASSERT_GT(w, 8);
         for (int k = 0; k < 2; ++k)
         {
@@ -314,8 +315,9 @@ TEST(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
         FillClient(window, White);
         ComposeWindowFrame(window);
         HandleTimer(window, ClockTimer);
-        int w = ClockBoxSize.width;
-        int h = ClockBoxSize.height;
+        SIZE clock = MeasureWindowClockBox(window);
+        int w = clock.cx;
+        int h = clock.cy;
         ASSERT_GT(w, 8);
         ASSERT_GT(h, 8);
         // Just inside each box's top-left corner: its margin, never text.
@@ -352,7 +354,7 @@ TEST(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);
-        int w = ClockBoxSize.width;
+        int w = MeasureWindowClockBox(window).cx;
         ASSERT_GT(w, 8);
         // The bottom row before the first clock tick: band, then the clock's place.
         const PixelRow rows[] = {{320 - w - 2, 239, Black}, {320 - w + 1, 239, White}};
@@ -521,7 +523,7 @@ TEST(DualMonitorClock, CaptionGivesWayToTheClockOnTheLastMonitor)
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);
-        int w = ClockBoxSize.width;
+        int w = MeasureWindowClockBox(window).cx;
         ASSERT_GT(w, 8);
         for (int k = 0; k < 2; ++k)
         {

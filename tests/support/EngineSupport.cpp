@@ -183,6 +183,17 @@ void ComposeWindowFrame(HWND window)
     ReleaseDC(window, dc);
 }
 
+SIZE MeasureWindowClockBox(HWND window)
+{
+    SIZE size = {0, 0};
+    HDC dc = GetDC(window);
+    if (!dc)
+        return size;
+    size = MeasureClockBox(dc);
+    ReleaseDC(window, dc);
+    return size;
+}
+
 void FillClient(HWND window, COLORREF colour)
 {
     HDC dc = GetDC(window);

@@ -59,6 +59,9 @@ void EndEngineRun(EngineRun* run);
 // paint message (nothing pumps the test's messages).
 void ComposeWindowFrame(HWND window);
 
+// The clock box as a frame of window measures it, on the window's own DC.
+SIZE MeasureWindowClockBox(HWND window);
+
 // Paints the whole client area of window in colour, a marker that shows what
 // a frame left untouched.
 void FillClient(HWND window, COLORREF colour);
