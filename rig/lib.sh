@@ -291,12 +291,16 @@ rig_start_layout() {
 # a second try; every retry is said on standard error and in retries.log, which
 # test.sh prints at the end of the run. Returns wine's exit code.
 rig_run_wine_test() {
-    local output try rc line
+    local output try rc line pid
     output=$(mktemp /tmp/rig-run.XXXXXX) || return 125
     for try in 1 2; do
-        # Not a pipe: a process the program leaves running holds its output open,
-        # and the caller may have to end it once the program is gone.
-        wine "$@" > >(tee "$output") 2>&1
+        # Into a file, followed until wine is gone: a Wine process that outlives
+        # the program (a service started on demand inherits its output) would
+        # hold a pipe open, and CTest with it, until the test's time runs out.
+        wine "$@" >"$output" 2>&1 &
+        pid=$!
+        tail -n +1 -f --pid="$pid" "$output"
+        wait "$pid"
         rc=$?
         if [ "$rc" = 0 ] || [ -s "$output" ] || [ "$try" = 2 ]; then
             break
