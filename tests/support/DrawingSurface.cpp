@@ -1,5 +1,6 @@
 #include "support/DrawingSurface.h"
 #include "engine/Engine.h"
+#include "platform/MemoryBitmap.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -16,15 +17,14 @@ int MakeDrawingSurface(DrawingSurface* surface, int width, int height, COLORREF 
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = 0;
     HDC screen = GetDC(0);
-    surface->bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, 0, 0);
-    surface->dc = CreateCompatibleDC(screen);
+    MemoryBitmapRecord memory;
+    int held = HoldMemoryBitmap(&memory, screen, CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, 0, 0));
     ReleaseDC(0, screen);
-    if (!surface->bitmap || !surface->dc)
-    {
-        FreeDrawingSurface(surface);
+    if (!held)
         return 0;
-    }
-    surface->previousBitmap = SelectObject(surface->dc, surface->bitmap);
+    surface->dc = memory.dc;
+    surface->bitmap = memory.bitmap;
+    surface->previousBitmap = memory.previousBitmap;
     surface->pixels = (DWORD*)bits;
     surface->width = width;
     surface->height = height;
@@ -35,14 +35,9 @@ int MakeDrawingSurface(DrawingSurface* surface, int width, int height, COLORREF 
 
 void FreeDrawingSurface(DrawingSurface* surface)
 {
-    if (surface->dc)
-    {
-        if (surface->previousBitmap)
-            SelectObject(surface->dc, surface->previousBitmap);
-        DeleteDC(surface->dc);
-    }
-    if (surface->bitmap)
-        DeleteObject(surface->bitmap);
+    MemoryBitmapRecord memory = {surface->dc, surface->bitmap, surface->previousBitmap, surface->width,
+                                 surface->height};
+    FreeMemoryBitmap(&memory);
     ZeroMemory(surface, sizeof(*surface));
 }
 
