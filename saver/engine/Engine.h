@@ -50,6 +50,7 @@ struct EngineStateRecord
     int32_t playlistComplete;            // 1 once the Playlist holds every entry it will have
     int32_t monitorStarted[MonitorCapacity]; // per slot, 1 once it has shown something
     int32_t pendingPaint;                // a PendingPaint
+    int32_t settingsCompleted;           // 1 once this run has completed the settings file
     int32_t runGeneration;               // counts the runs; a worker's result of another run is freed unread
 };
 
@@ -72,6 +73,9 @@ extern MonitorTableRecord MonitorTable;
 // Lifecycle and timers.
 void StartSaver(HWND window);
 void HandleTimer(HWND window, WPARAM timerId);
+// On WM_CLOSE, which the window's destruction follows: completes the settings
+// file and tells the workers to stop, so that they end during the destruction.
+void BeginStopSaver();
 void StopSaver(HWND window);
 // On CatalogueMessage: applies what the background build found and shows the
 // start entries that have become known.

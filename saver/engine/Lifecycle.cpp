@@ -146,6 +146,24 @@ static void StopWorkers(HWND window)
     DiscardPicturesAhead(window);
 }
 
+// The run changes no setting: it only completes a new or incomplete file,
+// so a long preview does not undo what the settings dialog saved meanwhile.
+// Saved before the workers stop: nothing they do can keep it from the file.
+static void CompleteSettingsFile()
+{
+    if (EngineState.settingsCompleted)
+        return;
+    AddMissingSettingsKeys();
+    EngineState.settingsCompleted = 1;
+}
+
+void BeginStopSaver()
+{
+    CompleteSettingsFile();
+    CancelCatalogueBuild(EngineState.catalogue);
+    SignalWorkerPoolStop(EngineState.workers);
+}
+
 void StopSaver(HWND window)
 {
     if (EngineState.pictureTimerId)
@@ -153,10 +171,7 @@ void StopSaver(HWND window)
         KillTimer(window, EngineState.pictureTimerId);
         EngineState.pictureTimerId = 0;
     }
-    // The run changes no setting: it only completes a new or incomplete file,
-    // so a long preview does not undo what the settings dialog saved meanwhile.
-    // Saved first: nothing the workers do can keep it from the file.
-    AddMissingSettingsKeys();
+    CompleteSettingsFile();
     StopWorkers(window);
     ReleaseBackBuffer();
     ReleasePictureCache();

@@ -22,6 +22,9 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CREATE:
         StartSaver(window);
         break;
+    case WM_CLOSE:
+        BeginStopSaver();
+        break;
     case WM_DESTROY:
         // The host's processing would post a second quit message.
         StopSaver(window);

@@ -141,6 +141,12 @@ int QueueWorkerJob(WorkerPoolRecord* pool, WorkerJobRecord* job)
     return 1;
 }
 
+void SignalWorkerPoolStop(WorkerPoolRecord* pool)
+{
+    if (pool)
+        SetEvent(pool->stopEvent);
+}
+
 int StopWorkerPool(WorkerPoolRecord* pool, DWORD waitMilliseconds)
 {
     if (!pool)

@@ -40,6 +40,10 @@ int WorkerPoolThreadCount(const WorkerPoolRecord* pool);
 // The manual-reset event that StopWorkerPool sets; a job's own waits wake on it too.
 HANDLE WorkerPoolStopEvent(const WorkerPoolRecord* pool);
 
+// Sets the stop event without waiting: the workers end their current job
+// while the owner does other work, and StopWorkerPool then waits less.
+void SignalWorkerPoolStop(WorkerPoolRecord* pool);
+
 // Queues job; 0 when the pool is stopping (the job is then the caller's still).
 int QueueWorkerJob(WorkerPoolRecord* pool, WorkerJobRecord* job);
 
