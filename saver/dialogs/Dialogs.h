@@ -12,7 +12,9 @@ HINSTANCE DialogModule();
 // (Update) or IDCANCEL.
 INT_PTR ShowEditEntryDialog(HWND owner, char* text, int textSize);
 
-INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The folder condition dialog over owner; OK stores the conditions in Settings
+// (in memory only). Returns IDOK or IDCANCEL.
+INT_PTR ShowFolderConditionDialog(HWND owner);
 
 // Source list editing on the settings dialog's list box IDC_SOURCE_LIST; each returns 1 when it changed the list.
 int InsertFileEntry(HWND list, int index, const char* path, int replace);

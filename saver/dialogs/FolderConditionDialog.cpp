@@ -1,7 +1,9 @@
 // The folder condition dialog (IDD_FOLDER_CONDITION): the size and type conditions that pictures
-// found in folders must pass. It changes Settings in memory only.
+// found in folders must pass. The dialog works on a FolderConditionRecord that it keeps
+// with DWLP_USER; Settings change, in memory only, when it ends with IDOK.
 #include <windows.h>
 #include <commctrl.h>
+#include <string.h>
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/resource.h"
@@ -25,6 +27,23 @@ static const int TypeBoxIds[PictureTypeCount] =
 {
     IDC_TYPE_JPEG, IDC_TYPE_BMP, IDC_TYPE_GIF, IDC_TYPE_PNG, IDC_TYPE_TIFF, IDC_TYPE_ICON
 };
+
+// The conditions the dialog shows and takes, handed over through DialogBoxParamA.
+struct FolderConditionRecord
+{
+    int32_t sizeEnable;
+    int32_t width;
+    int32_t height;
+    int32_t widthCondition;
+    int32_t heightCondition;
+    int32_t typeEnable;
+    int32_t types[PictureTypeCount];
+};
+
+static FolderConditionRecord* ConditionsOf(HWND dialog)
+{
+    return (FolderConditionRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
+}
 
 static int IsChecked(HWND dialog, int controlId)
 {
@@ -57,20 +76,21 @@ static int32_t CheckedCondition(HWND dialog, const int* rowIds, int32_t current)
     return current;
 }
 
-static void OnInitDialog(HWND dialog)
+static void OnInitDialog(HWND dialog, FolderConditionRecord* conditions)
 {
-    SetCheck(dialog, IDC_SIZE_ENABLE, Settings.SPEC_SIZE_ENABLE);
+    SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)conditions);
+    SetCheck(dialog, IDC_SIZE_ENABLE, conditions->sizeEnable);
     RaiseFrameCaption(dialog, IDC_SIZE_ENABLE);
     SendDlgItemMessageA(dialog, IDC_WIDTH_SPIN, UDM_SETRANGE, 0, MAKELPARAM(SizeSpinMaximum, SizeMinimum));
     SendDlgItemMessageA(dialog, IDC_HEIGHT_SPIN, UDM_SETRANGE, 0, MAKELPARAM(SizeSpinMaximum, SizeMinimum));
-    SetDlgItemInt(dialog, IDC_SIZE_WIDTH, (UINT)Settings.SPEC_SIZE_WIDTH, FALSE);
-    SetDlgItemInt(dialog, IDC_SIZE_HEIGHT, (UINT)Settings.SPEC_SIZE_HEIGHT, FALSE);
-    ShowCondition(dialog, WidthConditionIds, Settings.SPEC_WIDTH_COND);
-    ShowCondition(dialog, HeightConditionIds, Settings.SPEC_HEIGHT_COND);
-    SetCheck(dialog, IDC_TYPE_ENABLE, Settings.SPEC_TYPE_ENABLE);
+    SetDlgItemInt(dialog, IDC_SIZE_WIDTH, (UINT)conditions->width, FALSE);
+    SetDlgItemInt(dialog, IDC_SIZE_HEIGHT, (UINT)conditions->height, FALSE);
+    ShowCondition(dialog, WidthConditionIds, conditions->widthCondition);
+    ShowCondition(dialog, HeightConditionIds, conditions->heightCondition);
+    SetCheck(dialog, IDC_TYPE_ENABLE, conditions->typeEnable);
     RaiseFrameCaption(dialog, IDC_TYPE_ENABLE);
     for (int i = 0; i < PictureTypeCount; i++)
-        SetCheck(dialog, TypeBoxIds[i], Settings.ENABLE_TYPE[i]);
+        SetCheck(dialog, TypeBoxIds[i], conditions->types[i]);
 }
 
 // Reads a size field into size; a failed read or 0 puts the stored size back
@@ -89,32 +109,33 @@ static int ReadSize(HWND dialog, int controlId, int32_t stored, int32_t* size)
 }
 
 // Every field is checked before anything is stored, so a refused OK followed
-// by Cancel leaves Settings as the dialog found them.
+// by Cancel leaves the record as the dialog found it.
 static void OnAccept(HWND dialog)
 {
+    FolderConditionRecord* conditions = ConditionsOf(dialog);
     int32_t width = 0;
     int32_t height = 0;
-    int widthTaken = ReadSize(dialog, IDC_SIZE_WIDTH, Settings.SPEC_SIZE_WIDTH, &width);
-    int heightTaken = ReadSize(dialog, IDC_SIZE_HEIGHT, Settings.SPEC_SIZE_HEIGHT, &height);
+    int widthTaken = ReadSize(dialog, IDC_SIZE_WIDTH, conditions->width, &width);
+    int heightTaken = ReadSize(dialog, IDC_SIZE_HEIGHT, conditions->height, &height);
     if (!widthTaken || !heightTaken)
         return;
-    Settings.SPEC_SIZE_ENABLE = IsChecked(dialog, IDC_SIZE_ENABLE);
-    Settings.SPEC_SIZE_WIDTH = width;
-    Settings.SPEC_SIZE_HEIGHT = height;
-    Settings.SPEC_WIDTH_COND = CheckedCondition(dialog, WidthConditionIds, Settings.SPEC_WIDTH_COND);
-    Settings.SPEC_HEIGHT_COND = CheckedCondition(dialog, HeightConditionIds, Settings.SPEC_HEIGHT_COND);
-    Settings.SPEC_TYPE_ENABLE = IsChecked(dialog, IDC_TYPE_ENABLE);
+    conditions->sizeEnable = IsChecked(dialog, IDC_SIZE_ENABLE);
+    conditions->width = width;
+    conditions->height = height;
+    conditions->widthCondition = CheckedCondition(dialog, WidthConditionIds, conditions->widthCondition);
+    conditions->heightCondition = CheckedCondition(dialog, HeightConditionIds, conditions->heightCondition);
+    conditions->typeEnable = IsChecked(dialog, IDC_TYPE_ENABLE);
     for (int i = 0; i < PictureTypeCount; i++)
-        Settings.ENABLE_TYPE[i] = IsChecked(dialog, TypeBoxIds[i]);
+        conditions->types[i] = IsChecked(dialog, TypeBoxIds[i]);
     EndDialog(dialog, IDOK);
 }
 
-INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+static INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
     case WM_INITDIALOG:
-        OnInitDialog(dialog);
+        OnInitDialog(dialog, (FolderConditionRecord*)lParam);
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam))
@@ -129,4 +150,28 @@ INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPARAM wPa
         break;
     }
     return FALSE;
+}
+
+INT_PTR ShowFolderConditionDialog(HWND owner)
+{
+    FolderConditionRecord conditions;
+    conditions.sizeEnable = Settings.SPEC_SIZE_ENABLE;
+    conditions.width = Settings.SPEC_SIZE_WIDTH;
+    conditions.height = Settings.SPEC_SIZE_HEIGHT;
+    conditions.widthCondition = Settings.SPEC_WIDTH_COND;
+    conditions.heightCondition = Settings.SPEC_HEIGHT_COND;
+    conditions.typeEnable = Settings.SPEC_TYPE_ENABLE;
+    memcpy(conditions.types, Settings.ENABLE_TYPE, sizeof(conditions.types));
+    INT_PTR result = DialogBoxParamA(DialogModule(), MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), owner,
+                                     FolderConditionDialogProc, (LPARAM)&conditions);
+    if (result != IDOK)
+        return result;
+    Settings.SPEC_SIZE_ENABLE = conditions.sizeEnable;
+    Settings.SPEC_SIZE_WIDTH = conditions.width;
+    Settings.SPEC_SIZE_HEIGHT = conditions.height;
+    Settings.SPEC_WIDTH_COND = conditions.widthCondition;
+    Settings.SPEC_HEIGHT_COND = conditions.heightCondition;
+    Settings.SPEC_TYPE_ENABLE = conditions.typeEnable;
+    memcpy(Settings.ENABLE_TYPE, conditions.types, sizeof(Settings.ENABLE_TYPE));
+    return result;
 }

@@ -267,8 +267,7 @@ static void OnCommand(HWND dialog, int controlId)
         DeleteAllAction(dialog);
         break;
     case IDC_FOLDER_CONDITION:
-        DialogBoxParamA(DialogModule(), MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), dialog,
-            FolderConditionDialogProc, 0);
+        ShowFolderConditionDialog(dialog);
         break;
     }
 }

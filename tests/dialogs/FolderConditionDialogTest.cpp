@@ -5,7 +5,6 @@
 #include <string.h>
 #include <memory>
 #include <string>
-#include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/resource.h"
@@ -31,10 +30,7 @@ protected:
 
     static DialogRun RunFolderCondition(const std::vector<DialogStep>& steps)
     {
-        return RunDialogSteps([]() {
-            return DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), NULL,
-                                   FolderConditionDialogProc, 0);
-        }, steps);
+        return RunDialogSteps([]() { return ShowFolderConditionDialog(NULL); }, steps);
     }
 
     static int Checked(HWND dialog, int controlId)
