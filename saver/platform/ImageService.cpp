@@ -1,11 +1,10 @@
-// The image service: one decoded picture and the memory DC it lends.
+// The image service: one decoded picture and the memory DC it is lent.
 #include "platform/ImageService.h"
 #include "platform/ImageDecoding.h"
 #include "platform/ImageServiceStartup.h"
 
 ImageService::ImageService()
-    : bitmap(NULL), previousBitmap(NULL), lentDC(NULL), dcNesting(0), width(0), height(0), bitsPerPixel(0),
-      hasAlpha(0), countsAsLive(1)
+    : picture(), dcNesting(0), bitsPerPixel(0), hasAlpha(0), countsAsLive(1)
 {
     AcquireImageDecoder();
 }
@@ -22,26 +21,26 @@ HRESULT ImageService::Load(const char* path)
     Destroy();
     if (!StartImageDecoderForLoad())
         return E_FAIL;
-    DecodedPicture picture;
-    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &picture);
+    DecodedPicture decoded;
+    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded);
     if (FAILED(result))
         return result;
-    bitmap = picture.bitmap;
-    width = picture.width;
-    height = picture.height;
-    bitsPerPixel = picture.bitsPerPixel;
-    hasAlpha = picture.hasAlpha;
+    picture.bitmap = decoded.bitmap;
+    picture.width = decoded.width;
+    picture.height = decoded.height;
+    bitsPerPixel = decoded.bitsPerPixel;
+    hasAlpha = decoded.hasAlpha;
     return S_OK;
 }
 
 int ImageService::GetWidth() const
 {
-    return width;
+    return picture.width;
 }
 
 int ImageService::GetHeight() const
 {
-    return height;
+    return picture.height;
 }
 
 int ImageService::GetBPP() const
@@ -56,22 +55,22 @@ int ImageService::HasAlphaChannel() const
 
 int ImageService::IsNull() const
 {
-    return bitmap == NULL;
+    return picture.bitmap == NULL;
 }
 
 HDC ImageService::GetDC()
 {
-    if (!bitmap)
+    if (!picture.bitmap)
         return NULL;
     if (dcNesting == 0)
     {
-        lentDC = TakeMemoryDC();
-        if (!lentDC)
+        HDC dc = TakeMemoryDC();
+        if (!dc)
             return NULL;
-        previousBitmap = (HBITMAP)SelectObject(lentDC, bitmap);
+        LendMemoryBitmapDC(&picture, dc);
     }
     ++dcNesting;
-    return lentDC;
+    return picture.dc;
 }
 
 void ImageService::ReleaseDC()
@@ -79,12 +78,7 @@ void ImageService::ReleaseDC()
     if (dcNesting <= 0)
         return;
     if (--dcNesting == 0)
-    {
-        SelectObject(lentDC, previousBitmap);
-        GiveBackMemoryDC(lentDC);
-        lentDC = NULL;
-        previousBitmap = NULL;
-    }
+        GiveBackMemoryDC(TakeBackMemoryBitmapDC(&picture));
 }
 
 HRESULT ImageService::Attach(HBITMAP dibSection)
@@ -94,9 +88,9 @@ HRESULT ImageService::Attach(HBITMAP dibSection)
     if (!dibSection || GetObjectA(dibSection, sizeof(section), &section) != sizeof(section) ||
         section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight <= 0)
         return E_FAIL;
-    bitmap = dibSection;
-    width = section.dsBm.bmWidth;
-    height = section.dsBm.bmHeight;
+    picture.bitmap = dibSection;
+    picture.width = section.dsBm.bmWidth;
+    picture.height = section.dsBm.bmHeight;
     bitsPerPixel = section.dsBm.bmBitsPixel;
     hasAlpha = 0;
     return S_OK;
@@ -109,8 +103,8 @@ HBITMAP ImageService::Detach()
         dcNesting = 1;
         ReleaseDC();
     }
-    HBITMAP handed = bitmap;
-    bitmap = NULL;
+    HBITMAP handed = picture.bitmap;
+    picture.bitmap = NULL;
     Destroy();
     return handed;
 }
@@ -123,11 +117,7 @@ void ImageService::Destroy()
         dcNesting = 1;
         ReleaseDC();
     }
-    if (bitmap)
-        DeleteObject(bitmap);
-    bitmap = NULL;
-    width = 0;
-    height = 0;
+    FreeMemoryBitmap(&picture);
     bitsPerPixel = 0;
     hasAlpha = 0;
 }

@@ -3,6 +3,7 @@
 // device context holding it. Callers keep one as a short-lived local object,
 // on one thread: a decoded picture crosses threads as a bitmap, by Detach and Attach.
 #include <windows.h>
+#include "platform/MemoryBitmap.h"
 
 class ImageService
 {
@@ -36,12 +37,8 @@ private:
     ImageService(const ImageService&);
     ImageService& operator=(const ImageService&);
 
-    HBITMAP bitmap;        // the decoded picture, a DIB section
-    HBITMAP previousBitmap; // what the lent DC held before the picture
-    HDC lentDC;            // the DC handed out by GetDC, while dcNesting > 0
+    MemoryBitmapRecord picture; // the decoded picture, a DIB section; its DC is lent while dcNesting > 0
     int dcNesting;         // GetDC calls not yet matched by ReleaseDC
-    int width;
-    int height;
     int bitsPerPixel;
     int hasAlpha;
     int countsAsLive;      // this object holds a reference on the decoder's start-up

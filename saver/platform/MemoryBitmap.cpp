@@ -17,9 +17,8 @@ int HoldMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, HBITMAP bitmap)
         DeleteObject(bitmap);
         return 0;
     }
-    memory->dc = dc;
     memory->bitmap = bitmap;
-    memory->previousBitmap = SelectObject(dc, bitmap);
+    LendMemoryBitmapDC(memory, dc);
     memory->width = described.bmWidth;
     memory->height = described.bmHeight;
     return 1;
@@ -36,14 +35,27 @@ int MakeMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, int width, int heig
     return HoldMemoryBitmap(memory, likeDC, bitmap);
 }
 
+void LendMemoryBitmapDC(MemoryBitmapRecord* memory, HDC dc)
+{
+    memory->dc = dc;
+    memory->previousBitmap = SelectObject(dc, memory->bitmap);
+}
+
+HDC TakeBackMemoryBitmapDC(MemoryBitmapRecord* memory)
+{
+    HDC dc = memory->dc;
+    if (dc && memory->previousBitmap)
+        SelectObject(dc, memory->previousBitmap);
+    memory->dc = 0;
+    memory->previousBitmap = 0;
+    return dc;
+}
+
 void FreeMemoryBitmap(MemoryBitmapRecord* memory)
 {
-    if (memory->dc)
-    {
-        if (memory->previousBitmap)
-            SelectObject(memory->dc, memory->previousBitmap);
-        DeleteDC(memory->dc);
-    }
+    HDC dc = TakeBackMemoryBitmapDC(memory);
+    if (dc)
+        DeleteDC(dc);
     if (memory->bitmap)
         DeleteObject(memory->bitmap);
     memset(memory, 0, sizeof(*memory));

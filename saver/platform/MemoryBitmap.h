@@ -1,6 +1,7 @@
 #pragma once
 // A bitmap selected into a memory DC of its own, made and given back as one:
-// the back buffer and the picture cache's copies. Window thread only: a bitmap
+// the back buffer, the picture cache's copies and the image service's picture,
+// which holds its bitmap bare and is lent a DC only while drawn from. A bitmap
 // selected into a DC cannot cross threads, so what a worker hands over stays a
 // bare bitmap until HoldMemoryBitmap takes it in.
 #include <windows.h>
@@ -8,7 +9,7 @@
 
 struct MemoryBitmapRecord
 {
-    HDC dc;                 // memory DC with bitmap selected, 0 when empty
+    HDC dc;                 // memory DC with bitmap selected, 0 when empty or held bare
     HBITMAP bitmap;
     HGDIOBJ previousBitmap; // what dc held before bitmap
     int32_t width;
@@ -23,6 +24,14 @@ int MakeMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, int width, int heig
 // a memory DC compatible with likeDC (0: the screen). Returns 1; on 0 the record
 // is left empty.
 int HoldMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, HBITMAP bitmap);
+
+// Selects the record's bitmap, held bare, into dc (a memory DC with no bitmap
+// of the caller's in it) until TakeBackMemoryBitmapDC.
+void LendMemoryBitmapDC(MemoryBitmapRecord* memory, HDC dc);
+
+// Selects the lent DC's first bitmap back and returns the DC (0 when none was
+// lent); the record keeps its bitmap, bare.
+HDC TakeBackMemoryBitmapDC(MemoryBitmapRecord* memory);
 
 // Selects the DC's first bitmap back, deletes DC and bitmap and empties the
 // record; an empty record stays as it is.
