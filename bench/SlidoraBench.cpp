@@ -51,14 +51,21 @@ static LARGE_INTEGER Now()
     return now;
 }
 
-static double PeakWorkingSetMegabytes()
+// peak nonzero: the peak working set, else the current one; -1 when the counters cannot be read.
+static double WorkingSetMegabytesOf(int peak)
 {
     PROCESS_MEMORY_COUNTERS counters;
     memset(&counters, 0, sizeof(counters));
     counters.cb = sizeof(counters);
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
         return -1.0;
-    return (double)counters.PeakWorkingSetSize / (1024.0 * 1024.0);
+    SIZE_T bytes = peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize;
+    return (double)bytes / (1024.0 * 1024.0);
+}
+
+static double PeakWorkingSetMegabytes()
+{
+    return WorkingSetMegabytesOf(1);
 }
 
 // A 4000 x 3000 JPEG with gradients and fine detail, so that decoding it costs
@@ -224,12 +231,7 @@ static void EndRun(HWND window, HMODULE module, const char* runFolder)
 
 static double WorkingSetMegabytes()
 {
-    PROCESS_MEMORY_COUNTERS counters;
-    memset(&counters, 0, sizeof(counters));
-    counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
-        return -1.0;
-    return (double)counters.WorkingSetSize / (1024.0 * 1024.0);
+    return WorkingSetMegabytesOf(0);
 }
 
 // The largest working set seen once the catalogue was complete: the show's own.

@@ -28,15 +28,7 @@ int StartCommandLine(const std::string& commandLine, SaverProcess* process)
     if (commandLine.size() >= sizeof(line))
         return 0;
     strcpy(line, commandLine.c_str());
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started))
-        return 0;
-    CloseHandle(started.hThread);
-    process->process = started.hProcess;
-    process->processId = started.dwProcessId;
-    return 1;
+    return StartProcessWithCommandLine(NULL, line, process);
 }
 
 // Under heavy load a Wine process now and then dies at start-up with a failure

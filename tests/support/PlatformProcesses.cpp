@@ -13,19 +13,24 @@ int CopySaverInto(const char* folder, char* saverPath, int saverPathSize)
     return CopyFileA(source, saverPath, FALSE) != 0;
 }
 
+int StartProcessWithCommandLine(const char* application, char* commandLine, SaverProcess* process)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessA(application, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started))
+        return 0;
+    CloseHandle(started.hThread);
+    process->process = started.hProcess;
+    process->processId = started.dwProcessId;
+    return 1;
+}
+
 int StartSaverProcess(const char* saverPath, const char* arguments, SaverProcess* saver)
 {
     char commandLine[MAX_PATH * 2];
     snprintf(commandLine, sizeof(commandLine), "\"%s\" %s", saverPath, arguments);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(saverPath, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &started))
-        return 0;
-    CloseHandle(started.hThread);
-    saver->process = started.hProcess;
-    saver->processId = started.dwProcessId;
-    return 1;
+    return StartProcessWithCommandLine(saverPath, commandLine, saver);
 }
 
 int WaitForSaverExit(SaverProcess* saver, DWORD milliseconds, DWORD* exitCode)

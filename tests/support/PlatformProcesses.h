@@ -13,6 +13,9 @@ struct SaverProcess
 int CopySaverInto(const char* folder, char* saverPath, int saverPathSize);
 
 // Starts "saverPath" arguments; returns 1 on success.
+// application may be NULL: the program is then the first token of commandLine, which
+// CreateProcessA may write into.
+int StartProcessWithCommandLine(const char* application, char* commandLine, SaverProcess* process);
 int StartSaverProcess(const char* saverPath, const char* arguments, SaverProcess* saver);
 
 // Waits up to milliseconds for the process to end while this thread's
