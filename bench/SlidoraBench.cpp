@@ -246,8 +246,23 @@ static void SampleShowWorkingSet()
         ShowWorkingSetPeak = now;
 }
 
-// Dispatches what the run's window receives until done says so or the time
-// is up; a close on lost activation would end the measurement, so it is dropped.
+// Dispatches the next message of the thread, waiting up to 5 ms for one; 1 when
+// it dispatched message. A close on lost activation would end the measurement,
+// so it is dropped.
+static int DispatchNextMessage(MSG* message)
+{
+    if (!PeekMessageA(message, NULL, 0, 0, PM_REMOVE))
+    {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+        return 0;
+    }
+    if (message->message == WM_CLOSE || message->message == WM_QUIT)
+        return 0;
+    DispatchMessageA(message);
+    return 1;
+}
+
+// Dispatches what the run's window receives until done says so or the time is up.
 static int PumpRunUntil(int (*done)(), DWORD limit)
 {
     MSG message;
@@ -257,14 +272,7 @@ static int PumpRunUntil(int (*done)(), DWORD limit)
         SampleShowWorkingSet();
         if (done())
             return 1;
-        if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
-        {
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
-            continue;
-        }
-        if (message.message == WM_CLOSE || message.message == WM_QUIT)
-            continue;
-        DispatchMessageA(&message);
+        DispatchNextMessage(&message);
     }
     return done();
 }
@@ -422,17 +430,7 @@ static int RunTicks(int fadeIn, const char* pictures)
         MSG message;
         int painted = 0;
         while (!painted)
-        {
-            if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
-            {
-                MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
-                continue;
-            }
-            if (message.message == WM_CLOSE || message.message == WM_QUIT)
-                continue;
-            DispatchMessageA(&message);
-            painted = message.message == WM_PAINT && message.hwnd == window;
-        }
+            painted = DispatchNextMessage(&message) && message.message == WM_PAINT && message.hwnd == window;
         double took = Milliseconds(before, Now());
         SampleShowWorkingSet();
         printf("  tick %d: first painted frame %.0f ms, %d decodes on the window's thread\n", tick + 1, took,

@@ -152,26 +152,45 @@ static INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPA
     return FALSE;
 }
 
+enum
+{
+    IntoTheDialog = 0,
+    IntoSettings = 1
+};
+
+// One list of the fields for both ways, so that what the dialog is shown and
+// what it stores back cannot drift apart.
+static void ExchangeConditions(FolderConditionRecord* conditions, int direction)
+{
+    int32_t* pairs[][2] =
+    {
+        { &conditions->sizeEnable, &Settings.SPEC_SIZE_ENABLE },
+        { &conditions->width, &Settings.SPEC_SIZE_WIDTH },
+        { &conditions->height, &Settings.SPEC_SIZE_HEIGHT },
+        { &conditions->widthCondition, &Settings.SPEC_WIDTH_COND },
+        { &conditions->heightCondition, &Settings.SPEC_HEIGHT_COND },
+        { &conditions->typeEnable, &Settings.SPEC_TYPE_ENABLE }
+    };
+    for (size_t i = 0; i < sizeof(pairs) / sizeof(pairs[0]); ++i)
+    {
+        if (direction == IntoSettings)
+            *pairs[i][1] = *pairs[i][0];
+        else
+            *pairs[i][0] = *pairs[i][1];
+    }
+    if (direction == IntoSettings)
+        memcpy(Settings.ENABLE_TYPE, conditions->types, sizeof(Settings.ENABLE_TYPE));
+    else
+        memcpy(conditions->types, Settings.ENABLE_TYPE, sizeof(conditions->types));
+}
+
 INT_PTR ShowFolderConditionDialog(HWND owner)
 {
     FolderConditionRecord conditions;
-    conditions.sizeEnable = Settings.SPEC_SIZE_ENABLE;
-    conditions.width = Settings.SPEC_SIZE_WIDTH;
-    conditions.height = Settings.SPEC_SIZE_HEIGHT;
-    conditions.widthCondition = Settings.SPEC_WIDTH_COND;
-    conditions.heightCondition = Settings.SPEC_HEIGHT_COND;
-    conditions.typeEnable = Settings.SPEC_TYPE_ENABLE;
-    memcpy(conditions.types, Settings.ENABLE_TYPE, sizeof(conditions.types));
+    ExchangeConditions(&conditions, IntoTheDialog);
     INT_PTR result = DialogBoxParamA(DialogModule(), MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), owner,
                                      FolderConditionDialogProc, (LPARAM)&conditions);
-    if (result != IDOK)
-        return result;
-    Settings.SPEC_SIZE_ENABLE = conditions.sizeEnable;
-    Settings.SPEC_SIZE_WIDTH = conditions.width;
-    Settings.SPEC_SIZE_HEIGHT = conditions.height;
-    Settings.SPEC_WIDTH_COND = conditions.widthCondition;
-    Settings.SPEC_HEIGHT_COND = conditions.heightCondition;
-    Settings.SPEC_TYPE_ENABLE = conditions.typeEnable;
-    memcpy(Settings.ENABLE_TYPE, conditions.types, sizeof(Settings.ENABLE_TYPE));
+    if (result == IDOK)
+        ExchangeConditions(&conditions, IntoSettings);
     return result;
 }

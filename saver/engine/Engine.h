@@ -73,6 +73,9 @@ extern MonitorTableRecord MonitorTable;
 // Lifecycle and timers.
 void StartSaver(HWND window);
 void HandleTimer(HWND window, WPARAM timerId);
+// Paints the whole frame with the pictures the indices name, the fade (under
+// FADE_IN) starting again from black: the start of a run and every picture tick.
+void ShowPicturesFromStart(HWND window);
 // On WM_CLOSE, which the window's destruction follows: completes the settings
 // file and tells the workers to stop, so that they end during the destruction.
 void BeginStopSaver();

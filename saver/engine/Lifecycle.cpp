@@ -107,14 +107,7 @@ void StartSaver(HWND window)
         WrapPictureIndices();
     EngineState.captionFont = CreateFontFromDescription(&Settings.filenameFont);
     EngineState.clockFont = CreateFontFromDescription(&Settings.clockFont);
-    if (Settings.FADE_IN)
-    {
-        EngineState.fadeLevel = 0;
-        EngineState.fadeStartTick = GetTickCount();
-        EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
-    }
-    EngineState.pendingPaint = PaintWholeFrame;
-    InvalidateRect(window, NULL, FALSE);
+    ShowPicturesFromStart(window);
     if (Settings.SHOW_CLOCK)
         EngineState.clockTimerId = SetTimer(window, ClockTimer, ClockPeriod, NULL);
     EngineState.pictureTimerId = SetTimer(window, PictureTimer, PictureTimerPeriod(Settings.INTERVAL), NULL);

@@ -58,9 +58,9 @@ static void HandleClockTick(HWND window)
     ReleaseDC(window, dc);
 }
 
-// The last settled paint already moved the indices on; this only shows them,
-// fading in again from the start even when a fade is still running.
-static void HandlePictureTick(HWND window)
+// The last settled paint already moved the indices on (a start sets them); this
+// only shows them, fading in again from the start even when a fade is still running.
+void ShowPicturesFromStart(HWND window)
 {
     if (Settings.FADE_IN)
     {
@@ -86,7 +86,7 @@ void HandleTimer(HWND window, WPARAM timerId)
             HandleClockTick(window);
         break;
     case PictureTimer:
-        HandlePictureTick(window);
+        ShowPicturesFromStart(window);
         break;
     }
 }
