@@ -184,6 +184,32 @@ rig_expect_true() {
     fi
 }
 
+# rig_expect_exit WHAT PID SECONDS EXPECTED-CODE: process PID must end within
+# SECONDS with the exit code; WHAT ends both checks' names ("exit code WHAT").
+rig_expect_exit() {
+    if rig_wait_exit "$2" "$3"; then
+        rig_expect "exit code $1" "$4" "$RIG_EXIT_CODE"
+    else
+        rig_expect "exit $1" "an exit within $3 s" "still running"
+    fi
+}
+
+# A key press ends the saver PID (default the last one started) with exit code 0.
+rig_expect_exit_on_key() {
+    rig_key space
+    rig_expect_exit "after a key press" "${1:-$RIG_WINE_PID}" 15 0
+}
+
+# rig_expect_saver_window [RECTANGLE]: a saver window must appear within 20 s
+# (sets RIG_WINDOW) and, when RECTANGLE ("X,Y WxH" on the X screen) is given, lie there.
+rig_expect_saver_window() {
+    rig_expect_true "a saver window appears" rig_wait_saver_window 20
+    if [ -n "${1:-}" ] && [ -n "$RIG_WINDOW" ]; then
+        rig_window_geometry "$RIG_WINDOW"
+        rig_expect "saver window rectangle" "$1" "$RIG_X,$RIG_Y ${RIG_W}x$RIG_H"
+    fi
+}
+
 rig_e2e_end() {
     rig_e2e_cleanup
     if [ "$RIG_FAILURES" -gt 0 ]; then
@@ -221,6 +247,57 @@ rig_expect_colour() {
         echo "FAIL: $1: pixel ($3, $4): expected $5, got $got"
         RIG_FAILURES=$((RIG_FAILURES + 1))
     fi
+}
+
+# Waits $1 seconds, then saves the screen as RIG_SHOT in the scratch folder.
+rig_screenshot_after() {
+    sleep "$1"
+    RIG_SHOT="$RIG_TMP/screen.png"
+    rig_screenshot "$RIG_SHOT"
+}
+
+# rig_expect_colours SHOT: the rows of standard input, "X Y R,G,B WHAT", each a
+# rig_expect_colour of pixel (X, Y) of screenshot SHOT.
+rig_expect_colours() {
+    local x y colour what
+    while read -r x y colour what; do
+        [ -n "$x" ] || continue
+        rig_expect_colour "$what" "$1" "$x" "$y" "$colour" </dev/null
+    done
+}
+
+# rig_sample_colours SAMPLES X Y COLOUR...: reads screen pixel (X, Y) SAMPLES
+# times, a quarter second apart, and sorts each reading into the first of the
+# colours ("R,G,B") it lies near. Sets RIG_SEEN to the colours given that were
+# seen and RIG_SEEN_OTHER to every reading near none of them (space-separated).
+rig_sample_colours() {
+    local samples=$1 x=$2 y=$3 sample reading colour matched
+    shift 3
+    RIG_SEEN="" RIG_SEEN_OTHER=""
+    for sample in $(seq 1 "$samples"); do
+        reading=$(rig_pixel "$x" "$y")
+        matched=""
+        for colour in "$@"; do
+            if rig_colour_near "$reading" "$colour"; then
+                matched=$colour
+                break
+            fi
+        done
+        if [ -z "$matched" ]; then
+            RIG_SEEN_OTHER="${RIG_SEEN_OTHER:+$RIG_SEEN_OTHER }$reading"
+        elif [ "$(rig_seen "$matched")" = 0 ]; then
+            RIG_SEEN="${RIG_SEEN:+$RIG_SEEN }$matched"
+        fi
+        sleep 0.25
+    done
+}
+
+# 1 when the last rig_sample_colours saw colour $1, else 0.
+rig_seen() {
+    case " $RIG_SEEN " in
+        *" $1 "*) echo 1 ;;
+        *) echo 0 ;;
+    esac
 }
 
 # The value of key $2 in section [Setting] of INI file $1 (empty when missing;

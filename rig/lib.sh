@@ -1,8 +1,9 @@
-# Shell functions of the test rig itself: the layouts and their instances,
-# starting and stopping them, and entering one. Sourced by rig/test.sh,
-# rig/wine-run.sh (the runner of every test program), rig/wine-fresh-prefix.sh
-# (the runner of the installer's tests), bench/run-bench.sh, and through
-# rig/e2e.sh by the end-to-end scripts and rig/run-saver.sh.
+# Shell functions of the test rig itself: building, the layouts and their
+# instances, starting and stopping them, and entering one. Sourced by
+# rig/test.sh, rig/release.sh, rig/wine-run.sh (the runner of every test
+# program), rig/wine-fresh-prefix.sh (the runner of the installer's tests),
+# bench/run-bench.sh, fuzz/run-fuzz.sh, soak/run-soak.sh, and through rig/e2e.sh
+# by the end-to-end scripts and rig/run-saver.sh.
 #
 # Rig state (one folder per test run, SLIDORA_RIG_STATE, normally <build>/rig):
 #   lib/libXinerama.so.1          the stand-in Xinerama, built from rig/fake-xinerama
@@ -23,8 +24,56 @@ else
     RIG_CONVERT=convert
 fi
 
+RIG_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
 rig_log() {
     echo "rig: $*" >&2
+}
+
+rig_cores() {
+    nproc 2>/dev/null || echo 2
+}
+
+# The build folder $1 (default build) as an absolute path; a relative one lies
+# in the repository.
+rig_build_folder() {
+    local build=${1:-build}
+    case "$build" in
+        /*) echo "$build" ;;
+        *) echo "$RIG_REPO/$build" ;;
+    esac
+}
+
+# Installs what is missing and configures build folder $1 for the MinGW-w64 cross build.
+rig_configure() {
+    bash "$RIG_REPO/rig/install-deps.sh" || return 1
+    cmake --no-warn-unused-cli -S "$RIG_REPO" -B "$1" \
+        -DCMAKE_TOOLCHAIN_FILE="$RIG_REPO/cmake/mingw-w64-x86_64.cmake" >/dev/null
+}
+
+# rig_build BUILD ARGUMENTS...: rig_configure, then "cmake --build BUILD" with
+# every core and the arguments (--target ...); the build's own output goes to
+# standard output.
+rig_build() {
+    local build=$1
+    shift
+    rig_configure "$build" || return 1
+    cmake --build "$build" -j"$(rig_cores)" "$@"
+}
+
+# rig_run_program BUILD TARGET LAYOUT ARGUMENTS...: the frame of a script that
+# runs one program of the project in the rig. Builds TARGET into BUILD (the
+# build's output kept back), starts LAYOUT in BUILD/rig, runs
+# BUILD/bin/TARGET.exe with the arguments there through wine-run.sh, and stops
+# the rig by PID when the script ends. Returns the program's exit code.
+rig_run_program() {
+    local build=$1 target=$2 layout=$3
+    shift 3
+    rig_build "$build" --target "$target" >/dev/null || return 1
+    export SLIDORA_RIG_STATE="$build/rig"
+    trap 'rig_stop' EXIT
+    rig_start "$layout" || return 1
+    SLIDORA_LAYOUT=$layout bash "$RIG_REPO/rig/wine-run.sh" "$build/bin/$target.exe" "$@"
 }
 
 # Xinerama heads of a layout, "WxH+X+Y,..." in X coordinates. The first head is
@@ -333,7 +382,7 @@ rig_stop_instance() {
 # Builds the stand-in Xinerama into $SLIDORA_RIG_STATE/lib.
 rig_build_fake_xinerama() {
     local source
-    source="$(dirname "${BASH_SOURCE[0]}")/fake-xinerama/fake_xinerama.c"
+    source="$RIG_REPO/rig/fake-xinerama/fake_xinerama.c"
     mkdir -p "$SLIDORA_RIG_STATE/lib"
     gcc -shared -fPIC -O2 -Wall -Wextra -Wl,-soname,libXinerama.so.1 \
         -o "$SLIDORA_RIG_STATE/lib/libXinerama.so.1" "$source"
@@ -345,7 +394,7 @@ rig_build_fake_xinerama() {
 rig_instance_count() {
     local count=${RIG_INSTANCES:-} cores
     if [ -z "$count" ]; then
-        cores=$(nproc 2>/dev/null || echo 2)
+        cores=$(rig_cores)
         if [ "$1" = single ]; then
             count=$((cores / 2))
             [ "$count" -gt 8 ] && count=8

@@ -5,16 +5,10 @@
 # <build>/release/Slidora-<version>-setup.exe (default folder: build).
 set -u
 repo=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
-build=${1:-build}
-case "$build" in
-    /*) ;;
-    *) build="$repo/$build" ;;
-esac
+. "$repo/rig/lib.sh"
+build=$(rig_build_folder "${1:-}")
 
-bash "$repo/rig/install-deps.sh" || exit 1
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake --no-warn-unused-cli -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" >/dev/null || exit 1
-cmake --build "$build" -j"$jobs" --target Slidora SlidoraPermit || exit 1
+rig_build "$build" --target Slidora SlidoraPermit || exit 1
 # The folder holds this release alone, not those of earlier versions.
 rm -rf "$build"/release/Slidora-* "$build/release/_CPack_Packages"
 (cd "$build" && cpack --config CPackConfig.cmake) || exit 1

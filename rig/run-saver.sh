@@ -30,17 +30,12 @@ while [ $# -gt 0 ]; do
         *) build=$1; shift ;;
     esac
 done
-case "$build" in
-    /*) ;;
-    *) build="$repo/$build" ;;
-esac
+build=$(rig_build_folder "$build")
 case "$seconds" in ''|*[!0-9]*) echo "run-saver: --seconds wants a whole number" >&2; exit 2 ;; esac
 case "$every" in ''|*[!0-9]*|0) echo "run-saver: --every wants a whole number above 0" >&2; exit 2 ;; esac
 rig_layout_heads "$layout" >/dev/null || { echo "run-saver: unknown layout $layout ($RIG_LAYOUTS)" >&2; exit 2; }
 
-bash "$repo/rig/install-deps.sh" || exit 1
-cmake --no-warn-unused-cli -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" >/dev/null || exit 1
-cmake --build "$build" --target Slidora -j"$(nproc 2>/dev/null || echo 2)" || exit 1
+rig_build "$build" --target Slidora || exit 1
 
 # A picture collection of several sizes, aspect ratios and formats.
 demo="$build/demo"

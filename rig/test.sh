@@ -6,19 +6,12 @@
 # and the tests passed).
 set -u
 repo=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
-build=${1:-build}
-[ $# -gt 0 ] && shift
-case "$build" in
-    /*) ;;
-    *) build="$repo/$build" ;;
-esac
-
 . "$repo/rig/lib.sh"
+build=$(rig_build_folder "${1:-}")
+[ $# -gt 0 ] && shift
 
-bash "$repo/rig/install-deps.sh" || exit 1
-
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake --no-warn-unused-cli -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" >/dev/null || exit 1
+rig_configure "$build" || exit 1
+jobs=$(rig_cores)
 # Keep going past a target that fails, so the tests of everything else still run;
 # the run fails all the same.
 keep_going=()

@@ -8,11 +8,7 @@ rig_e2e_begin "$@"
 while IFS='|' read -r arguments expected; do
     # shellcheck disable=SC2086 # the row's words are the arguments
     rig_saver_start $arguments
-    if rig_wait_exit "$RIG_WINE_PID" 20; then
-        rig_expect "exit code of \"Slidora.scr $arguments\"" "$expected" "$RIG_EXIT_CODE"
-    else
-        rig_expect "\"Slidora.scr $arguments\" ends by itself" "exit code $expected" "still running after 20 s"
-    fi
+    rig_expect_exit "of \"Slidora.scr $arguments\"" "$RIG_WINE_PID" 20 "$expected"
     rig_expect "saver windows after \"Slidora.scr $arguments\"" 0 "$(rig_saver_windows | wc -l)"
 done <<'ROWS'
 /x|255

@@ -16,32 +16,14 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=1 FADE_IN=0 ORG_SIZE=0 ORG_SI
     "PICTURE_FILE_003=$(rig_windows_path "$pictures/3-blue.png")"
 
 rig_saver_start /s
-rig_expect_true "a saver window appears" rig_wait_saver_window 20
+rig_expect_saver_window
 sleep 1
 rm -f "$pictures/2-green.png"
 sleep 1
-seen_red=0 seen_green=0 seen_blue=0 seen_other=""
-for sample in $(seq 1 16); do
-    colour=$(rig_pixel 960 540)
-    if rig_colour_near "$colour" 255,0,0; then
-        seen_red=1
-    elif rig_colour_near "$colour" 0,255,0; then
-        seen_green=1
-    elif rig_colour_near "$colour" 0,0,255; then
-        seen_blue=1
-    else
-        seen_other="$seen_other $colour"
-    fi
-    sleep 0.25
-done
-rig_expect "red.png shown after the deletion" 1 "$seen_red"
-rig_expect "blue.png shown after the deletion" 1 "$seen_blue"
-rig_expect "green.png (deleted) shown" 0 "$seen_green"
-rig_expect "other screens seen (date-time screen, black)" "" "${seen_other# }"
-rig_key space
-if rig_wait_exit "$RIG_WINE_PID" 15; then
-    rig_expect "exit code after a key press" 0 "$RIG_EXIT_CODE"
-else
-    rig_expect "exit after a key press" "an exit within 15 s" "still running"
-fi
+rig_sample_colours 16 960 540 255,0,0 0,255,0 0,0,255
+rig_expect "red.png shown after the deletion" 1 "$(rig_seen 255,0,0)"
+rig_expect "blue.png shown after the deletion" 1 "$(rig_seen 0,0,255)"
+rig_expect "green.png (deleted) shown" 0 "$(rig_seen 0,255,0)"
+rig_expect "other screens seen (date-time screen, black)" "" "$RIG_SEEN_OTHER"
+rig_expect_exit_on_key
 rig_e2e_end

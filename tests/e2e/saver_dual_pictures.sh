@@ -26,23 +26,20 @@ settings=(
 rig_write_settings "$RIG_TMP/Slidora.ini" "${settings[@]}"
 
 rig_saver_start /s
-rig_expect_true "a saver window appears" rig_wait_saver_window 20
-if [ -n "$RIG_WINDOW" ]; then
-    rig_window_geometry "$RIG_WINDOW"
-    rig_expect "window over the virtual screen" "0,0 3200x1080" "$RIG_X,$RIG_Y ${RIG_W}x$RIG_H"
-fi
-# Wait for the first frame and one clock tick.
-sleep 3
-shot="$RIG_TMP/screen.png"
-rig_screenshot "$shot"
+rig_expect_saver_window "0,0 3200x1080"
+# The first frame and one clock tick.
+rig_screenshot_after 3
+shot=$RIG_SHOT
 
 # Monitor 1 (0,0)-(1920,1080): red.png fitted above the clock's row.
-rig_expect_colour "monitor 1 shows red.png" "$shot" 960 540 255,0,0
-rig_expect_colour "monitor 1, upper left" "$shot" 200 100 255,0,0
 # Monitor 2 (1920,0)-(3200,1024): green.bmp, the caption band below it.
-rig_expect_colour "monitor 2 shows green.bmp" "$shot" 2560 512 0,255,0
-rig_expect_colour "monitor 2, upper right" "$shot" 3150 50 0,255,0
-rig_expect_colour "caption band across monitor 2, right end" "$shot" 3196 1020 0,0,0
+rig_expect_colours "$shot" <<'ROWS'
+960 540 255,0,0 monitor 1 shows red.png
+200 100 255,0,0 monitor 1, upper left
+2560 512 0,255,0 monitor 2 shows green.bmp
+3150 50 0,255,0 monitor 2, upper right
+3196 1020 0,0,0 caption band across monitor 2, right end
+ROWS
 light=$(rig_light_fraction "$shot" 1924 1000 200 24)
 rig_expect_true "caption text on monitor 2 (light share $light)" rig_greater "$light" 0.01
 # The clock box: black, with light text, in the corner of monitor 1 only.
@@ -53,12 +50,7 @@ light=$(rig_light_fraction "$shot" 3132 1000 64 24)
 rig_expect_true "no clock text at the bottom right of monitor 2 (light share $light)" rig_greater 0.002 "$light"
 
 cp "$RIG_TMP/Slidora.ini" "$RIG_TMP/before.ini"
-rig_key space
-if rig_wait_exit "$RIG_WINE_PID" 15; then
-    rig_expect "exit code after a key press" 0 "$RIG_EXIT_CODE"
-else
-    rig_expect "exit after a key press" "an exit within 15 s" "still running"
-fi
+rig_expect_exit_on_key
 
 # The saver writes its whole settings back: what we set comes back unchanged,
 # the source list keeps three entries, and every setting key is there.

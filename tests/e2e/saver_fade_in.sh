@@ -11,7 +11,7 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=60 FADE_IN=1 ORG_SIZE=0 ORG_S
     "PICTURE_FILE_001=$(rig_windows_path "$RIG_TMP/white.png")"
 
 rig_saver_start /s
-rig_expect_true "a saver window appears" rig_wait_saver_window 20
+rig_expect_saver_window
 # Sample the centre until it reaches full strength (at most 40 samples, about
 # 15 s); a fade shows values between black and white on the way.
 between="" full=0
@@ -29,10 +29,5 @@ for sample in $(seq 1 40); do
 done
 rig_expect_true "part-way strengths seen on the way up from black (seen:${between:- none})" [ -n "$between" ]
 rig_expect "the picture reaches full strength" 1 "$full"
-rig_key space
-if rig_wait_exit "$RIG_WINE_PID" 15; then
-    rig_expect "exit code after a key press" 0 "$RIG_EXIT_CODE"
-else
-    rig_expect "exit after a key press" "an exit within 15 s" "still running"
-fi
+rig_expect_exit_on_key
 rig_e2e_end

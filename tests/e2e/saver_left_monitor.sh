@@ -15,26 +15,17 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=600 FADE_IN=0 ORG_SIZE=0 ORG_
     "PICTURE_FILE_002=$(rig_windows_path "$pictures/magenta.png")"
 
 rig_saver_start /s
-rig_expect_true "a saver window appears" rig_wait_saver_window 20
-if [ -n "$RIG_WINDOW" ]; then
-    rig_window_geometry "$RIG_WINDOW"
-    rig_expect "window over the virtual screen" "0,0 3200x1080" "$RIG_X,$RIG_Y ${RIG_W}x$RIG_H"
-fi
-sleep 3
-shot="$RIG_TMP/screen.png"
-rig_screenshot "$shot"
-# Monitor 1, the primary: the first picture, over the whole monitor.
-rig_expect_colour "primary monitor shows yellow.png (centre)" "$shot" 2240 540 255,255,0
-rig_expect_colour "primary monitor shows yellow.png (left edge)" "$shot" 1285 10 255,255,0
-rig_expect_colour "primary monitor shows yellow.png (right edge)" "$shot" 3195 1075 255,255,0
-# Monitor 2, left of it: the second picture.
-rig_expect_colour "left monitor shows magenta.png (centre)" "$shot" 640 512 255,0,255
-rig_expect_colour "left monitor shows magenta.png (left edge)" "$shot" 5 10 255,0,255
-rig_expect_colour "left monitor shows magenta.png (right edge)" "$shot" 1275 1019 255,0,255
-rig_key space
-if rig_wait_exit "$RIG_WINE_PID" 15; then
-    rig_expect "exit code after a key press" 0 "$RIG_EXIT_CODE"
-else
-    rig_expect "exit after a key press" "an exit within 15 s" "still running"
-fi
+rig_expect_saver_window "0,0 3200x1080"
+rig_screenshot_after 3
+# Monitor 1, the primary, shows the first picture over the whole monitor;
+# monitor 2, left of it, the second.
+rig_expect_colours "$RIG_SHOT" <<'ROWS'
+2240 540 255,255,0 primary monitor shows yellow.png (centre)
+1285 10 255,255,0 primary monitor shows yellow.png (left edge)
+3195 1075 255,255,0 primary monitor shows yellow.png (right edge)
+640 512 255,0,255 left monitor shows magenta.png (centre)
+5 10 255,0,255 left monitor shows magenta.png (left edge)
+1275 1019 255,0,255 left monitor shows magenta.png (right edge)
+ROWS
+rig_expect_exit_on_key
 rig_e2e_end

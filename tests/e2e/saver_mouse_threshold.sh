@@ -7,7 +7,7 @@ x=$RIG_POINTER_X
 y=$RIG_POINTER_Y
 
 rig_saver_start /s
-rig_expect_true "a saver window appears" rig_wait_saver_window 20
+rig_expect_saver_window
 # Let the window take the pointer's first position before moving it.
 sleep 2
 rig_mouse_to $((x + 2)) $((y + 2))
@@ -16,9 +16,5 @@ rig_mouse_to $((x + 1)) $((y - 3))
 sleep 1.5
 rig_expect_true "still running after moves of 4 (2+2, then 1+3) from the start" rig_pid_alive "$RIG_WINE_PID"
 rig_mouse_to $((x + 3)) $((y + 2))
-if rig_wait_exit "$RIG_WINE_PID" 15; then
-    rig_expect "exit code after a move of 5 (3+2)" 0 "$RIG_EXIT_CODE"
-else
-    rig_expect "exit after a move of 5 (3+2)" "an exit within 15 s" "still running"
-fi
+rig_expect_exit "after a move of 5 (3+2)" "$RIG_WINE_PID" 15 0
 rig_e2e_end
