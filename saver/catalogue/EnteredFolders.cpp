@@ -11,9 +11,9 @@ namespace
 const int EnteredFolderCapacity = 16384;
 
 // Opens the folder itself, following links, for its identity; all 0 when unknown.
-FolderIdentity IdentityOf(const char* folder)
+FolderIdentityRecord IdentityOf(const char* folder)
 {
-    FolderIdentity identity = {0, 0, 0};
+    FolderIdentityRecord identity = {0, 0, 0};
     HANDLE handle = CreateFileA(folder, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
     if (handle == INVALID_HANDLE_VALUE)
@@ -29,21 +29,21 @@ FolderIdentity IdentityOf(const char* folder)
     return identity;
 }
 
-int IsUnknown(const FolderIdentity* identity)
+int IsUnknown(const FolderIdentityRecord* identity)
 {
     return identity->indexHigh == 0 && identity->indexLow == 0;
 }
 
 } // namespace
 
-void BeginEnteredFolders(EnteredFolders* entered)
+void BeginEnteredFolders(EnteredFoldersRecord* entered)
 {
     entered->count = 0;
-    entered->identities = (FolderIdentity*)malloc(sizeof(FolderIdentity) * EnteredFolderCapacity);
+    entered->identities = (FolderIdentityRecord*)malloc(sizeof(FolderIdentityRecord) * EnteredFolderCapacity);
     entered->capacity = entered->identities ? EnteredFolderCapacity : 0;
 }
 
-void EndEnteredFolders(EnteredFolders* entered)
+void EndEnteredFolders(EnteredFoldersRecord* entered)
 {
     free(entered->identities);
     entered->identities = NULL;
@@ -51,14 +51,14 @@ void EndEnteredFolders(EnteredFolders* entered)
     entered->capacity = 0;
 }
 
-int EnterFolderOnce(EnteredFolders* entered, const char* folder)
+int EnterFolderOnce(EnteredFoldersRecord* entered, const char* folder)
 {
-    FolderIdentity identity = IdentityOf(folder);
+    FolderIdentityRecord identity = IdentityOf(folder);
     if (IsUnknown(&identity))
         return 1;
     for (int i = 0; i < entered->count; ++i)
     {
-        const FolderIdentity* seen = &entered->identities[i];
+        const FolderIdentityRecord* seen = &entered->identities[i];
         if (seen->volumeSerial == identity.volumeSerial && seen->indexHigh == identity.indexHigh &&
             seen->indexLow == identity.indexLow)
             return 0;

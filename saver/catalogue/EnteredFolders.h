@@ -4,7 +4,7 @@
 #include <windows.h>
 
 // A folder's identity: its volume's serial number and its file index; all 0 when unknown.
-struct FolderIdentity
+struct FolderIdentityRecord
 {
     DWORD volumeSerial;
     DWORD indexHigh;
@@ -12,17 +12,17 @@ struct FolderIdentity
 };
 
 // Folders entered while one source is expanded; owned by the scan of that source.
-struct EnteredFolders
+struct EnteredFoldersRecord
 {
-    FolderIdentity* identities; // capacity entries, count of them in use
+    FolderIdentityRecord* identities; // capacity entries, count of them in use
     int count;
     int capacity;
 };
 
 // Starts an empty record; one with no room (capacity 0) remembers nothing.
-void BeginEnteredFolders(EnteredFolders* entered);
-void EndEnteredFolders(EnteredFolders* entered);
+void BeginEnteredFolders(EnteredFoldersRecord* entered);
+void EndEnteredFolders(EnteredFoldersRecord* entered);
 
 // 1 when folder is to be entered: its identity is unknown or not in the record,
 // and is then added to it; 0 when the scan of this source entered it before.
-int EnterFolderOnce(EnteredFolders* entered, const char* folder);
+int EnterFolderOnce(EnteredFoldersRecord* entered, const char* folder);

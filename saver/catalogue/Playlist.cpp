@@ -128,7 +128,7 @@ static int AnsiNameOf(const WIN32_FIND_DATAW& found, char* name, int nameSize)
 // 0 when the visitor ended the walk. Within the walk of one source, a folder
 // entered before is not entered again.
 static int WalkFolder(CandidateVisitorRecord* visitor, const char* folder, const char* pattern, int recurse,
-                      EnteredFolders* entered)
+                      EnteredFoldersRecord* entered)
 {
     if (folder == NULL || folder[0] == '\0')
         return 1;
@@ -197,7 +197,7 @@ int ScanFolder(int nextIndex, const char* folder, const char* pattern, int recur
     if (nextIndex >= PlaylistCapacity)
         return 0;
     PlaylistFillRecord fill = {{FillNextSlot}, nextIndex, 0};
-    EnteredFolders entered;
+    EnteredFoldersRecord entered;
     BeginEnteredFolders(&entered);
     WalkFolder(&fill.visitor, folder, pattern, recurse, &entered);
     EndEnteredFolders(&entered);
@@ -248,7 +248,7 @@ int WalkSources(const PictureSourceListRecord* sources, CandidateVisitorRecord* 
 
         if (GetFileAttributesA(workingPath) & FILE_ATTRIBUTE_DIRECTORY)
         {
-            EnteredFolders entered;
+            EnteredFoldersRecord entered;
             BeginEnteredFolders(&entered);
             going = WalkFolder(visitor, workingPath, pattern, 1, &entered);
             EndEnteredFolders(&entered);

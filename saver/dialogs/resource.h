@@ -18,7 +18,7 @@
 #define IDS_SAVE_FAILED_TITLE       1010
 #define IDS_TOO_MANY_FILES          1011
 
-// Settings dialog (3001)
+// Settings dialog (IDD_SETTINGS)
 #define IDC_SOURCE_LIST             4002
 #define IDC_DELETE                  4004
 #define IDC_INTERVAL                4005
@@ -45,13 +45,13 @@
 #define IDC_CAPTION_POSITION        4045
 #define IDC_CLOCK_POSITION          4046
 
-// Edit-entry dialog (3002)
+// Edit-entry dialog (IDD_EDIT_ENTRY)
 #define IDC_ENTRY_TEXT              4000
 #define IDC_PICK_FILE               4001
 #define IDC_PICK_FOLDER             4008
 #define IDC_UPDATE                  4009
 
-// Folder condition dialog (3003)
+// Folder condition dialog (IDD_FOLDER_CONDITION)
 #define IDC_SIZE_ENABLE             4018
 #define IDC_SIZE_WIDTH              4019
 #define IDC_SIZE_HEIGHT             4020

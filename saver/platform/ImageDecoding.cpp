@@ -218,7 +218,7 @@ HRESULT PixelSource(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, c
     return S_OK;
 }
 
-HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, DecodedPicture* picture)
+HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, DecodedPictureRecord* picture)
 {
     UINT width = 0;
     UINT height = 0;
@@ -285,7 +285,7 @@ HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, D
 
 } // namespace
 
-HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPicture* picture)
+HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture)
 {
     memset(picture, 0, sizeof(*picture));
     if (!factory || !path || strlen(path) > (size_t)MaximumPathLength)

@@ -4,7 +4,7 @@
 #include <wincodec.h>
 
 // What a decode gives: the DIB section (owned by the caller) and its layout.
-struct DecodedPicture
+struct DecodedPictureRecord
 {
     HBITMAP bitmap;
     int width;
@@ -15,4 +15,4 @@ struct DecodedPicture
 
 // Decodes the first frame of the file at path (ANSI, at most 259 characters)
 // with pixels as stored. S_OK, E_FAIL or E_OUTOFMEMORY; on failure nothing is left to free.
-HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPicture* picture);
+HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture);

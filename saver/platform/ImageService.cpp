@@ -21,7 +21,7 @@ HRESULT ImageService::Load(const char* path)
     Destroy();
     if (!StartImageDecoderForLoad())
         return E_FAIL;
-    DecodedPicture decoded;
+    DecodedPictureRecord decoded;
     HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded);
     if (FAILED(result))
         return result;

@@ -11,7 +11,7 @@ namespace
 const int MemoryDCCacheSize = 4;
 
 // The decoder of one thread; each thread has its own, so no lock guards it.
-struct ThreadDecoderState
+struct ThreadDecoderRecord
 {
     int liveObjects;             // objects of this thread that hold the decoder running
     IWICImagingFactory* factory; // the running decoder, NULL when stopped
@@ -19,17 +19,17 @@ struct ThreadDecoderState
     int workerOwnsCom;           // the worker's own CoInitializeEx needs its CoUninitialize
 };
 
-thread_local ThreadDecoderState ThreadDecoder;
+thread_local ThreadDecoderRecord ThreadDecoder;
 
 // The cache of memory DCs, shared by all threads.
-struct MemoryDCCacheState
+struct MemoryDCCacheRecord
 {
     CRITICAL_SECTION lock;            // guards every field below
     HDC cachedDCs[MemoryDCCacheSize]; // memory DCs with nothing selected, ready to lend
     int cachedDCCount;
 };
 
-MemoryDCCacheState MemoryDCCache;
+MemoryDCCacheRecord MemoryDCCache;
 INIT_ONCE MemoryDCCacheOnce = INIT_ONCE_STATIC_INIT;
 
 BOOL CALLBACK InitializeMemoryDCCache(PINIT_ONCE, PVOID, PVOID*)

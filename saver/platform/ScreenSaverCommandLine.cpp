@@ -77,7 +77,7 @@ const struct
 
 } // namespace
 
-int ParseScreenSaverCommandLine(const char* commandLine, ScreenSaverCommand* command)
+int ParseScreenSaverCommandLine(const char* commandLine, ScreenSaverCommandRecord* command)
 {
     command->mode = ScreenSaverModeInvalid;
     command->window = NULL;

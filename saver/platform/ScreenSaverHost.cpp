@@ -32,7 +32,7 @@ int RunFullScreen(HINSTANCE instance)
     return RunMessageLoop();
 }
 
-int RunPreview(HINSTANCE instance, const ScreenSaverCommand* command)
+int RunPreview(HINSTANCE instance, const ScreenSaverCommandRecord* command)
 {
     if (!command->window || !IsWindow(command->window))
         return ExitFailure;
@@ -41,7 +41,7 @@ int RunPreview(HINSTANCE instance, const ScreenSaverCommand* command)
     return RunMessageLoop();
 }
 
-HWND ConfigurationOwner(const ScreenSaverCommand* command)
+HWND ConfigurationOwner(const ScreenSaverCommandRecord* command)
 {
     if (!command->ownedByForeground)
         return NULL;
@@ -50,7 +50,7 @@ HWND ConfigurationOwner(const ScreenSaverCommand* command)
     return GetForegroundWindow();
 }
 
-int RunConfiguration(HINSTANCE instance, const ScreenSaverCommand* command)
+int RunConfiguration(HINSTANCE instance, const ScreenSaverCommandRecord* command)
 {
     // Every class the dialog templates name, the up-down control among them.
     INITCOMMONCONTROLSEX controls;
@@ -70,7 +70,7 @@ int RunConfiguration(HINSTANCE instance, const ScreenSaverCommand* command)
 int RunScreenSaver(HINSTANCE instance, const char* commandLine)
 {
     hMainInstance = instance;
-    ScreenSaverCommand command;
+    ScreenSaverCommandRecord command;
     if (!ParseScreenSaverCommandLine(commandLine, &command))
         return ExitFailure;
     switch (command.mode)

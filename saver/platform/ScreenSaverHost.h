@@ -24,7 +24,7 @@ enum ScreenSaverMode
     ScreenSaverModePassword = 4
 };
 
-struct ScreenSaverCommand
+struct ScreenSaverCommandRecord
 {
     int mode;           // a ScreenSaverMode
     HWND window;        // preview parent, or configuration owner (0 when none given)
@@ -34,7 +34,7 @@ struct ScreenSaverCommand
 
 // Splits the whole command line (program name included) into mode and window.
 // Returns 1 when it names a known mode, 0 otherwise.
-int ParseScreenSaverCommandLine(const char* commandLine, ScreenSaverCommand* command);
+int ParseScreenSaverCommandLine(const char* commandLine, ScreenSaverCommandRecord* command);
 
 // Creates the saver window: full screen when parent is 0, else a preview child.
 // Registers the window class on first use; sets hMainInstance and fChildPreview.

@@ -1,6 +1,6 @@
-// Every text of the dialogs 3001, 3002 and 3003 of the real Slidora.scr, as the
-// system shows them in the language of its user interface, measured in the
-// dialog's own font against the room its control leaves for it. The English
+// Every text of the dialogs IDD_SETTINGS, IDD_EDIT_ENTRY and IDD_FOLDER_CONDITION
+// of the real Slidora.scr, as the system shows them in the language of its user
+// interface, measured in the dialog's own font against the room its control leaves for it. The English
 // run is the default; the Japanese one runs with LC_ALL=ja_JP.UTF-8.
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -63,7 +63,7 @@ TEST(ScreenSaverCommandLine, EachLineGivesItsModeAndWindow)
 {
     for (const CommandLineRow& row : CommandLineRows)
     {
-        ScreenSaverCommand command;
+        ScreenSaverCommandRecord command;
         memset(&command, 0xA5, sizeof(command)); // shows a field the parser leaves unwritten
         int result = ParseScreenSaverCommandLine(row.commandLine, &command);
         SCOPED_TRACE(testing::Message() << "command line [" << row.commandLine << "]");

@@ -102,9 +102,9 @@ TEST_F(PreviewWindow, PassesContextMenuAndHelpToTheParent)
 {
     SendMessageA(window, WM_CONTEXTMENU, (WPARAM)window, MAKELPARAM(120, 130));
     PumpMessagesFor(window, 100);
-    EXPECT_EQ(1, TestParentRecord.contextMenuCount);
-    EXPECT_EQ((WPARAM)window, TestParentRecord.contextMenuWParam);
-    EXPECT_EQ(MAKELPARAM(120, 130), TestParentRecord.contextMenuLParam);
+    EXPECT_EQ(1, TestParent.contextMenuCount);
+    EXPECT_EQ((WPARAM)window, TestParent.contextMenuWParam);
+    EXPECT_EQ(MAKELPARAM(120, 130), TestParent.contextMenuLParam);
 
     HELPINFO help = {};
     help.cbSize = sizeof(help);
@@ -115,10 +115,10 @@ TEST_F(PreviewWindow, PassesContextMenuAndHelpToTheParent)
     help.MousePos.y = 41;
     SendMessageA(window, WM_HELP, 0, (LPARAM)&help);
     PumpMessagesFor(window, 100);
-    EXPECT_EQ(1, TestParentRecord.helpCount);
-    EXPECT_EQ(77, TestParentRecord.help.iCtrlId);
-    EXPECT_EQ(31, TestParentRecord.help.MousePos.x);
-    EXPECT_EQ(41, TestParentRecord.help.MousePos.y);
+    EXPECT_EQ(1, TestParent.helpCount);
+    EXPECT_EQ(77, TestParent.help.iCtrlId);
+    EXPECT_EQ(31, TestParent.help.MousePos.x);
+    EXPECT_EQ(41, TestParent.help.MousePos.y);
 }
 
 TEST_F(PreviewWindow, SetTextReturnsZeroAndKeepsTheTitle)

@@ -8,7 +8,7 @@ enum
     LeftOpenGraceTicks = 25     // ticks before dialogs left open are closed
 };
 
-struct DriverState
+struct DialogDriverRecord
 {
     const std::vector<DialogStep>* steps;
     size_t next;
@@ -18,7 +18,7 @@ struct DriverState
     int stepsRun;
 };
 
-static DriverState* Driver = NULL; // the run in progress; runs do not nest
+static DialogDriverRecord* Driver = NULL; // the run in progress; runs do not nest
 
 static BOOL CALLBACK FindTopDialog(HWND window, LPARAM found)
 {
@@ -69,7 +69,7 @@ static void CALLBACK DriveTick(HWND, UINT, UINT_PTR, DWORD)
 
 DialogRun RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps)
 {
-    DriverState state = { &steps, 0, 0, 0, 0, 0 };
+    DialogDriverRecord state = { &steps, 0, 0, 0, 0, 0 };
     Driver = &state;
     UINT_PTR timer = SetTimer(NULL, 0, StepTimerPeriod, DriveTick);
     DialogRun run;

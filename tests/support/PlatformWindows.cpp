@@ -1,7 +1,7 @@
 #include "support/PlatformWindows.h"
 #include <string.h>
 
-ParentRecord TestParentRecord;
+TestParentRecord TestParent;
 
 static const char TestParentClass[] = "SlidoraPlatformTestParent";
 
@@ -10,14 +10,14 @@ static LRESULT CALLBACK TestParentProc(HWND window, UINT message, WPARAM wParam,
     switch (message)
     {
     case WM_HELP:
-        ++TestParentRecord.helpCount;
+        ++TestParent.helpCount;
         if (lParam)
-            memcpy(&TestParentRecord.help, (const HELPINFO*)lParam, sizeof(HELPINFO));
+            memcpy(&TestParent.help, (const HELPINFO*)lParam, sizeof(HELPINFO));
         return TRUE;
     case WM_CONTEXTMENU:
-        ++TestParentRecord.contextMenuCount;
-        TestParentRecord.contextMenuWParam = wParam;
-        TestParentRecord.contextMenuLParam = lParam;
+        ++TestParent.contextMenuCount;
+        TestParent.contextMenuWParam = wParam;
+        TestParent.contextMenuLParam = lParam;
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -25,7 +25,7 @@ static LRESULT CALLBACK TestParentProc(HWND window, UINT message, WPARAM wParam,
 
 HWND MakeTestParent(int clientWidth, int clientHeight)
 {
-    memset(&TestParentRecord, 0, sizeof(TestParentRecord));
+    memset(&TestParent, 0, sizeof(TestParent));
     HINSTANCE instance = GetModuleHandleA(NULL);
     WNDCLASSA windowClass = {};
     if (!GetClassInfoA(instance, TestParentClass, &windowClass))

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 // What the test parent window received last of WM_HELP and WM_CONTEXTMENU.
-struct ParentRecord
+struct TestParentRecord
 {
     int helpCount;
     HELPINFO help;       // the WM_HELP contents as they arrived
@@ -13,9 +13,9 @@ struct ParentRecord
     LPARAM contextMenuLParam;
 };
 
-extern ParentRecord TestParentRecord;
+extern TestParentRecord TestParent;
 
-// A visible top-level window with the given client size; clears TestParentRecord.
+// A visible top-level window with the given client size; clears TestParent.
 HWND MakeTestParent(int clientWidth, int clientHeight);
 
 // Dispatches what is queued for the thread for about milliseconds, except
