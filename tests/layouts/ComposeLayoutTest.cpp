@@ -17,42 +17,47 @@ const COLORREF Black = RGB(0, 0, 0);
 const COLORREF Grey = RGB(128, 128, 128);       // black halfway over white
 const COLORREF LightRed = RGB(255, 128, 128);   // red halfway over white
 
-struct PixelRow
-{
-    int x, y;
-    COLORREF expected;
-};
-
-void ExpectPixels(HWND window, const char* what, const PixelRow* rows, int count)
-{
-    for (int r = 0; r < count; ++r)
-    {
-        COLORREF pixel = ClientPixel(window, rows[r].x, rows[r].y);
-        EXPECT_TRUE(ColoursNear(rows[r].expected, pixel, 3))
-            << what << " at (" << rows[r].x << ", " << rows[r].y << "): expected " << DescribeColour(rows[r].expected)
-            << ", got " << DescribeColour(pixel);
-    }
-}
-
 int RunsUnder(const char* name)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
     return layout != NULL && strcmp(layout->name, name) == 0;
 }
 
+// Each suite is named after the layout it runs on (the programs' filters pick
+// them by name); its run is ended after every test.
+class DualMonitorOnePicture : public EngineRunTest
+{
+};
+class LeftMonitorOnePicture : public EngineRunTest
+{
+};
+class TripleMonitorOnePicture : public EngineRunTest
+{
+};
+class DualMonitorPreview : public EngineRunTest
+{
+};
+class LeftMonitorPreview : public EngineRunTest
+{
+};
+class DualMonitorClock : public EngineRunTest
+{
+};
+class TripleMonitorClock : public EngineRunTest
+{
+};
+class DualMonitorPassOver : public EngineRunTest
+{
+};
+
 // 1920 x 1080 beside 1280 x 1024: the window is 3200 x 1080, wider than any
 // one monitor. A 4:3 picture fitted into it is 1440 x 1080 at x = 880, so it
 // reaches past x = 1920, and the borders reach to x = 3200.
-TEST(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
+TEST_F(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
 {
     ASSERT_TRUE(RunsUnder("dual"));
-    EngineRun run;
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "SEPARATE_MONITOR", 0);
-    SetRunSetting(&run, "FADE_IN", 1);
-    SetRunSetting(&run, "ORG_SIZE_RETIO", 1);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-    HWND window = StartRunWindow(&run, 0, 0);
+    static const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}, {"FADE_IN", 1}, {"ORG_SIZE_RETIO", 1}};
+    HWND window = StartRunWith(&run, settings, 3, 2, 0, 0);
     ASSERT_TRUE(window);
     RECT client;
     GetClientRect(window, &client);
@@ -62,36 +67,31 @@ TEST(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
     EngineState.fadeLevel = 50;
     ComposeWindowFrame(window);
     EXPECT_GE(EngineState.backBuffer.width, 3200);
-    static const PixelRow fading[] = {
+    static const ClientPixelRow fading[] = {
         {100, 540, Grey}, {3100, 540, Grey}, {3100, 1050, Grey}, {1000, 540, LightRed}, {2300, 100, LightRed},
     };
-    ExpectPixels(window, "halfway through the fade", fading, sizeof(fading) / sizeof(fading[0]));
+    ExpectClientPixels(window, "halfway through the fade", fading, sizeof(fading) / sizeof(fading[0]), 3);
 
     EngineState.fadeLevel = 100;
     ComposeWindowFrame(window);
-    static const PixelRow settled[] = {
+    static const ClientPixelRow settled[] = {
         {100, 540, Black}, {3100, 540, Black}, {1000, 540, RunColours[0]}, {2300, 1000, RunColours[0]},
     };
-    ExpectPixels(window, "settled", settled, sizeof(settled) / sizeof(settled[0]));
-    EndEngineRun(&run);
+    ExpectClientPixels(window, "settled", settled, sizeof(settled) / sizeof(settled[0]), 3);
 }
 
-TEST(DualMonitorOnePicture, StretchedPictureCoversTheWholeWindow)
+TEST_F(DualMonitorOnePicture, StretchedPictureCoversTheWholeWindow)
 {
     ASSERT_TRUE(RunsUnder("dual"));
-    EngineRun run;
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "SEPARATE_MONITOR", 0);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-    HWND window = StartRunWindow(&run, 0, 0);
+    static const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}};
+    HWND window = StartRunWith(&run, settings, 1, 2, 0, 0);
     ASSERT_TRUE(window);
     FillClient(window, White);
     ComposeWindowFrame(window);
-    static const PixelRow rows[] = {
+    static const ClientPixelRow rows[] = {
         {0, 0, RunColours[0]}, {1919, 1079, RunColours[0]}, {1920, 0, RunColours[0]}, {3199, 1079, RunColours[0]},
     };
-    ExpectPixels(window, "stretched", rows, sizeof(rows) / sizeof(rows[0]));
-    EndEngineRun(&run);
+    ExpectClientPixels(window, "stretched", rows, sizeof(rows) / sizeof(rows[0]), 3);
 }
 
 struct ClockMonitorRow
@@ -120,20 +120,16 @@ struct OnePictureCaptionRow
 // of the monitor whose corner lies nearest the layout's, on screen even where
 // that monitor is lower than the window; the picture keeps off its band and
 // leaves a strip of the caption's height on that side of the whole window.
-void ExpectOnePictureCaptionRows(const char* layoutName, const OnePictureCaptionRow* rows, int rowCount)
+void ExpectOnePictureCaptionRows(EngineRun* run, const char* layoutName, const OnePictureCaptionRow* rows,
+                                 int rowCount)
 {
     ASSERT_TRUE(RunsUnder(layoutName));
     const RigLayoutRecord* layout = CurrentRigLayout();
     for (int r = 0; r < rowCount; ++r)
     {
         const OnePictureCaptionRow& row = rows[r];
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
-        SetRunSetting(&run, "SHOW_FILENAME", 1);
-        SetRunSetting(&run, "SHOW_FILE_POS", row.corner);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", 1}, {"SHOW_FILE_POS", row.corner}};
+        HWND window = StartRunWith(run, settings, 3, 2, 0, 0);
         ASSERT_TRUE(window);
         RECT client;
         GetClientRect(window, &client);
@@ -146,14 +142,14 @@ void ExpectOnePictureCaptionRows(const char* layoutName, const OnePictureCaption
         int bandY = bottom ? monitor.bottom - 2 : monitor.top + 1;
         // The band's margin in the monitor's corner, and its far end across the
         // monitor, which the picture would cover were it not kept off.
-        PixelRow pixels[3] = {
+        ClientPixelRow pixels[3] = {
             {right ? monitor.right - 2 : monitor.left + 1, bandY, Black},
             {right ? monitor.left + 1 : monitor.right - 2, bandY, Black},
             {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2, RunColours[0]},
         };
         char what[96];
         snprintf(what, sizeof(what), "%s, corner %d, monitor %d", layoutName, row.corner, row.expectedMonitor);
-        ExpectPixels(window, what, pixels, 3);
+        ExpectClientPixels(window, what, pixels, 3, 3);
         // The strip on the window's side, on every other monitor: no picture.
         for (int k = 0; k < layout->monitorCount; ++k)
         {
@@ -166,51 +162,45 @@ void ExpectOnePictureCaptionRows(const char* layoutName, const OnePictureCaption
             COLORREF pixel = ClientPixel(window, (other.left + other.right) / 2, y);
             EXPECT_NE(RunColours[0], pixel) << what << ": the picture covers the strip on monitor " << k + 1;
         }
-        EndEngineRun(&run);
+        EndEngineRun(run);
     }
 }
 
-TEST(DualMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
+TEST_F(DualMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
 {
     static const OnePictureCaptionRow rows[] = {
         {CornerBottomRight, 2}, {CornerBottomLeft, 1}, {CornerTopRight, 2}, {CornerTopLeft, 1}};
-    ExpectOnePictureCaptionRows("dual", rows, sizeof(rows) / sizeof(rows[0]));
+    ExpectOnePictureCaptionRows(&run, "dual", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
-TEST(LeftMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
+TEST_F(LeftMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
 {
     static const OnePictureCaptionRow rows[] = {{CornerBottomLeft, 2}, {CornerBottomRight, 1}};
-    ExpectOnePictureCaptionRows("left", rows, sizeof(rows) / sizeof(rows[0]));
+    ExpectOnePictureCaptionRows(&run, "left", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
-TEST(TripleMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
+TEST_F(TripleMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
 {
     static const OnePictureCaptionRow rows[] = {{CornerBottomRight, 3}, {CornerTopRight, 3}, {CornerBottomLeft, 1}};
-    ExpectOnePictureCaptionRows("triple", rows, sizeof(rows) / sizeof(rows[0]));
+    ExpectOnePictureCaptionRows(&run, "triple", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
 // The clock of one picture over the window stays on the monitor that
 // CLOCK_MONITOR_NO names (the last one for a number beyond it, every monitor
 // for 0), and the picture's paints keep off its box; the caption beside it
 // gives way to it.
-TEST(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
+TEST_F(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     const RigLayoutRecord* layout = CurrentRigLayout();
     static const ClockMonitorRow rows[] = {{2, 2}, {3, 2}, {1, 1}, {0, 0}};
     for (const ClockMonitorRow& row : rows)
     {
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
-        SetRunSetting(&run, "FADE_IN", 1);
-        SetRunSetting(&run, "SHOW_FILENAME", 1);
-        SetRunSetting(&run, "SHOW_FILE_POS", CornerBottomRight);
-        SetRunSetting(&run, "SHOW_CLOCK", 1);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
-        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {
+            {"SEPARATE_MONITOR", 0},        {"FADE_IN", 1},    {"SHOW_FILENAME", 1},
+            {"SHOW_FILE_POS", CornerBottomRight}, {"SHOW_CLOCK", 1}, {"SHOW_CLOCK_POS", CornerBottomRight},
+            {"CLOCK_MONITOR_NO", row.clockMonitor}};
+        HWND window = StartRunWith(&run, settings, 7, 2, 0, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
         HandleTimer(window, ClockTimer);
@@ -232,9 +222,9 @@ TEST(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
             snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d, monitor %d", row.clockMonitor, k + 1);
             // The clock box's margin after the paints, and the caption's band
             // just left of it on the caption's monitor 2.
-            PixelRow pixels[2] = {{monitor.right - w + 1, monitor.bottom - h + 1, Black},
-                                  {monitor.right - w - 2, monitor.bottom - 2, Black}};
-            ExpectPixels(window, what, pixels, k == 1 ? 2 : 1);
+            ClientPixelRow pixels[2] = {{monitor.right - w + 1, monitor.bottom - h + 1, Black},
+                                        {monitor.right - w - 2, monitor.bottom - 2, Black}};
+            ExpectClientPixels(window, what, pixels, k == 1 ? 2 : 1, 3);
         }
         EndEngineRun(&run);
     }
@@ -250,14 +240,11 @@ struct MiniatureRow
 
 // The layout (3200 x 1080 wide in both) scaled by a tenth into the preview,
 // centred from top to bottom; left of the primary stays left of it.
-void ExpectMiniature(const MiniatureRow& row)
+void ExpectMiniature(EngineRun* run, const MiniatureRow& row)
 {
-    EngineRun run;
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "DISP_SAME_PICTURE", row.samePicture);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
-    HWND window = StartRunWindow(&run, 320, 240);
-    ASSERT_TRUE(window);
+    const RunSettingRow settings[] = {{"DISP_SAME_PICTURE", row.samePicture}};
+    HWND window = StartRunWith(run, settings, 1, 3, 320, 240);
+    ASSERT_TRUE(window) << row.layout;
     FillClient(window, White);
     ComposeWindowFrame(window);
     for (int k = 0; k < 2; ++k)
@@ -273,44 +260,43 @@ void ExpectMiniature(const MiniatureRow& row)
                                    << ", got " << DescribeColour(shown);
     }
     // Above the miniature, and below the shorter monitor: no monitor's.
-    static const PixelRow outside[] = {{160, 20, Black}, {160, 220, Black}};
-    ExpectPixels(window, row.layout, outside, 2);
-    EndEngineRun(&run);
+    static const ClientPixelRow outside[] = {{160, 20, Black}, {160, 220, Black}};
+    ExpectClientPixels(window, row.layout, outside, 2, 3);
+    EndEngineRun(run);
 }
 
-TEST(DualMonitorPreview, ShowsTheLayoutInMiniatureEachMonitorWithItsPicture)
+TEST_F(DualMonitorPreview, ShowsTheLayoutInMiniatureEachMonitorWithItsPicture)
 {
     ASSERT_TRUE(RunsUnder("dual"));
-    MiniatureRow own = {"dual", 0, {{0, 66, 192, 174}, {192, 66, 320, 168}}, {0, 1}};
-    ExpectMiniature(own);
-    MiniatureRow same = {"dual", 1, {{0, 66, 192, 174}, {192, 66, 320, 168}}, {0, 0}};
-    ExpectMiniature(same);
+    static const MiniatureRow rows[] = {
+        {"dual, own pictures", 0, {{0, 66, 192, 174}, {192, 66, 320, 168}}, {0, 1}},
+        {"dual, the same picture", 1, {{0, 66, 192, 174}, {192, 66, 320, 168}}, {0, 0}},
+    };
+    for (const MiniatureRow& row : rows)
+        ASSERT_NO_FATAL_FAILURE(ExpectMiniature(&run, row));
 }
 
-TEST(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
+TEST_F(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
 {
     ASSERT_TRUE(RunsUnder("left"));
-    MiniatureRow own = {"left", 0, {{128, 66, 320, 174}, {0, 66, 128, 168}}, {0, 1}};
-    ExpectMiniature(own);
+    static const MiniatureRow own = {"left", 0, {{128, 66, 320, 174}, {0, 66, 128, 168}}, {0, 1}};
+    ExpectMiniature(&run, own);
 }
 
 // One picture over the whole preview: the picture keeps the preview's clock
 // corner clear, and that is where the clock goes, whichever monitor it is on,
 // not to a corner of the monitor's miniature in the middle of the picture.
-TEST(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
+TEST_F(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     static const int clockMonitors[] = {1, 2, 0};
     for (int clockMonitor : clockMonitors)
     {
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
-        SetRunSetting(&run, "SHOW_CLOCK", 1);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
-        SetRunSetting(&run, "CLOCK_MONITOR_NO", clockMonitor);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 320, 240);
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0},
+                                          {"SHOW_CLOCK", 1},
+                                          {"SHOW_CLOCK_POS", CornerBottomRight},
+                                          {"CLOCK_MONITOR_NO", clockMonitor}};
+        HWND window = StartRunWith(&run, settings, 4, 2, 320, 240);
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);
@@ -321,53 +307,47 @@ TEST(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
         ASSERT_GT(w, 8);
         ASSERT_GT(h, 8);
         // Just inside each box's top-left corner: its margin, never text.
-        const PixelRow rows[] = {
+        const ClientPixelRow rows[] = {
             {320 - w + 1, 240 - h + 1, Black},         // the preview's corner
             {192 - w + 1, 174 - h + 1, RunColours[0]}, // monitor 1's miniature corner
             {320 - w + 1, 168 - h + 1, RunColours[0]}, // monitor 2's
         };
         char what[64];
         snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d", clockMonitor);
-        ExpectPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]));
+        ExpectClientPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]), 3);
         EndEngineRun(&run);
     }
 }
 
 // The same in the caption's row: the band gives way to the clock in the
 // preview's corner, whichever monitor the clock is on.
-TEST(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
+TEST_F(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     static const int clockMonitors[] = {1, 2, 0};
     for (int clockMonitor : clockMonitors)
     {
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
-        SetRunSetting(&run, "SHOW_FILENAME", 1);
-        SetRunSetting(&run, "SHOW_FILE_POS", CornerBottomLeft);
-        SetRunSetting(&run, "SHOW_CLOCK", 1);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
-        SetRunSetting(&run, "CLOCK_MONITOR_NO", clockMonitor);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 320, 240);
+        const RunSettingRow settings[] = {
+            {"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", 1},  {"SHOW_FILE_POS", CornerBottomLeft},
+            {"SHOW_CLOCK", 1},       {"SHOW_CLOCK_POS", CornerBottomRight}, {"CLOCK_MONITOR_NO", clockMonitor}};
+        HWND window = StartRunWith(&run, settings, 6, 2, 320, 240);
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);
         int w = MeasureWindowClockBox(window).cx;
         ASSERT_GT(w, 8);
         // The bottom row before the first clock tick: band, then the clock's place.
-        const PixelRow rows[] = {{320 - w - 2, 239, Black}, {320 - w + 1, 239, White}};
+        const ClientPixelRow rows[] = {{320 - w - 2, 239, Black}, {320 - w + 1, 239, White}};
         char what[64];
         snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d", clockMonitor);
-        ExpectPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]));
+        ExpectClientPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]), 3);
         EndEngineRun(&run);
     }
 }
 
 // Captions and clocks far taller than a monitor of the miniature (monitor 2 is
 // 102 rows there) stay on their monitors, off the black above and below them.
-TEST(DualMonitorPreview, CaptionsAndClocksStayOnTheirMonitors)
+TEST_F(DualMonitorPreview, CaptionsAndClocksStayOnTheirMonitors)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     static const struct
@@ -383,17 +363,11 @@ TEST(DualMonitorPreview, CaptionsAndClocksStayOnTheirMonitors)
     };
     for (const auto& row : rows)
     {
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SHOW_FILENAME", row.showCaption);
-        SetRunSetting(&run, "SHOW_FILE_POS", row.corner);
-        SetRunSetting(&run, "FILENAME_FONT_SIZE", 150);
-        SetRunSetting(&run, "SHOW_CLOCK", !row.showCaption);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", row.corner);
-        SetRunSetting(&run, "CLOCK_FONT_SIZE", 150);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 320, 240);
-        ASSERT_TRUE(window);
+        const RunSettingRow settings[] = {
+            {"SHOW_FILENAME", row.showCaption}, {"SHOW_FILE_POS", row.corner},  {"FILENAME_FONT_SIZE", 150},
+            {"SHOW_CLOCK", !row.showCaption},   {"SHOW_CLOCK_POS", row.corner}, {"CLOCK_FONT_SIZE", 150}};
+        HWND window = StartRunWith(&run, settings, 6, 2, 320, 240);
+        ASSERT_TRUE(window) << row.name;
         FillClient(window, White);
         ComposeWindowFrame(window);
         HandleTimer(window, ClockTimer);
@@ -423,13 +397,11 @@ TEST(DualMonitorPreview, CaptionsAndClocksStayOnTheirMonitors)
 // Nothing to show: each monitor of the miniature gets its date-time screen,
 // whose text, far wider and taller than the monitor there, stays on its own
 // monitor instead of running over the other monitor and the black around them.
-TEST(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
+TEST_F(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
 {
     ASSERT_TRUE(RunsUnder("dual"));
-    EngineRun run;
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "FONTSIZE", 100);
-    HWND window = StartRunWindow(&run, 152, 112);
+    static const RunSettingRow settings[] = {{"FONTSIZE", 100}};
+    HWND window = StartRunWith(&run, settings, 1, 0, 152, 112);
     ASSERT_TRUE(window);
     FillClient(window, White);
     ComposeWindowFrame(window);
@@ -442,25 +414,21 @@ TEST(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
                 ++outside;
     EXPECT_EQ(0, outside) << "pixels above the miniature (y < " << monitor1.top << "): expected 0 not black, got "
                           << outside;
-    EndEngineRun(&run);
 }
 
 // A CLOCK_MONITOR_NO beyond the last monitor (the run of an undocked laptop)
 // shows the clock on the last monitor, and the person's choice stays: in
 // Settings and in the file the run saves at its end.
-void ExpectClockMonitorRows(const char* layoutName, const ClockMonitorRow* rows, int rowCount)
+void ExpectClockMonitorRows(EngineRun* run, const char* layoutName, const ClockMonitorRow* rows, int rowCount)
 {
     ASSERT_TRUE(RunsUnder(layoutName));
     const RigLayoutRecord* layout = CurrentRigLayout();
     for (int r = 0; r < rowCount; ++r)
     {
         const ClockMonitorRow& row = rows[r];
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SHOW_CLOCK", 1);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
-        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {
+            {"SHOW_CLOCK", 1}, {"SHOW_CLOCK_POS", CornerTopLeft}, {"CLOCK_MONITOR_NO", row.clockMonitor}};
+        HWND window = StartRunWith(run, settings, 3, 0, 0, 0);
         ASSERT_TRUE(window);
         ASSERT_EQ(layout->monitorCount, MonitorTable.monitorCount);
         FillClient(window, White);
@@ -479,47 +447,44 @@ void ExpectClockMonitorRows(const char* layoutName, const ClockMonitorRow* rows,
                                        << ": expected " << DescribeColour(expected) << ", got " << DescribeColour(pixel);
         }
         DestroyWindow(window);
-        run.window = 0;
+        run->window = 0;
         char path[MAX_PATH];
         ASSERT_TRUE(SettingsFilePath(path, sizeof(path)));
         int saved = (int)GetPrivateProfileIntA("Setting", "CLOCK_MONITOR_NO", -1, path);
         EXPECT_EQ(row.clockMonitor, saved) << "CLOCK_MONITOR_NO " << row.clockMonitor
                                            << ": expected the file to hold " << row.clockMonitor << ", got " << saved;
-        EndEngineRun(&run);
+        EndEngineRun(run);
     }
 }
 
-TEST(DualMonitorClock, ClockMonitorBeyondTheLastShowsOnTheLastAndStaysSaved)
+TEST_F(DualMonitorClock, ClockMonitorBeyondTheLastShowsOnTheLastAndStaysSaved)
 {
     static const ClockMonitorRow rows[] = {{3, 2}, {2, 2}, {1, 1}, {0, 0}};
-    ExpectClockMonitorRows("dual", rows, sizeof(rows) / sizeof(rows[0]));
+    ExpectClockMonitorRows(&run, "dual", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
-TEST(TripleMonitorClock, ClockMonitorBeyondTheLastShowsOnTheLastAndStaysSaved)
+TEST_F(TripleMonitorClock, ClockMonitorBeyondTheLastShowsOnTheLastAndStaysSaved)
 {
     static const ClockMonitorRow rows[] = {{5, 3}, {3, 3}, {2, 2}};
-    ExpectClockMonitorRows("triple", rows, sizeof(rows) / sizeof(rows[0]));
+    ExpectClockMonitorRows(&run, "triple", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
 // The caption gives way to the clock on the monitor that shows it, also when
 // that is the last monitor standing in for one that is not there, and from
 // the first paint on, before any clock tick.
-TEST(DualMonitorClock, CaptionGivesWayToTheClockOnTheLastMonitor)
+TEST_F(DualMonitorClock, CaptionGivesWayToTheClockOnTheLastMonitor)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     const RigLayoutRecord* layout = CurrentRigLayout();
     static const ClockMonitorRow rows[] = {{3, 2}, {1, 1}};
     for (const ClockMonitorRow& row : rows)
     {
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SHOW_FILENAME", 1);
-        SetRunSetting(&run, "SHOW_FILE_POS", CornerBottomRight);
-        SetRunSetting(&run, "SHOW_CLOCK", 1);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerBottomRight);
-        SetRunSetting(&run, "CLOCK_MONITOR_NO", row.clockMonitor);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {{"SHOW_FILENAME", 1},
+                                          {"SHOW_FILE_POS", CornerBottomRight},
+                                          {"SHOW_CLOCK", 1},
+                                          {"SHOW_CLOCK_POS", CornerBottomRight},
+                                          {"CLOCK_MONITOR_NO", row.clockMonitor}};
+        HWND window = StartRunWith(&run, settings, 5, 2, 0, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);
@@ -550,7 +515,7 @@ struct TurnsPassOverRow
 // Taking turns steps by the monitor count; a monitor passes over a lost
 // picture by that step, and when the step comes round again (4 pictures, two
 // monitors: 2, 0, 2) it goes on from the next entry.
-TEST(DualMonitorPassOver, MonitorPassesOverByItsOwnStep)
+TEST_F(DualMonitorPassOver, MonitorPassesOverByItsOwnStep)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     static const TurnsPassOverRow rows[] = {
@@ -561,10 +526,7 @@ TEST(DualMonitorPassOver, MonitorPassesOverByItsOwnStep)
     };
     for (const TurnsPassOverRow& row : rows)
     {
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, row.pictureCount));
-        HWND window = StartRunWindow(&run, 0, 0);
+        HWND window = StartRunWith(&run, NULL, 0, row.pictureCount, 0, 0);
         ASSERT_TRUE(window);
         ComposeWindowFrame(window); // shows (0, 1), moves on to (2, 3)
         ASSERT_TRUE(WaitForPicturesAhead(window));

@@ -60,7 +60,7 @@ std::string FrameText(const int* pictures, int count)
     return text + ")";
 }
 
-void RunModeRows(const char* layoutName, const ModeRow* rows, int rowCount)
+void RunModeRows(EngineRun* run, const char* layoutName, const ModeRow* rows, int rowCount)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
     ASSERT_TRUE(layout != NULL && strcmp(layout->name, layoutName) == 0)
@@ -68,14 +68,11 @@ void RunModeRows(const char* layoutName, const ModeRow* rows, int rowCount)
     for (int r = 0; r < rowCount; ++r)
     {
         const ModeRow& row = rows[r];
-        EngineRun run;
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SEPARATE_MONITOR", row.mode != OnePicture);
-        SetRunSetting(&run, "DISP_SAME_PICTURE", row.mode == SamePicture);
-        SetRunSetting(&run, "SLIDE_PICTURE", row.mode == Sliding);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, row.pictureCount));
-        HWND window = StartRunWindow(&run, 0, 0);
-        ASSERT_TRUE(window);
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.mode != OnePicture},
+                                          {"DISP_SAME_PICTURE", row.mode == SamePicture},
+                                          {"SLIDE_PICTURE", row.mode == Sliding}};
+        HWND window = StartRunWith(run, settings, 3, row.pictureCount, 0, 0);
+        ASSERT_TRUE(window) << layoutName << ", " << ModeName(row.mode);
         ASSERT_EQ(layout->monitorCount, MonitorTable.monitorCount);
         for (int frame = 0; frame < row.frameCount; ++frame)
         {
@@ -91,11 +88,26 @@ void RunModeRows(const char* layoutName, const ModeRow* rows, int rowCount)
                 << frame << ": expected " << FrameText(row.expected[frame], layout->monitorCount) << ", got "
                 << FrameText(shown, layout->monitorCount);
         }
-        EndEngineRun(&run);
+        EndEngineRun(run);
     }
 }
 
-TEST(SingleMonitorModes, EveryModeWalksThePlaylistByOne)
+// Each suite is named after the layout it runs on (the program's filters pick
+// them by name); its run is ended after every test.
+class SingleMonitorModes : public EngineRunTest
+{
+};
+class DualMonitorModes : public EngineRunTest
+{
+};
+class TripleMonitorModes : public EngineRunTest
+{
+};
+class LeftMonitorModes : public EngineRunTest
+{
+};
+
+TEST_F(SingleMonitorModes, EveryModeWalksThePlaylistByOne)
 {
     static const ModeRow rows[] = {
         {"single", TakingTurns, 3, 4, {{0}, {1}, {2}, {0}}},
@@ -103,10 +115,10 @@ TEST(SingleMonitorModes, EveryModeWalksThePlaylistByOne)
         {"single", SamePicture, 3, 4, {{0}, {1}, {2}, {0}}},
         {"single", OnePicture, 3, 4, {{0}, {1}, {2}, {0}}},
     };
-    RunModeRows("single", rows, sizeof(rows) / sizeof(rows[0]));
+    RunModeRows(&run, "single", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
-TEST(DualMonitorModes, MonitorsTakeTurnsSlideShareOrSpanOnePicture)
+TEST_F(DualMonitorModes, MonitorsTakeTurnsSlideShareOrSpanOnePicture)
 {
     static const ModeRow rows[] = {
         {"dual", TakingTurns, 5, 6, {{0, 1}, {2, 3}, {4, 0}, {1, 2}, {3, 4}, {0, 1}}},
@@ -115,10 +127,10 @@ TEST(DualMonitorModes, MonitorsTakeTurnsSlideShareOrSpanOnePicture)
         {"dual", OnePicture, 5, 3, {{0, 0}, {1, 1}, {2, 2}}},
         {"dual", TakingTurns, 1, 2, {{0, 0}, {0, 0}}},
     };
-    RunModeRows("dual", rows, sizeof(rows) / sizeof(rows[0]));
+    RunModeRows(&run, "dual", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
-TEST(TripleMonitorModes, TwoPicturesOnThreeMonitors)
+TEST_F(TripleMonitorModes, TwoPicturesOnThreeMonitors)
 {
     static const ModeRow rows[] = {
         {"triple", TakingTurns, 2, 3, {{0, 1, 0}, {1, 0, 1}, {0, 1, 0}}},
@@ -126,28 +138,26 @@ TEST(TripleMonitorModes, TwoPicturesOnThreeMonitors)
         {"triple", TakingTurns, 5, 3, {{0, 1, 2}, {3, 4, 0}, {1, 2, 3}}},
         {"triple", SamePicture, 2, 2, {{0, 0, 0}, {1, 1, 1}}},
     };
-    RunModeRows("triple", rows, sizeof(rows) / sizeof(rows[0]));
+    RunModeRows(&run, "triple", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
 // The second monitor lies left of the primary: the window starts at -1280,
 // and each monitor's picture still lands on that monitor.
-TEST(LeftMonitorModes, MonitorLeftOfThePrimaryShowsItsOwnPicture)
+TEST_F(LeftMonitorModes, MonitorLeftOfThePrimaryShowsItsOwnPicture)
 {
     static const ModeRow rows[] = {
         {"left", TakingTurns, 5, 3, {{0, 1}, {2, 3}, {4, 0}}},
         {"left", Sliding, 3, 3, {{0, 1}, {1, 2}, {2, 0}}},
         {"left", OnePicture, 3, 2, {{0, 0}, {1, 1}}},
     };
-    RunModeRows("left", rows, sizeof(rows) / sizeof(rows[0]));
+    RunModeRows(&run, "left", rows, sizeof(rows) / sizeof(rows[0]));
 }
 
-TEST(LeftMonitorModes, MonitorRectanglesInTheWindowStartAtItsOrigin)
+TEST_F(LeftMonitorModes, MonitorRectanglesInTheWindowStartAtItsOrigin)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
     ASSERT_TRUE(layout != NULL && strcmp(layout->name, "left") == 0);
-    EngineRun run;
-    ASSERT_TRUE(BeginEngineRun(&run));
-    HWND window = StartRunWindow(&run, 0, 0);
+    HWND window = StartRunWith(&run, NULL, 0, 0, 0, 0);
     ASSERT_TRUE(window);
     static const RECT expected[2] = {{1280, 0, 3200, 1080}, {0, 0, 1280, 1024}};
     ASSERT_EQ(2, MonitorTable.monitorCount);
@@ -161,7 +171,6 @@ TEST(LeftMonitorModes, MonitorRectanglesInTheWindowStartAtItsOrigin)
             << "monitor " << k + 1 << " in virtual-screen coordinates: expected "
             << DescribeRect(&layout->monitorRects[k]) << ", got " << DescribeRect(&MonitorTable.monitorRects[k]);
     }
-    EndEngineRun(&run);
 }
 
 } // namespace

@@ -81,6 +81,19 @@ int AddRunPictures(EngineRun* run, const COLORREF* colours, int count)
     return 1;
 }
 
+HWND StartRunWith(EngineRun* run, const RunSettingRow* settings, int settingCount, int pictureCount,
+                  int previewWidth, int previewHeight)
+{
+    if (!BeginEngineRun(run))
+        return 0;
+    for (int i = 0; i < settingCount; ++i)
+        if (!SetRunSetting(run, settings[i].key, settings[i].value))
+            return 0;
+    if (pictureCount > 0 && !AddRunPictures(run, RunColours, pictureCount))
+        return 0;
+    return StartRunWindow(run, previewWidth, previewHeight);
+}
+
 static HWND MakePreviewParent(int width, int height)
 {
     WNDCLASSA windowClass;
@@ -220,4 +233,15 @@ COLORREF ClientPixel(HWND window, int x, int y)
 COLORREF ClientPixelAtCentre(HWND window, const RECT* rect)
 {
     return ClientPixel(window, rect->left + (rect->right - rect->left) / 2, rect->top + (rect->bottom - rect->top) / 2);
+}
+
+void ExpectClientPixels(HWND window, const char* what, const ClientPixelRow* rows, int count, int tolerance)
+{
+    for (int r = 0; r < count; ++r)
+    {
+        COLORREF pixel = ClientPixel(window, rows[r].x, rows[r].y);
+        EXPECT_TRUE(ColoursNear(rows[r].expected, pixel, tolerance))
+            << what << " at (" << rows[r].x << ", " << rows[r].y << "): expected " << DescribeColour(rows[r].expected)
+            << ", got " << DescribeColour(pixel);
+    }
 }

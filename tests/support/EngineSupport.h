@@ -37,6 +37,19 @@ int SetRunSettingText(EngineRun* run, const char* key, const char* value);
 // lists them as the picture sources, in order.
 int AddRunPictures(EngineRun* run, const COLORREF* colours, int count);
 
+// One key of section Setting and its value, a row of the settings a run starts with.
+struct RunSettingRow
+{
+    const char* key;
+    int value;
+};
+
+// Begins run with the given settings over the engine tests' own, adds the
+// first pictureCount of RunColours as its pictures and starts its window (full
+// screen when previewWidth is 0); the window, or 0 when any step failed.
+HWND StartRunWith(EngineRun* run, const RunSettingRow* settings, int settingCount, int pictureCount,
+                  int previewWidth, int previewHeight);
+
 // Creates the saver window through the host (full screen, or a preview inside
 // a parent of the given client size when previewWidth > 0); WM_CREATE starts the
 // engine. Returns once the catalogue is complete (WaitForPlaylist).
@@ -72,6 +85,17 @@ COLORREF ClientPixel(HWND window, int x, int y);
 // The pixel at the centre of rect in the window's client coordinates.
 COLORREF ClientPixelAtCentre(HWND window, const RECT* rect);
 
+
+// A client point and the colour a frame should leave there.
+struct ClientPixelRow
+{
+    int x, y;
+    COLORREF expected;
+};
+
+// Expects each row's pixel within tolerance (per channel) of its colour; what
+// names the case in the failure message.
+void ExpectClientPixels(HWND window, const char* what, const ClientPixelRow* rows, int count, int tolerance);
 
 // Colours that the pictures of a run are told apart by.
 extern const COLORREF RunColours[EngineRunPictureCapacity];
