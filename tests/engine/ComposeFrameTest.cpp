@@ -52,11 +52,10 @@ TEST_F(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
     };
     for (const EmptyPlaylistRow& row : rows)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunMode(&run, row.mode);
-        SetRunSetting(&run, "SHOW_CLOCK", row.showClock);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {
+            {"SEPARATE_MONITOR", row.mode != OnePicture}, {"DISP_SAME_PICTURE", row.mode == SamePicture},
+            {"SHOW_CLOCK", row.showClock}, {"SHOW_CLOCK_POS", CornerTopLeft}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 0, 0, 0);
         ASSERT_TRUE(window);
         for (int paint = 0; paint < 2; ++paint)
         {
@@ -119,11 +118,10 @@ TEST_F(ComposeFrame, PictureThatNoLongerLoadsIsPassedOverInTheSamePaint)
     for (size_t r = 0; r < sizeof(rows) / sizeof(rows[0]); ++r)
     {
         const PassOverRow& row = rows[r];
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunMode(&run, row.mode);
-        SetRunSetting(&run, "FADE_IN", row.fadeLevel >= 0);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {
+            {"SEPARATE_MONITOR", row.mode != OnePicture}, {"DISP_SAME_PICTURE", row.mode == SamePicture},
+            {"FADE_IN", row.fadeLevel >= 0}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 3, 0, 0);
         ASSERT_TRUE(window);
         ASSERT_EQ(3, Playlist.count);
         for (int i = 0; i < 3; ++i)
@@ -165,11 +163,9 @@ TEST_F(ComposeFrame, FadeWithoutItsTimerShowsThePictureAndMovesOn)
     static const int modes[] = {OwnPictures, SamePicture, OnePicture};
     for (int mode : modes)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunMode(&run, mode);
-        SetRunSetting(&run, "FADE_IN", 1);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {
+            {"SEPARATE_MONITOR", mode != OnePicture}, {"DISP_SAME_PICTURE", mode == SamePicture}, {"FADE_IN", 1}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
         ASSERT_TRUE(window);
         ASSERT_NE(0u, EngineState.fadeTimerId);
         KillTimer(window, EngineState.fadeTimerId);
@@ -209,10 +205,8 @@ TEST_F(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
     };
     for (const PreviewRow& row : rows)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SEPARATE_MONITOR", row.separate);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        HWND window = StartRunWindow(&run, 200, 150);
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.separate}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 200, 150);
         ASSERT_TRUE(window);
         ASSERT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
         FillClient(window, White);
@@ -238,11 +232,8 @@ TEST_F(ComposeFrame, PreviewShowsTheMonitorLayoutInMiniature)
 // the black borders fade in as well, grey halfway over white.
 TEST_F(ComposeFrame, LargerMonitorGetsALargerBuffer)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "FADE_IN", 1);
-    SetRunSetting(&run, "ORG_SIZE_RETIO", 1);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
-    HWND window = StartRunWindow(&run, 0, 0);
+    const RunSettingRow settings[] = {{"FADE_IN", 1}, {"ORG_SIZE_RETIO", 1}};
+    HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 1, 0, 0);
     ASSERT_TRUE(window);
     HDC dc = GetDC(window);
     ASSERT_TRUE(EnsureBackBuffer(dc, 640, 480));
@@ -282,9 +273,7 @@ TEST_F(ComposeFrame, LargerMonitorGetsALargerBuffer)
 // was invalid, leaves nothing to paint, and leaves the window's own DC as it found it.
 TEST_F(ComposeFrame, PaintMessageDrawsTheWholeFrameAndLeavesTheDCAsFound)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-    HWND window = StartRunWindow(&run, 0, 0);
+    HWND window = StartRunWith(&run, NULL, 0, 2, 0, 0);
     ASSERT_TRUE(window);
     FillClient(window, White);
     HDC dc = GetDC(window);

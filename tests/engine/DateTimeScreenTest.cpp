@@ -29,16 +29,6 @@ void DrawExpectedScreen(DrawingSurface* surface, const RECT* rect, const char* t
     GdiFlush();
 }
 
-int CountDifferences(const DrawingSurface* a, const DrawingSurface* b)
-{
-    int count = 0;
-    for (int y = 0; y < a->height; ++y)
-        for (int x = 0; x < a->width; ++x)
-            if (SurfacePixel(a, x, y) != SurfacePixel(b, x, y))
-                ++count;
-    return count;
-}
-
 class DateTimeScreen : public PictureSceneTest
 {
 protected:
@@ -79,7 +69,7 @@ TEST_F(DateTimeScreen, EmptyPlaylistShowsTheDateAndTimeCentredInWhite)
                 continue;
             FormatDateTimeText(&before, text, sizeof(text));
             DrawExpectedScreen(&expected, &row.rect, text, row.fontSize);
-            differences = CountDifferences(&scene.window, &expected);
+            differences = CountDifferentPixels(&scene.window, &expected);
         }
         EXPECT_EQ(0, differences) << "the screen for " << text << " in " << DescribeRect(&row.rect)
                                   << " differs from a bold white text " << row.fontSize << " high, centred on black";

@@ -21,6 +21,17 @@ struct LateTickRow
 
 class FadeTiming : public EngineRunTest
 {
+protected:
+    void TearDown() override
+    {
+        if (timerWindow && EngineState.fadeTimerId)
+            KillTimer(timerWindow, EngineState.fadeTimerId);
+        ResetEngineState();
+        DestroyDrawingWindow(timerWindow);
+        EngineRunTest::TearDown();
+    }
+
+    HWND timerWindow = 0; // holds the fade timer of a test without a run
 };
 
 // fadeStep 2 fades in 50 ticks, 5000 ms; fadeStep 20 in 5 ticks, 500 ms. The
@@ -37,17 +48,17 @@ TEST_F(FadeTiming, LateTickCatchesUpWithTheClock)
         {"just started, slow fade", 2, 10, 0, 12, 12, 0},
         {"just started, fast fade", 20, 40, 0, 60, 60, 0},
     };
-    HWND window = MakeDrawingWindow(0, 0, 200, 100);
-    ASSERT_TRUE(window);
+    timerWindow = MakeDrawingWindow(0, 0, 200, 100);
+    ASSERT_TRUE(timerWindow);
     for (const LateTickRow& row : rows)
     {
         ResetEngineState();
         EngineState.fadeStep = row.fadeStep;
         EngineState.fadeLevel = row.startLevel;
-        EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
+        EngineState.fadeTimerId = SetTimer(timerWindow, FadeTimer, FadePeriod, NULL);
         ASSERT_EQ((UINT_PTR)FadeTimer, EngineState.fadeTimerId) << row.name;
         EngineState.fadeStartTick = GetTickCount() - row.startedMsAgo;
-        HandleTimer(window, FadeTimer);
+        HandleTimer(timerWindow, FadeTimer);
         EXPECT_TRUE(EngineState.fadeLevel >= row.lowestLevel && EngineState.fadeLevel <= row.highestLevel)
             << row.name << ": expected a level from " << row.lowestLevel << " to " << row.highestLevel << ", got "
             << EngineState.fadeLevel;
@@ -55,29 +66,23 @@ TEST_F(FadeTiming, LateTickCatchesUpWithTheClock)
             << row.name << ": expected the fade timer " << (row.timerStopped ? "stopped" : "running") << ", got "
             << EngineState.fadeTimerId;
         if (EngineState.fadeTimerId)
-            KillTimer(window, EngineState.fadeTimerId);
+            KillTimer(timerWindow, EngineState.fadeTimerId);
     }
-    ResetEngineState();
-    DestroyDrawingWindow(window);
 }
 
 // A fade whose start was not recorded goes by its steps alone.
 TEST_F(FadeTiming, FadeWithoutAStartGoesByItsSteps)
 {
-    HWND window = MakeDrawingWindow(0, 0, 200, 100);
-    ASSERT_TRUE(window);
+    timerWindow = MakeDrawingWindow(0, 0, 200, 100);
+    ASSERT_TRUE(timerWindow);
     ResetEngineState();
-    EngineState.fadeTimerId = SetTimer(window, FadeTimer, FadePeriod, NULL);
+    EngineState.fadeTimerId = SetTimer(timerWindow, FadeTimer, FadePeriod, NULL);
     for (int tick = 1; tick <= 3; ++tick)
     {
-        HandleTimer(window, FadeTimer);
+        HandleTimer(timerWindow, FadeTimer);
         EXPECT_EQ(2 * tick, EngineState.fadeLevel) << "tick " << tick << ": expected " << 2 * tick << ", got "
                                                    << EngineState.fadeLevel;
     }
-    if (EngineState.fadeTimerId)
-        KillTimer(window, EngineState.fadeTimerId);
-    ResetEngineState();
-    DestroyDrawingWindow(window);
 }
 
 // The start and the picture tick record when the fade starts; a picture tick

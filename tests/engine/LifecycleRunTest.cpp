@@ -40,12 +40,9 @@ TEST_F(LifecycleRun, TimersFollowTheSettings)
     };
     for (const TimerRow& row : rows)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "FADE_IN", row.fadeIn);
-        SetRunSetting(&run, "SHOW_CLOCK", row.showClock);
-        SetRunSetting(&run, "INTERVAL", row.interval);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-        ASSERT_TRUE(StartRunWindow(&run, 0, 0));
+        const RunSettingRow settings[] = {
+            {"FADE_IN", row.fadeIn}, {"SHOW_CLOCK", row.showClock}, {"INTERVAL", row.interval}};
+        ASSERT_TRUE(StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0));
         EXPECT_EQ(row.expectedFadeTimer, EngineState.fadeTimerId)
             << "FADE_IN " << row.fadeIn << ": expected fade timer " << row.expectedFadeTimer << ", got "
             << EngineState.fadeTimerId;
@@ -100,11 +97,8 @@ TEST_F(LifecycleRun, FontsAreMadeFromTheTwoDescriptions)
 // paint, and during a fade no paint moves them.
 TEST_F(LifecycleRun, PictureTickDuringAFadeRestartsItWithoutAdvancing)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "FADE_IN", 1);
-    SetRunSetting(&run, "INTERVAL", 1);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-    HWND window = StartRunWindow(&run, 0, 0);
+    const RunSettingRow settings[] = {{"FADE_IN", 1}, {"INTERVAL", 1}};
+    HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
     ASSERT_TRUE(window);
     ASSERT_EQ(20, EngineState.fadeStep);
     RECT monitor = MonitorTable.clientRects[0];
@@ -149,11 +143,9 @@ TEST_F(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
     static const int clockMonitors[] = {3, 2, 1, 0};
     for (int clockMonitor : clockMonitors)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SHOW_CLOCK", 1);
-        SetRunSetting(&run, "SHOW_CLOCK_POS", CornerTopLeft);
-        SetRunSetting(&run, "CLOCK_MONITOR_NO", clockMonitor);
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {
+            {"SHOW_CLOCK", 1}, {"SHOW_CLOCK_POS", CornerTopLeft}, {"CLOCK_MONITOR_NO", clockMonitor}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 0, 0, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
         HandleTimer(window, ClockTimer);
@@ -177,10 +169,8 @@ TEST_F(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
 
 TEST_F(LifecycleRun, DestroyReturnsZeroAndFreesFontsAndBuffer)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "SHOW_CLOCK", 1);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
-    HWND window = StartRunWindow(&run, 0, 0);
+    const RunSettingRow settings[] = {{"SHOW_CLOCK", 1}};
+    HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 1, 0, 0);
     ASSERT_TRUE(window);
     ComposeWindowFrame(window);
     HFONT captionFont = EngineState.captionFont;

@@ -184,16 +184,6 @@ void DrawExpectedClock(DrawingSurface* surface, HFONT font, const RECT* box, con
     GdiFlush();
 }
 
-int CountDifferentPixels(const DrawingSurface* a, const DrawingSurface* b)
-{
-    int count = 0;
-    for (int y = 0; y < a->height; ++y)
-        for (int x = 0; x < a->width; ++x)
-            if (SurfacePixel(a, x, y) != SurfacePixel(b, x, y))
-                ++count;
-    return count;
-}
-
 TEST_F(OverlayClock, DrawsTheTimeOnABlackBoxAndRestoresTheDC)
 {
     ASSERT_TRUE(OpenClockScene(&scene, CornerBottomRight));

@@ -61,11 +61,8 @@ TEST_F(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
     };
     for (const auto& row : Rows)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        SetRunSetting(&run, "SEPARATE_MONITOR", 0);
-        SetRunSetting(&run, "ORG_SIZE_RETIO", row.fitted);
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 3));
-        HWND window = StartRunWindow(&run, 0, 0);
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}, {"ORG_SIZE_RETIO", row.fitted}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 3, 0, 0);
         ASSERT_TRUE(window);
         RECT client;
         GetClientRect(window, &client);

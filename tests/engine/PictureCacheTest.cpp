@@ -355,11 +355,8 @@ TEST_F(PictureCache, ReleaseFreesEveryEntry)
 // frees the copies.
 TEST_F(PictureCache, FadeOfARunDecodesEachPictureOnceAndTheEndFreesTheCopies)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "FADE_IN", 1);
-    SetRunSetting(&run, "INTERVAL", 10);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-    HWND window = StartRunWindow(&run, 0, 0);
+    const RunSettingRow settings[] = {{"FADE_IN", 1}, {"INTERVAL", 10}};
+    HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
     ASSERT_TRUE(window);
     int monitors = MonitorTable.monitorCount;
     ASSERT_TRUE(monitors >= 1 && monitors <= PictureCacheCapacity);

@@ -5,6 +5,7 @@
 #include "support/DrawingPictures.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
+#include "platform/MemoryBitmap.h"
 
 namespace
 {
@@ -14,6 +15,13 @@ const COLORREF Black = RGB(0, 0, 0);
 const COLORREF WindowMarker = RGB(0, 0, 255);
 const COLORREF BufferGarbage = RGB(0, 255, 0);
 
+enum BufferCases
+{
+    BufferOnly,      // drawn through a back buffer of the row's size
+    NoBufferOnly,    // drawn straight onto the window
+    BufferAndNoBuffer
+};
+
 struct LayoutRow
 {
     const char* name;
@@ -22,57 +30,70 @@ struct LayoutRow
     int imgH;
     int orgSize;
     int keepRatio;
-    int bufferWidth; // 0: no back buffer
+    int buffers;      // BufferCases
+    int bufferWidth;  // of the back buffer where there is one
     int bufferHeight;
     RECT expectedPicture;
 };
 
 class PictureDrawing : public PictureSceneTest
 {
+protected:
+    void TearDown() override
+    {
+        FreeMemoryBitmap(&windowBuffer);
+        DestroyDrawingWindow(window);
+        PictureSceneTest::TearDown();
+    }
+
+    HWND window = 0;                       // a real window, for the test that draws into one
+    MemoryBitmapRecord windowBuffer = {};  // its back buffer
 };
 
 TEST_F(PictureDrawing, PlacesAndLetterboxesWithAndWithoutTheBackBuffer)
 {
     const LayoutRow rows[] = {
-        {"fit 800x600, buffer", {0, 0, 1920, 1080}, 800, 600, 0, 1, 1920, 1080, {240, 0, 1680, 1080}},
-        {"fit 800x600, no buffer", {0, 0, 1920, 1080}, 800, 600, 0, 1, 0, 0, {240, 0, 1680, 1080}},
-        {"fit 1920x1080 on 1280x1024, buffer", {100, 20, 1380, 1044}, 1920, 1080, 0, 1, 1920, 1080,
+        {"fit 800x600", {0, 0, 1920, 1080}, 800, 600, 0, 1, BufferAndNoBuffer, 1920, 1080, {240, 0, 1680, 1080}},
+        {"fit 1920x1080 on 1280x1024", {100, 20, 1380, 1044}, 1920, 1080, 0, 1, BufferAndNoBuffer, 1920, 1080,
          {100, 172, 1380, 892}},
-        {"fit 1920x1080 on 1280x1024, no buffer", {100, 20, 1380, 1044}, 1920, 1080, 0, 1, 0, 0,
-         {100, 172, 1380, 892}},
-        {"fit 149x50 one pixel short, buffer", {0, 0, 1920, 1080}, 149, 50, 0, 1, 1920, 1080, {0, 218, 1919, 862}},
-        {"fit 149x50 one pixel short, no buffer", {0, 0, 1920, 1080}, 149, 50, 0, 1, 0, 0, {0, 218, 1919, 862}},
-        {"fit 121x68 one row short, buffer", {0, 0, 1920, 1080}, 121, 68, 0, 1, 1920, 1080, {0, 0, 1920, 1079}},
-        {"fit 121x68 one row short, no buffer", {0, 0, 1920, 1080}, 121, 68, 0, 1, 0, 0, {0, 0, 1920, 1079}},
-        {"fit 176x99 one column short, buffer", {0, 0, 1920, 1080}, 176, 99, 0, 1, 1920, 1080, {0, 0, 1919, 1080}},
-        {"fit with an odd leftover, no buffer", {0, 0, 1919, 1080}, 800, 600, 0, 1, 0, 0, {239, 0, 1679, 1080}},
-        {"own size 1000x3000 scaled down, buffer", {0, 0, 1920, 1080}, 1000, 3000, 1, 0, 1920, 1080,
+        {"fit 149x50 one pixel short", {0, 0, 1920, 1080}, 149, 50, 0, 1, BufferAndNoBuffer, 1920, 1080,
+         {0, 218, 1919, 862}},
+        {"fit 121x68 one row short", {0, 0, 1920, 1080}, 121, 68, 0, 1, BufferAndNoBuffer, 1920, 1080,
+         {0, 0, 1920, 1079}},
+        {"fit 176x99 one column short", {0, 0, 1920, 1080}, 176, 99, 0, 1, BufferOnly, 1920, 1080,
+         {0, 0, 1919, 1080}},
+        {"fit with an odd leftover", {0, 0, 1919, 1080}, 800, 600, 0, 1, NoBufferOnly, 0, 0, {239, 0, 1679, 1080}},
+        {"own size 1000x3000 scaled down", {0, 0, 1920, 1080}, 1000, 3000, 1, 0, BufferAndNoBuffer, 1920, 1080,
          {780, 0, 1140, 1080}},
-        {"own size 1000x3000 scaled down, no buffer", {0, 0, 1920, 1080}, 1000, 3000, 1, 0, 0, 0,
-         {780, 0, 1140, 1080}},
-        {"own size larger both ways, buffer", {300, 200, 900, 600}, 800, 600, 1, 0, 1920, 1080,
+        {"own size larger both ways", {300, 200, 900, 600}, 800, 600, 1, 0, BufferAndNoBuffer, 1920, 1080,
          {333, 200, 866, 600}},
-        {"own size larger both ways, no buffer", {300, 200, 900, 600}, 800, 600, 1, 0, 0, 0, {333, 200, 866, 600}},
-        {"own size smaller, buffer", {300, 200, 900, 600}, 101, 51, 1, 0, 1920, 1080, {549, 374, 650, 425}},
-        {"stretched", {300, 200, 900, 600}, 40, 300, 0, 0, 1920, 1080, {300, 200, 900, 600}},
-        {"area larger than the buffer", {0, 0, 1920, 1080}, 800, 600, 0, 1, 640, 480, {240, 0, 1680, 1080}},
-        {"area wider than the buffer", {0, 0, 1920, 1080}, 600, 800, 0, 1, 1280, 1080, {555, 0, 1365, 1080}},
+        {"own size smaller", {300, 200, 900, 600}, 101, 51, 1, 0, BufferOnly, 1920, 1080, {549, 374, 650, 425}},
+        {"stretched", {300, 200, 900, 600}, 40, 300, 0, 0, BufferOnly, 1920, 1080, {300, 200, 900, 600}},
+        {"area larger than the buffer", {0, 0, 1920, 1080}, 800, 600, 0, 1, BufferOnly, 640, 480,
+         {240, 0, 1680, 1080}},
+        {"area wider than the buffer", {0, 0, 1920, 1080}, 600, 800, 0, 1, BufferOnly, 1280, 1080,
+         {555, 0, 1365, 1080}},
     };
     for (const LayoutRow& row : rows)
-    {
-        ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, row.bufferWidth, row.bufferHeight, BufferGarbage))
-            << row.name;
-        Settings.ORG_SIZE = row.orgSize;
-        Settings.ORG_SIZE_RETIO = row.keepRatio;
-        int index = AddScenePicture(&scene, "picture.bmp", row.imgW, row.imgH, Red);
-        ASSERT_EQ(0, index) << row.name;
-        int shown = DrawMonitorPicture(scene.window.dc, 1, &row.rect, index);
-        EXPECT_EQ(1, shown) << row.name << ": expected 1, got " << shown;
-        std::string problems =
-            CheckPictureLayout(&scene.window, &row.rect, &row.expectedPicture, Red, Black, WindowMarker, 0);
-        EXPECT_EQ("", problems) << row.name;
-        ClosePictureScene(&scene);
-    }
+        for (int withBuffer = 1; withBuffer >= 0; --withBuffer)
+        {
+            if (row.buffers != BufferAndNoBuffer && withBuffer != (row.buffers == BufferOnly))
+                continue;
+            std::string name = std::string(row.name) + (withBuffer ? ", buffer" : ", no buffer");
+            ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, withBuffer ? row.bufferWidth : 0,
+                                         withBuffer ? row.bufferHeight : 0, BufferGarbage))
+                << name;
+            Settings.ORG_SIZE = row.orgSize;
+            Settings.ORG_SIZE_RETIO = row.keepRatio;
+            int index = AddScenePicture(&scene, "picture.bmp", row.imgW, row.imgH, Red);
+            ASSERT_EQ(0, index) << name;
+            int shown = DrawMonitorPicture(scene.window.dc, 1, &row.rect, index);
+            EXPECT_EQ(1, shown) << name << ": expected 1, got " << shown;
+            std::string problems =
+                CheckPictureLayout(&scene.window, &row.rect, &row.expectedPicture, Red, Black, WindowMarker, 0);
+            EXPECT_EQ("", problems) << name;
+            ClosePictureScene(&scene);
+        }
 }
 
 TEST_F(PictureDrawing, SecondMonitorDoesNotShowTheFirstOnesPictureFromTheBuffer)
@@ -98,12 +119,9 @@ TEST_F(PictureDrawing, KeepsThePictureOutOfTheCaptionBandAndClockBox)
     int index = AddScenePicture(&scene, "trip.bmp", 800, 600, Red);
     ASSERT_EQ(0, index);
     // A caption font 16 high makes a 24-high band, a clock font 22 high a 30-high box.
-    HFONT captionFont = CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    HFONT clockFont = CreateFontA(22, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    ASSERT_EQ(16, MeasureTextIn(scene.window.dc, captionFont, "trip").cy);
-    ASSERT_EQ(22, MeasureTextIn(scene.window.dc, clockFont, "88:88:88").cy);
-    EngineState.captionFont = captionFont;
-    EngineState.clockFont = clockFont;
+    ASSERT_TRUE(LendSceneFonts(&scene, 16, 22));
+    ASSERT_EQ(16, MeasureTextIn(scene.window.dc, scene.captionFont, "trip").cy);
+    ASSERT_EQ(22, MeasureTextIn(scene.window.dc, scene.clockFont, "88:88:88").cy);
     Settings.SHOW_FILENAME = 1;
     Settings.SHOW_FILE_POS = CornerBottomLeft;
     Settings.FILENAME_FONT_COLOR = RGB(255, 255, 255);
@@ -129,10 +147,6 @@ TEST_F(PictureDrawing, KeepsThePictureOutOfTheCaptionBandAndClockBox)
     EXPECT_EQ(1400 * 1050, CountPixelsNear(&scene.window, &above, Red, 0));
     EXPECT_EQ(1400 * 1050, CountPixelsNear(&scene.window, &picture, Red, 0));
     EXPECT_EQ(520 * 1050, CountPixelsNear(&scene.window, &area, Black, 0));
-    EngineState.captionFont = 0;
-    EngineState.clockFont = 0;
-    DeleteObject(captionFont);
-    DeleteObject(clockFont);
 }
 
 TEST_F(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
@@ -150,9 +164,8 @@ TEST_F(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
     {
         ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
         int index = AddScenePicture(&scene, "big.bmp", 64, 48, Red);
-        HFONT captionFont = CreateFontA(40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-        ASSERT_EQ(40, MeasureTextIn(scene.window.dc, captionFont, "big").cy) << row.name;
-        EngineState.captionFont = captionFont;
+        ASSERT_TRUE(LendSceneFonts(&scene, 40, 0)) << row.name;
+        ASSERT_EQ(40, MeasureTextIn(scene.window.dc, scene.captionFont, "big").cy) << row.name;
         Settings.SHOW_FILENAME = 1;
         Settings.SHOW_FILE_POS = row.corner;
         Settings.filenameFont.lfItalic = 0;
@@ -169,8 +182,6 @@ TEST_F(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
         IntersectRect(&band, &band, &row.rect);
         EXPECT_TRUE(SameRect(&band, &drawn)) << row.name << ": expected only the band " << DescribeRect(&band)
                                              << ", got drawing in " << DescribeRect(&drawn);
-        EngineState.captionFont = 0;
-        DeleteObject(captionFont);
         ClosePictureScene(&scene);
     }
 }
@@ -221,10 +232,7 @@ TEST_F(PictureDrawing, LeavesTheWindowDCAsItFound)
 {
     ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
     int index = AddScenePicture(&scene, "state.bmp", 800, 600, Red);
-    HFONT captionFont = CreateFontA(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    HFONT clockFont = CreateFontA(24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    EngineState.captionFont = captionFont;
-    EngineState.clockFont = clockFont;
+    ASSERT_TRUE(LendSceneFonts(&scene, 20, 24));
     Settings.SHOW_FILENAME = 1;
     Settings.SHOW_CLOCK = 1;
     Settings.SHOW_FILE_POS = CornerTopLeft;
@@ -249,15 +257,11 @@ TEST_F(PictureDrawing, LeavesTheWindowDCAsItFound)
     EXPECT_EQ(0, DrawMonitorPicture(scene.window.dc, 1, &monitor, 0));
     windowAfter = ReadDCAttributes(scene.window.dc);
     EXPECT_EQ("", CompareDCAttributes(&windowBefore, &windowAfter)) << "window DC after the date-time screen";
-    EngineState.captionFont = 0;
-    EngineState.clockFont = 0;
-    DeleteObject(captionFont);
-    DeleteObject(clockFont);
 }
 
 TEST_F(PictureDrawing, DrawsIntoARealWindowThroughItsOwnBackBuffer)
 {
-    HWND window = MakeDrawingWindow(0, 0, 1920, 1080);
+    window = MakeDrawingWindow(0, 0, 1920, 1080);
     ASSERT_TRUE(window != 0);
     ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 0, 0, 0));
     int index = AddScenePicture(&scene, "real.png", 800, 600, Red);
@@ -266,11 +270,12 @@ TEST_F(PictureDrawing, DrawsIntoARealWindowThroughItsOwnBackBuffer)
     ASSERT_TRUE(windowDC != 0);
     SetStretchBltMode(windowDC, COLORONCOLOR);
     // The engine's own kind of buffer: compatible with the window.
-    HDC buffer = CreateCompatibleDC(windowDC);
-    HBITMAP bitmap = CreateCompatibleBitmap(windowDC, 1920, 1080);
-    HGDIOBJ previous = SelectObject(buffer, bitmap);
-    SetStretchBltMode(buffer, COLORONCOLOR);
-    EngineState.backBuffer.dc = buffer;
+    int made = MakeMemoryBitmap(&windowBuffer, windowDC, 1920, 1080);
+    if (!made)
+        ReleaseDC(window, windowDC);
+    ASSERT_TRUE(made);
+    SetStretchBltMode(windowBuffer.dc, COLORONCOLOR);
+    EngineState.backBuffer.dc = windowBuffer.dc;
     EngineState.backBuffer.width = 1920;
     EngineState.backBuffer.height = 1080;
     HBRUSH marker = CreateSolidBrush(WindowMarker);
@@ -282,14 +287,11 @@ TEST_F(PictureDrawing, DrawsIntoARealWindowThroughItsOwnBackBuffer)
     EXPECT_EQ(1, DrawMonitorPicture(windowDC, 1, &monitor, index));
     ReleaseDC(window, windowDC);
     DropBackBuffer();
-    SelectObject(buffer, previous);
-    DeleteObject(bitmap);
-    DeleteDC(buffer);
+    FreeMemoryBitmap(&windowBuffer);
 
     ASSERT_TRUE(CaptureWindow(window, &scene.window));
     RECT picture = MakeRect(0, 180, 960, 900);
     EXPECT_EQ("", CheckPictureLayout(&scene.window, &monitor, &picture, Red, Black, WindowMarker, 0));
-    DestroyDrawingWindow(window);
 }
 
 } // namespace

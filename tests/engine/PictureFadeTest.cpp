@@ -28,6 +28,27 @@ class PictureFade : public PictureSceneTest
 {
 };
 
+// Opens the scene over a blue window, through a 1920 x 1080 back buffer or
+// none, with FADE_IN on, the fade at level and its timer running or not, and
+// draws monitor 1 over the whole window: a picture of the given colour, either
+// 800 x 600 fitted (letterboxed at x 240 to 1680) or 64 x 48 stretched.
+// DrawMonitorPicture's result, -1 when the scene could not be set up.
+int DrawFadeFrame(PictureScene* scene, int withBuffer, int fitted, COLORREF picture, int level, int timerRuns)
+{
+    if (!OpenPictureScene(scene, Blue, withBuffer ? 1920 : 0, 1080, Garbage))
+        return -1;
+    int index = fitted ? AddScenePicture(scene, "fade.bmp", 800, 600, picture)
+                       : AddScenePicture(scene, "fade.bmp", 64, 48, picture);
+    if (index != 0)
+        return -1;
+    Settings.FADE_IN = 1;
+    Settings.ORG_SIZE_RETIO = fitted;
+    EngineState.fadeLevel = level;
+    EngineState.fadeTimerId = timerRuns ? FadeTimer : 0;
+    RECT monitor = MakeRect(0, 0, 1920, 1080);
+    return DrawMonitorPicture(scene->window.dc, 1, &monitor, index);
+}
+
 TEST_F(PictureFade, BlendsThePictureWithTheLevelsAlpha)
 {
     const COLORREF picture = RGB(250, 100, 0);
@@ -39,14 +60,11 @@ TEST_F(PictureFade, BlendsThePictureWithTheLevelsAlpha)
     } rows[] = {{2, 5, 1}, {50, 127, 1}, {98, 249, 1}, {2, 5, 0}, {50, 127, 0}, {98, 249, 0}};
     for (const auto& row : rows)
     {
-        ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
-        int index = AddScenePicture(&scene, "fade.bmp", 64, 48, picture);
-        Settings.FADE_IN = 1;
-        Settings.ORG_SIZE_RETIO = 0; // stretched: the whole area is picture
-        EngineState.fadeLevel = row.level;
-        EngineState.fadeTimerId = FadeTimer;
+        // Stretched: the whole area is picture.
+        int shown = DrawFadeFrame(&scene, row.withBuffer, 0, picture, row.level, 1);
+        ASSERT_NE(-1, shown) << "level " << row.level;
+        EXPECT_EQ(1, shown);
         RECT monitor = MakeRect(0, 0, 1920, 1080);
-        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
         COLORREF expected = BlendColour(picture, Blue, row.alpha);
         int blended = CountPixelsNear(&scene.window, &monitor, expected, 1);
         EXPECT_EQ(1920 * 1080, blended) << "level " << row.level << (row.withBuffer ? " with" : " without")
@@ -60,13 +78,10 @@ TEST_F(PictureFade, SettledLevelCopiesOpaque)
 {
     for (int level : {100, 102})
     {
-        ASSERT_TRUE(OpenPictureScene(&scene, Blue, 1920, 1080, Garbage));
-        int index = AddScenePicture(&scene, "opaque.bmp", 64, 48, RGB(250, 100, 0));
-        Settings.FADE_IN = 1;
-        Settings.ORG_SIZE_RETIO = 0;
-        EngineState.fadeLevel = level;
+        int shown = DrawFadeFrame(&scene, 1, 0, RGB(250, 100, 0), level, 0);
+        ASSERT_NE(-1, shown) << "level " << level;
+        EXPECT_EQ(1, shown);
         RECT monitor = MakeRect(0, 0, 1920, 1080);
-        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
         EXPECT_EQ(1920 * 1080, CountPixelsNear(&scene.window, &monitor, RGB(250, 100, 0), 0)) << "level " << level;
         ClosePictureScene(&scene);
     }
@@ -91,13 +106,9 @@ TEST_F(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
     };
     for (const auto& row : rows)
     {
-        ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
-        int index = AddScenePicture(&scene, "boxed.bmp", 800, 600, picture);
-        Settings.FADE_IN = 1;
-        EngineState.fadeLevel = row.level;
-        EngineState.fadeTimerId = FadeTimer;
-        RECT monitor = MakeRect(0, 0, 1920, 1080);
-        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
+        int shown = DrawFadeFrame(&scene, row.withBuffer, 1, picture, row.level, 1);
+        ASSERT_NE(-1, shown) << row.name;
+        EXPECT_EQ(1, shown);
         COLORREF blended = BlendColour(picture, Blue, row.level * 255 / 100);
         RECT placed = MakeRect(240, 0, 1680, 1080);
         RECT left = MakeRect(0, 0, 240, 1080);
@@ -131,13 +142,10 @@ TEST_F(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
     };
     for (const auto& row : rows)
     {
-        ASSERT_TRUE(OpenPictureScene(&scene, Blue, row.withBuffer ? 1920 : 0, 1080, Garbage));
-        int index = AddScenePicture(&scene, "untimed.bmp", 800, 600, picture);
-        Settings.FADE_IN = 1;
-        EngineState.fadeLevel = row.level;
-        EngineState.fadeTimerId = 0;
+        int shown = DrawFadeFrame(&scene, row.withBuffer, 1, picture, row.level, 0);
+        ASSERT_NE(-1, shown) << row.name;
+        EXPECT_EQ(1, shown) << row.name;
         RECT monitor = MakeRect(0, 0, 1920, 1080);
-        EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index)) << row.name;
         RECT placed = MakeRect(240, 0, 1680, 1080);
         EXPECT_EQ("", CheckPictureLayout(&scene.window, &monitor, &placed, picture, Black, Blue, 0)) << row.name;
         ClosePictureScene(&scene);

@@ -57,7 +57,7 @@ TEST_F(DualMonitorOnePicture, WholeWindowIsDrawnBeyondTheLargestMonitor)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     static const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}, {"FADE_IN", 1}, {"ORG_SIZE_RETIO", 1}};
-    HWND window = StartRunWith(&run, settings, 3, 2, 0, 0);
+    HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
     ASSERT_TRUE(window);
     RECT client;
     GetClientRect(window, &client);
@@ -84,7 +84,7 @@ TEST_F(DualMonitorOnePicture, StretchedPictureCoversTheWholeWindow)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     static const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}};
-    HWND window = StartRunWith(&run, settings, 1, 2, 0, 0);
+    HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
     ASSERT_TRUE(window);
     FillClient(window, White);
     ComposeWindowFrame(window);
@@ -129,7 +129,7 @@ void ExpectOnePictureCaptionRows(EngineRun* run, const char* layoutName, const O
     {
         const OnePictureCaptionRow& row = rows[r];
         const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", 1}, {"SHOW_FILE_POS", row.corner}};
-        HWND window = StartRunWith(run, settings, 3, 2, 0, 0);
+        HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
         ASSERT_TRUE(window);
         RECT client;
         GetClientRect(window, &client);
@@ -200,7 +200,7 @@ TEST_F(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
             {"SEPARATE_MONITOR", 0},        {"FADE_IN", 1},    {"SHOW_FILENAME", 1},
             {"SHOW_FILE_POS", CornerBottomRight}, {"SHOW_CLOCK", 1}, {"SHOW_CLOCK_POS", CornerBottomRight},
             {"CLOCK_MONITOR_NO", row.clockMonitor}};
-        HWND window = StartRunWith(&run, settings, 7, 2, 0, 0);
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
         HandleTimer(window, ClockTimer);
@@ -243,7 +243,7 @@ struct MiniatureRow
 void ExpectMiniature(EngineRun* run, const MiniatureRow& row)
 {
     const RunSettingRow settings[] = {{"DISP_SAME_PICTURE", row.samePicture}};
-    HWND window = StartRunWith(run, settings, 1, 3, 320, 240);
+    HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 3, 320, 240);
     ASSERT_TRUE(window) << row.layout;
     FillClient(window, White);
     ComposeWindowFrame(window);
@@ -283,6 +283,16 @@ TEST_F(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
     ExpectMiniature(&run, own);
 }
 
+// One picture over the whole 320 x 240 preview of two monitors with the clock
+// in the bottom right corner, and a caption in the bottom left one or none.
+HWND StartOnePicturePreview(EngineRun* run, int clockMonitor, int showCaption)
+{
+    const RunSettingRow settings[] = {
+        {"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", showCaption},         {"SHOW_FILE_POS", CornerBottomLeft},
+        {"SHOW_CLOCK", 1},       {"SHOW_CLOCK_POS", CornerBottomRight}, {"CLOCK_MONITOR_NO", clockMonitor}};
+    return StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 2, 320, 240);
+}
+
 // One picture over the whole preview: the picture keeps the preview's clock
 // corner clear, and that is where the clock goes, whichever monitor it is on,
 // not to a corner of the monitor's miniature in the middle of the picture.
@@ -292,11 +302,7 @@ TEST_F(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
     static const int clockMonitors[] = {1, 2, 0};
     for (int clockMonitor : clockMonitors)
     {
-        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0},
-                                          {"SHOW_CLOCK", 1},
-                                          {"SHOW_CLOCK_POS", CornerBottomRight},
-                                          {"CLOCK_MONITOR_NO", clockMonitor}};
-        HWND window = StartRunWith(&run, settings, 4, 2, 320, 240);
+        HWND window = StartOnePicturePreview(&run, clockMonitor, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);
@@ -327,10 +333,7 @@ TEST_F(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
     static const int clockMonitors[] = {1, 2, 0};
     for (int clockMonitor : clockMonitors)
     {
-        const RunSettingRow settings[] = {
-            {"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", 1},  {"SHOW_FILE_POS", CornerBottomLeft},
-            {"SHOW_CLOCK", 1},       {"SHOW_CLOCK_POS", CornerBottomRight}, {"CLOCK_MONITOR_NO", clockMonitor}};
-        HWND window = StartRunWith(&run, settings, 6, 2, 320, 240);
+        HWND window = StartOnePicturePreview(&run, clockMonitor, 1);
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);
@@ -366,7 +369,7 @@ TEST_F(DualMonitorPreview, CaptionsAndClocksStayOnTheirMonitors)
         const RunSettingRow settings[] = {
             {"SHOW_FILENAME", row.showCaption}, {"SHOW_FILE_POS", row.corner},  {"FILENAME_FONT_SIZE", 150},
             {"SHOW_CLOCK", !row.showCaption},   {"SHOW_CLOCK_POS", row.corner}, {"CLOCK_FONT_SIZE", 150}};
-        HWND window = StartRunWith(&run, settings, 6, 2, 320, 240);
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 320, 240);
         ASSERT_TRUE(window) << row.name;
         FillClient(window, White);
         ComposeWindowFrame(window);
@@ -401,7 +404,7 @@ TEST_F(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
 {
     ASSERT_TRUE(RunsUnder("dual"));
     static const RunSettingRow settings[] = {{"FONTSIZE", 100}};
-    HWND window = StartRunWith(&run, settings, 1, 0, 152, 112);
+    HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 0, 152, 112);
     ASSERT_TRUE(window);
     FillClient(window, White);
     ComposeWindowFrame(window);
@@ -428,7 +431,7 @@ void ExpectClockMonitorRows(EngineRun* run, const char* layoutName, const ClockM
         const ClockMonitorRow& row = rows[r];
         const RunSettingRow settings[] = {
             {"SHOW_CLOCK", 1}, {"SHOW_CLOCK_POS", CornerTopLeft}, {"CLOCK_MONITOR_NO", row.clockMonitor}};
-        HWND window = StartRunWith(run, settings, 3, 0, 0, 0);
+        HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 0, 0, 0);
         ASSERT_TRUE(window);
         ASSERT_EQ(layout->monitorCount, MonitorTable.monitorCount);
         FillClient(window, White);
@@ -484,7 +487,7 @@ TEST_F(DualMonitorClock, CaptionGivesWayToTheClockOnTheLastMonitor)
                                           {"SHOW_CLOCK", 1},
                                           {"SHOW_CLOCK_POS", CornerBottomRight},
                                           {"CLOCK_MONITOR_NO", row.clockMonitor}};
-        HWND window = StartRunWith(&run, settings, 5, 2, 0, 0);
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 2, 0, 0);
         ASSERT_TRUE(window);
         FillClient(window, White);
         ComposeWindowFrame(window);

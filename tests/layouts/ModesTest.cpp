@@ -71,7 +71,7 @@ void RunModeRows(EngineRun* run, const char* layoutName, const ModeRow* rows, in
         const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.mode != OnePicture},
                                           {"DISP_SAME_PICTURE", row.mode == SamePicture},
                                           {"SLIDE_PICTURE", row.mode == Sliding}};
-        HWND window = StartRunWith(run, settings, 3, row.pictureCount, 0, 0);
+        HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), row.pictureCount, 0, 0);
         ASSERT_TRUE(window) << layoutName << ", " << ModeName(row.mode);
         ASSERT_EQ(layout->monitorCount, MonitorTable.monitorCount);
         for (int frame = 0; frame < row.frameCount; ++frame)

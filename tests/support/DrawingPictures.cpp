@@ -40,6 +40,14 @@ int OpenPictureScene(PictureScene* scene, COLORREF windowFill, int bufferWidth, 
 
 void ClosePictureScene(PictureScene* scene)
 {
+    EngineState.captionFont = 0;
+    EngineState.clockFont = 0;
+    if (scene->captionFont)
+        DeleteObject(scene->captionFont);
+    if (scene->clockFont)
+        DeleteObject(scene->clockFont);
+    scene->captionFont = 0;
+    scene->clockFont = 0;
     DropBackBuffer();
     Playlist.count = 0;
     FreeDrawingSurface(&scene->buffer);
@@ -47,6 +55,22 @@ void ClosePictureScene(PictureScene* scene)
     if (scene->folder[0])
         RemoveTestFolder(scene->folder);
     scene->folder[0] = '\0';
+}
+
+static HFONT MakeSceneFont(int height)
+{
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+}
+
+int LendSceneFonts(PictureScene* scene, int captionHeight, int clockHeight)
+{
+    if (captionHeight > 0)
+        scene->captionFont = MakeSceneFont(captionHeight);
+    if (clockHeight > 0)
+        scene->clockFont = MakeSceneFont(clockHeight);
+    EngineState.captionFont = scene->captionFont;
+    EngineState.clockFont = scene->clockFont;
+    return (captionHeight <= 0 || scene->captionFont) && (clockHeight <= 0 || scene->clockFont);
 }
 
 int AddScenePicture(PictureScene* scene, const char* name, int width, int height, COLORREF colour)

@@ -11,6 +11,8 @@ struct PictureScene
     char folder[MAX_PATH];
     DrawingSurface window;
     DrawingSurface buffer; // zeroed when the scene has no back buffer
+    HFONT captionFont;     // lent to the engine by LendSceneFonts, 0 when none
+    HFONT clockFont;
 };
 
 // Settings at their defaults, then no caption, no clock, no fade, fitted
@@ -18,7 +20,12 @@ struct PictureScene
 // buffer of the given size filled with bufferFill, none when bufferWidth is 0.
 int OpenPictureScene(PictureScene* scene, COLORREF windowFill, int bufferWidth, int bufferHeight,
                      COLORREF bufferFill);
+// Takes the fonts back from the engine and frees what the scene holds.
 void ClosePictureScene(PictureScene* scene);
+
+// Makes a caption and a clock font, DejaVu Sans of the given heights (0: none),
+// and lends them to the engine as its overlay fonts; 1 on success.
+int LendSceneFonts(PictureScene* scene, int captionHeight, int clockHeight);
 
 // Writes a solid picture file name (format by its extension) and appends it
 // to the Playlist; returns its index, -1 on failure.

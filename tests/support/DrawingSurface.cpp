@@ -122,6 +122,16 @@ RECT BoundsOfPixels(const DrawingSurface* surface, const RECT* rect, COLORREF co
     return BoundsWhere(surface, rect, color, 1);
 }
 
+int CountDifferentPixels(const DrawingSurface* a, const DrawingSurface* b)
+{
+    int count = 0;
+    for (int y = 0; y < a->height; ++y)
+        for (int x = 0; x < a->width; ++x)
+            if (SurfacePixel(a, x, y) != SurfacePixel(b, x, y))
+                ++count;
+    return count;
+}
+
 HFONT MakeClockExampleFont()
 {
     return CreateFontA(16, 3, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -200,17 +210,24 @@ static void PumpMessages()
     }
 }
 
-HWND MakeDrawingWindow(int x, int y, int width, int height)
+HWND MakeTopmostPopup(const char* className, int stockBrush, int x, int y, int width, int height)
 {
     WNDCLASSA windowClass;
     ZeroMemory(&windowClass, sizeof(windowClass));
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.hInstance = GetModuleHandleA(0);
-    windowClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    windowClass.lpszClassName = DrawingWindowClass;
+    windowClass.hbrBackground = (HBRUSH)GetStockObject(stockBrush);
+    windowClass.lpszClassName = className;
     RegisterClassA(&windowClass); // fails harmlessly when already registered
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, DrawingWindowClass, "Drawing test", WS_POPUP | WS_VISIBLE, x, y,
-                                  width, height, 0, 0, GetModuleHandleA(0), 0);
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, WS_POPUP, FALSE, WS_EX_TOPMOST);
+    return CreateWindowExA(WS_EX_TOPMOST, className, className, WS_POPUP | WS_VISIBLE, x, y,
+                           frame.right - frame.left, frame.bottom - frame.top, 0, 0, GetModuleHandleA(0), 0);
+}
+
+HWND MakeDrawingWindow(int x, int y, int width, int height)
+{
+    HWND window = MakeTopmostPopup(DrawingWindowClass, BLACK_BRUSH, x, y, width, height);
     if (!window)
         return 0;
     SetForegroundWindow(window);

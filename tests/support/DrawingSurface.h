@@ -29,6 +29,9 @@ int CountPixelsNear(const DrawingSurface* surface, const RECT* rect, COLORREF co
 RECT BoundsOfPixelsOtherThan(const DrawingSurface* surface, const RECT* rect, COLORREF color);
 // The smallest rectangle holding every pixel of rect that is color.
 RECT BoundsOfPixels(const DrawingSurface* surface, const RECT* rect, COLORREF color);
+// How many pixels of a differ from the pixel at the same place in b, a surface
+// at least as large.
+int CountDifferentPixels(const DrawingSurface* a, const DrawingSurface* b);
 
 
 // A clock font for the worked example: DejaVu Sans Condensed 16 high and 3
@@ -61,6 +64,11 @@ struct DCAttributes
 DCAttributes ReadDCAttributes(HDC dc);
 // "" when both are the same, else what differs.
 std::string CompareDCAttributes(const DCAttributes* before, const DCAttributes* after);
+
+// A visible topmost popup window of the given client size at (x, y), of a
+// class named className (registered at its first use) that paints it with the
+// stock brush; its title is the class name.
+HWND MakeTopmostPopup(const char* className, int stockBrush, int x, int y, int width, int height);
 
 // A visible topmost popup window of the given client size at (x, y), painted
 // black by its class; DestroyDrawingWindow ends it.

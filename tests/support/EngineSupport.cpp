@@ -1,4 +1,5 @@
 #include "support/EngineSupport.h"
+#include "support/DrawingSurface.h"
 #include "support/PictureFixtures.h"
 #include "support/SettingsSupport.h"
 #include "support/TestFolders.h"
@@ -94,26 +95,11 @@ HWND StartRunWith(EngineRun* run, const RunSettingRow* settings, int settingCoun
     return StartRunWindow(run, previewWidth, previewHeight);
 }
 
-static HWND MakePreviewParent(int width, int height)
-{
-    WNDCLASSA windowClass;
-    ZeroMemory(&windowClass, sizeof(windowClass));
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(0);
-    windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    windowClass.lpszClassName = PreviewParentClass;
-    RegisterClassA(&windowClass); // already registered by an earlier test: fine
-    RECT frame = {0, 0, width, height};
-    AdjustWindowRectEx(&frame, WS_POPUP, FALSE, WS_EX_TOPMOST);
-    return CreateWindowExA(WS_EX_TOPMOST, PreviewParentClass, "Preview parent", WS_POPUP | WS_VISIBLE, 40, 40,
-                           frame.right - frame.left, frame.bottom - frame.top, 0, 0, GetModuleHandleA(0), 0);
-}
-
 HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight)
 {
     if (previewWidth > 0)
     {
-        run->parent = MakePreviewParent(previewWidth, previewHeight);
+        run->parent = MakeTopmostPopup(PreviewParentClass, WHITE_BRUSH, 40, 40, previewWidth, previewHeight);
         if (!run->parent)
             return 0;
     }
