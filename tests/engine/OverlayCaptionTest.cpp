@@ -3,7 +3,7 @@
 #include "engine/OverlayLayout.h"
 #include "catalogue/Playlist.h"
 #include "settings/Settings.h"
-#include "support/DrawingSurface.h"
+#include "support/DrawingPictures.h"
 #include <string.h>
 
 namespace
@@ -12,25 +12,17 @@ namespace
 const COLORREF Backdrop = RGB(0, 0, 255);
 const COLORREF CaptionColor = RGB(0, 255, 0);
 
-// A 1920x1080 surface showing two monitors side by side: 1 at (0, 0, 960, 1080)
-// and 2 at (960, 0, 1920, 1080); the caption and clock fonts made here.
-struct CaptionScene
+// The overlay scene showing two monitors side by side, 1 at (0, 0, 960, 1080)
+// and 2 at (960, 0, 1920, 1080), with a caption font 30 high; clockBox is the
+// box the caption gives way to, measured as a paint measures it.
+int OpenCaptionScene(OverlayScene* scene, SIZE* clockBox)
 {
-    DrawingSurface surface;
-    HFONT captionFont;
-    HFONT clockFont;
-    SIZE clockBox; // the box the caption gives way to, measured as a paint measures it
-};
-
-int OpenCaptionScene(CaptionScene* scene)
-{
-    ResetSettingsToDefaults();
+    if (!OpenOverlayScene(scene, Backdrop, 30))
+        return 0;
     Settings.SHOW_FILENAME = 1;
     Settings.SHOW_FILE_PATH = 0;
     Settings.SHOW_FILE_EXT = 1;
     Settings.FILENAME_FONT_COLOR = CaptionColor;
-    Settings.filenameFont.lfItalic = 0;
-    Settings.clockFont.lfItalic = 0;
     Settings.SHOW_CLOCK = 1;
     Settings.CLOCK_MONITOR_NO = 1;
     Playlist.count = 1;
@@ -42,27 +34,8 @@ int OpenCaptionScene(CaptionScene* scene)
         MonitorTable.monitorRects[k] = monitors[k];
         MonitorTable.clientRects[k] = monitors[k];
     }
-    scene->captionFont = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
-    scene->clockFont = MakeClockExampleFont();
-    EngineState.captionFont = scene->captionFont;
-    EngineState.clockFont = scene->clockFont;
-    if (!MakeDrawingSurface(&scene->surface, 1920, 1080, Backdrop))
-        return 0;
-    SetTextCharacterExtra(scene->surface.dc, ClockExampleCharacterExtra);
-    scene->clockBox = MeasureClockBox(scene->surface.dc);
-    return scene->captionFont && scene->clockFont && scene->clockBox.cx == 68;
-}
-
-void CloseCaptionScene(CaptionScene* scene)
-{
-    EngineState.captionFont = 0;
-    EngineState.clockFont = 0;
-    DeleteObject(scene->captionFont);
-    DeleteObject(scene->clockFont);
-    FreeDrawingSurface(&scene->surface);
-    Playlist.count = 0;
-    MonitorTable.monitorCount = 0;
-    ZeroMemory(scene, sizeof(*scene));
+    *clockBox = MeasureClockBox(scene->surface.dc);
+    return clockBox->cx == 68;
 }
 
 class OverlayCaption : public ::testing::Test
@@ -70,10 +43,11 @@ class OverlayCaption : public ::testing::Test
 protected:
     void TearDown() override
     {
-        CloseCaptionScene(&scene);
+        CloseOverlayScene(&scene);
     }
 
-    CaptionScene scene = {};
+    OverlayScene scene = {};
+    SIZE clockBox = {0, 0};
 };
 
 TEST_F(OverlayCaption, TextFollowsThePathAndExtensionSwitches)
@@ -215,7 +189,7 @@ TEST_F(OverlayCaption, OnePicturesCaptionGoesToTheMonitorNearestTheLayoutsCorner
 
 // Checks that band is black but for caption-coloured text inside textArea,
 // and that nothing outside band was touched.
-void ExpectCaptionDrawn(const CaptionScene* scene, const RECT* band, const RECT* textArea, const char* name)
+void ExpectCaptionDrawn(const OverlayScene* scene, const RECT* band, const RECT* textArea, const char* name)
 {
     RECT all = MakeRect(0, 0, 1920, 1080);
     RECT touched = BoundsOfPixelsOtherThan(&scene->surface, &all, Backdrop);
@@ -253,7 +227,7 @@ TEST_F(OverlayCaption, BandSharesItsRowOnlyWithTheClockOnItsMonitor)
     };
     for (const CornerShareRow& row : rows)
     {
-        ASSERT_TRUE(OpenCaptionScene(&scene)) << row.name;
+        ASSERT_TRUE(OpenCaptionScene(&scene, &clockBox)) << row.name;
         Settings.SHOW_FILE_POS = row.captionCorner;
         Settings.SHOW_CLOCK_POS = row.clockCorner;
         Settings.CLOCK_MONITOR_NO = row.clockMonitor;
@@ -264,14 +238,14 @@ TEST_F(OverlayCaption, BandSharesItsRowOnlyWithTheClockOnItsMonitor)
         int top = row.captionCorner == CornerTopLeft || row.captionCorner == CornerTopRight ? 0 : 1080 - bh;
 
         RECT monitor = row.monitorNumber == 1 ? MakeRect(0, 0, 960, 1080) : MakeRect(960, 0, 1920, 1080);
-        RECT band = DrawCaption(scene.surface.dc, row.monitorNumber, &monitor, 0, scene.clockBox);
+        RECT band = DrawCaption(scene.surface.dc, row.monitorNumber, &monitor, 0, clockBox);
         RECT expected = MakeRect(row.bandLeft, top, row.bandRight, top + bh);
         EXPECT_TRUE(SameRect(&expected, &band))
             << row.name << ": expected " << DescribeRect(&expected) << ", got " << DescribeRect(&band);
         RECT textArea = row.textRight ? MakeRect(row.textRight - bw + 4, top + 4, row.textRight - 4, top + bh - 4)
                                       : MakeRect(row.bandLeft + 4, top + 4, row.bandLeft + bw - 4, top + bh - 4);
         ExpectCaptionDrawn(&scene, &expected, &textArea, row.name);
-        CloseCaptionScene(&scene);
+        CloseOverlayScene(&scene);
     }
 }
 
@@ -293,13 +267,13 @@ TEST_F(OverlayCaption, BoxAndTextStayInTheirRectangle)
     };
     for (const auto& row : rows)
     {
-        ASSERT_TRUE(OpenCaptionScene(&scene));
+        ASSERT_TRUE(OpenCaptionScene(&scene, &clockBox));
         Settings.SHOW_CLOCK = 0;
         Settings.SHOW_FILE_PATH = 1;
         Settings.SHOW_FILE_POS = row.corner;
         strcpy(Playlist.entries[0], "D:\\Pictures\\A folder with a long name\\Another folder with a long name\\"
                                     "Holidays by the sea in the summer of the year\\beach.jpg");
-        DrawCaption(scene.surface.dc, row.monitorNumber, &row.rect, 0, scene.clockBox);
+        DrawCaption(scene.surface.dc, row.monitorNumber, &row.rect, 0, clockBox);
         RECT all = MakeRect(0, 0, 1920, 1080);
         RECT touched = BoundsOfPixelsOtherThan(&scene.surface, &all, Backdrop);
         EXPECT_TRUE(touched.left >= row.rect.left && touched.top >= row.rect.top &&
@@ -308,13 +282,13 @@ TEST_F(OverlayCaption, BoxAndTextStayInTheirRectangle)
             << DescribeRect(&touched);
         EXPECT_GT(CountPixelsNear(&scene.surface, &row.rect, CaptionColor, 60), 20)
             << row.name << ": no caption-coloured text";
-        CloseCaptionScene(&scene);
+        CloseOverlayScene(&scene);
     }
 }
 
 TEST_F(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
 {
-    ASSERT_TRUE(OpenCaptionScene(&scene));
+    ASSERT_TRUE(OpenCaptionScene(&scene, &clockBox));
     Settings.SHOW_CLOCK = 0;
     Settings.SHOW_FILE_POS = CornerTopRight;
     Settings.filenameFont.lfItalic = 1;
@@ -325,7 +299,7 @@ TEST_F(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
     SetBkMode(scene.surface.dc, OPAQUE);
     DCAttributes before = ReadDCAttributes(scene.surface.dc);
     RECT monitor = MakeRect(0, 0, 960, 1080);
-    DrawCaption(scene.surface.dc, 1, &monitor, 0, scene.clockBox);
+    DrawCaption(scene.surface.dc, 1, &monitor, 0, clockBox);
     DCAttributes after = ReadDCAttributes(scene.surface.dc);
     EXPECT_EQ("", CompareDCAttributes(&before, &after));
 

@@ -2,7 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/OverlayLayout.h"
 #include "settings/Settings.h"
-#include "support/DrawingSurface.h"
+#include "support/DrawingPictures.h"
 #include <string.h>
 
 namespace
@@ -11,37 +11,15 @@ namespace
 const COLORREF Backdrop = RGB(0, 0, 255);
 const COLORREF ClockColor = RGB(255, 255, 0);
 
-// A 1920x1080 surface, the settings at their defaults with the clock on in
-// corner, and the worked example's clock font in EngineState.
-struct ClockScene
+// The overlay scene with the clock on in corner, without a caption font.
+int OpenClockScene(OverlayScene* scene, int corner)
 {
-    DrawingSurface surface;
-    HFONT font;
-};
-
-int OpenClockScene(ClockScene* scene, int corner)
-{
-    ResetSettingsToDefaults();
+    if (!OpenOverlayScene(scene, Backdrop, 0))
+        return 0;
     Settings.SHOW_CLOCK = 1;
     Settings.SHOW_CLOCK_POS = corner;
-    Settings.clockFont.lfItalic = 0;
     Settings.CLOCK_FONT_COLOR = ClockColor;
-    scene->font = MakeClockExampleFont();
-    EngineState.clockFont = scene->font;
-    if (!MakeDrawingSurface(&scene->surface, 1920, 1080, Backdrop))
-        return 0;
-    SetTextCharacterExtra(scene->surface.dc, ClockExampleCharacterExtra);
-    return scene->font != 0;
-}
-
-void CloseClockScene(ClockScene* scene)
-{
-    EngineState.clockFont = 0;
-    if (scene->font)
-        DeleteObject(scene->font);
-    FreeDrawingSurface(&scene->surface);
-    MonitorTable.monitorCount = 0;
-    ZeroMemory(scene, sizeof(*scene));
+    return 1;
 }
 
 class OverlayClock : public ::testing::Test
@@ -51,10 +29,10 @@ protected:
     {
         FreeDrawingSurface(&expected);
         FreeDrawingSurface(&surface);
-        CloseClockScene(&scene);
+        CloseOverlayScene(&scene);
     }
 
-    ClockScene scene = {};
+    OverlayScene scene = {};
     DrawingSurface surface = {};
     DrawingSurface expected = {};
 };
@@ -62,7 +40,7 @@ protected:
 TEST_F(OverlayClock, WorkedExampleBoxInTheBottomRightCorner)
 {
     ASSERT_TRUE(OpenClockScene(&scene, CornerBottomRight));
-    SIZE extent = MeasureTextIn(scene.surface.dc, scene.font, "88:88:88");
+    SIZE extent = MeasureTextIn(scene.surface.dc, scene.clockFont, "88:88:88");
     ASSERT_TRUE(extent.cx == 60 && extent.cy == 16)
         << "the example font must measure 60x16 here, got " << extent.cx << "x" << extent.cy;
 
@@ -143,7 +121,7 @@ TEST_F(OverlayClock, BoxAndTimeStayInTheirRectangle)
             << DescribeRect(&touched);
         EXPECT_GT(CountPixelsNear(&scene.surface, &monitor, ClockColor, 60), 5)
             << "corner " << corner << ": no clock-coloured text";
-        CloseClockScene(&scene);
+        CloseOverlayScene(&scene);
     }
 }
 
@@ -166,7 +144,7 @@ TEST_F(OverlayClock, PlacesTheBoxInEachCorner)
         RECT box = PlaceClockBox(scene.surface.dc, &rect);
         EXPECT_TRUE(SameRect(&row.expected, &box))
             << "corner " << row.corner << ": expected " << DescribeRect(&row.expected) << ", got " << DescribeRect(&box);
-        CloseClockScene(&scene);
+        CloseOverlayScene(&scene);
     }
 }
 
@@ -209,7 +187,7 @@ TEST_F(OverlayClock, DrawsTheTimeOnABlackBoxAndRestoresTheDC)
         if (before.tm_sec != after.tm_sec)
             continue; // the second turned while drawing; the text is not known
         FormatClockText(&before, shown, sizeof(shown));
-        DrawExpectedClock(&expected, scene.font, &box, shown);
+        DrawExpectedClock(&expected, scene.clockFont, &box, shown);
         differences = CountDifferentPixels(&scene.surface, &expected);
     }
     EXPECT_EQ(0, differences) << "the clock for " << shown << " differs from a black box with the time at (1856,1060)";

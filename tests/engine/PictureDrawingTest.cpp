@@ -50,6 +50,25 @@ protected:
     MemoryBitmapRecord windowBuffer = {};  // its back buffer
 };
 
+// Opens the scene through a 1920 x 1080 back buffer with one red picture file
+// of the given size and a white upright caption in corner, its font and the
+// clock's DejaVu Sans of the given heights (0: none); the picture's index,
+// -1 when the scene could not be set up.
+int OpenCaptionedScene(PictureScene* scene, const char* name, int width, int height, int captionHeight,
+                       int clockHeight, int corner)
+{
+    if (!OpenPictureScene(scene, WindowMarker, 1920, 1080, BufferGarbage))
+        return -1;
+    int index = AddScenePicture(scene, name, width, height, Red);
+    if (!LendSceneFonts(scene, captionHeight, clockHeight))
+        return -1;
+    Settings.SHOW_FILENAME = 1;
+    Settings.SHOW_FILE_POS = corner;
+    Settings.FILENAME_FONT_COLOR = RGB(255, 255, 255);
+    Settings.filenameFont.lfItalic = 0;
+    return index;
+}
+
 TEST_F(PictureDrawing, PlacesAndLetterboxesWithAndWithoutTheBackBuffer)
 {
     const LayoutRow rows[] = {
@@ -115,20 +134,14 @@ TEST_F(PictureDrawing, SecondMonitorDoesNotShowTheFirstOnesPictureFromTheBuffer)
 
 TEST_F(PictureDrawing, KeepsThePictureOutOfTheCaptionBandAndClockBox)
 {
-    ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
-    int index = AddScenePicture(&scene, "trip.bmp", 800, 600, Red);
-    ASSERT_EQ(0, index);
     // A caption font 16 high makes a 24-high band, a clock font 22 high a 30-high box.
-    ASSERT_TRUE(LendSceneFonts(&scene, 16, 22));
+    int index = OpenCaptionedScene(&scene, "trip.bmp", 800, 600, 16, 22, CornerBottomLeft);
+    ASSERT_EQ(0, index);
     ASSERT_EQ(16, MeasureTextIn(scene.window.dc, scene.captionFont, "trip").cy);
     ASSERT_EQ(22, MeasureTextIn(scene.window.dc, scene.clockFont, "88:88:88").cy);
-    Settings.SHOW_FILENAME = 1;
-    Settings.SHOW_FILE_POS = CornerBottomLeft;
-    Settings.FILENAME_FONT_COLOR = RGB(255, 255, 255);
     Settings.SHOW_CLOCK = 1;
     Settings.SHOW_CLOCK_POS = CornerBottomRight;
     Settings.CLOCK_MONITOR_NO = 1;
-    Settings.filenameFont.lfItalic = 0;
     Settings.clockFont.lfItalic = 0;
     RECT monitor = MakeRect(0, 0, 1920, 1080);
     int clockWidth = MeasureClockBox(scene.window.dc).cx;
@@ -162,14 +175,9 @@ TEST_F(PictureDrawing, AreaLeftEmptyByTheOverlaysDrawsOnlyTheCaption)
     };
     for (const auto& row : rows)
     {
-        ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
-        int index = AddScenePicture(&scene, "big.bmp", 64, 48, Red);
-        ASSERT_TRUE(LendSceneFonts(&scene, 40, 0)) << row.name;
+        int index = OpenCaptionedScene(&scene, "big.bmp", 64, 48, 40, 0, row.corner);
+        ASSERT_EQ(0, index) << row.name;
         ASSERT_EQ(40, MeasureTextIn(scene.window.dc, scene.captionFont, "big").cy) << row.name;
-        Settings.SHOW_FILENAME = 1;
-        Settings.SHOW_FILE_POS = row.corner;
-        Settings.filenameFont.lfItalic = 0;
-        Settings.FILENAME_FONT_COLOR = RGB(255, 255, 255);
 
         int shown = DrawMonitorPicture(scene.window.dc, 1, &row.rect, index);
         EXPECT_EQ(1, shown) << row.name << ": the picture counts as shown so the show moves on";

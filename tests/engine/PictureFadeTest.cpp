@@ -10,6 +10,7 @@ namespace
 const COLORREF Black = RGB(0, 0, 0);
 const COLORREF Blue = RGB(0, 0, 255);
 const COLORREF Garbage = RGB(0, 255, 0);
+const COLORREF Grey = RGB(200, 200, 200); // the letterboxed picture
 
 // One channel of source blended over destination with a constant alpha.
 int Blend(int source, int destination, int alpha)
@@ -47,6 +48,23 @@ int DrawFadeFrame(PictureScene* scene, int withBuffer, int fitted, COLORREF pict
     EngineState.fadeTimerId = timerRuns ? FadeTimer : 0;
     RECT monitor = MakeRect(0, 0, 1920, 1080);
     return DrawMonitorPicture(scene->window.dc, 1, &monitor, index);
+}
+
+// Draws the fitted grey picture at level and expects it shown at x 240 to 1680
+// as pictureShown, with borders of borderShown beside it.
+void ExpectLetterboxedFadeFrame(PictureScene* scene, const char* name, int withBuffer, int level, int timerRuns,
+                                COLORREF pictureShown, COLORREF borderShown, int tolerance)
+{
+    int shown = DrawFadeFrame(scene, withBuffer, 1, Grey, level, timerRuns);
+    ASSERT_NE(-1, shown) << name;
+    EXPECT_EQ(1, shown) << name;
+    RECT monitor = MakeRect(0, 0, 1920, 1080);
+    RECT placed = MakeRect(240, 0, 1680, 1080);
+    EXPECT_EQ("", CheckPictureLayout(&scene->window, &monitor, &placed, pictureShown, borderShown, Blue, tolerance))
+        << name << ": expected the picture as " << DescribeColour(pictureShown) << " and the borders as "
+        << DescribeColour(borderShown) << ", got " << DescribeColour(SurfacePixel(&scene->window, 960, 540))
+        << " and " << DescribeColour(SurfacePixel(&scene->window, 10, 540));
+    ClosePictureScene(scene);
 }
 
 TEST_F(PictureFade, BlendsThePictureWithTheLevelsAlpha)
@@ -89,7 +107,6 @@ TEST_F(PictureFade, SettledLevelCopiesOpaque)
 
 TEST_F(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
 {
-    const COLORREF picture = RGB(200, 200, 200);
     const struct
     {
         const char* name;
@@ -106,21 +123,9 @@ TEST_F(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
     };
     for (const auto& row : rows)
     {
-        int shown = DrawFadeFrame(&scene, row.withBuffer, 1, picture, row.level, 1);
-        ASSERT_NE(-1, shown) << row.name;
-        EXPECT_EQ(1, shown);
-        COLORREF blended = BlendColour(picture, Blue, row.level * 255 / 100);
-        RECT placed = MakeRect(240, 0, 1680, 1080);
-        RECT left = MakeRect(0, 0, 240, 1080);
-        RECT right = MakeRect(1680, 0, 1920, 1080);
-        int inPicture = CountPixelsNear(&scene.window, &placed, blended, 1);
-        int inBorders = CountPixelsNear(&scene.window, &left, row.border, 1) +
-                        CountPixelsNear(&scene.window, &right, row.border, 1);
-        EXPECT_EQ(1440 * 1080, inPicture) << row.name << ": expected the picture as " << DescribeColour(blended)
-                                          << ", got " << DescribeColour(SurfacePixel(&scene.window, 960, 540));
-        EXPECT_EQ(2 * 240 * 1080, inBorders) << row.name << ": expected the borders " << DescribeColour(row.border)
-                                             << ", got " << DescribeColour(SurfacePixel(&scene.window, 10, 540));
-        ClosePictureScene(&scene);
+        COLORREF blended = BlendColour(Grey, Blue, row.level * 255 / 100);
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectLetterboxedFadeFrame(&scene, row.name, row.withBuffer, row.level, 1, blended, row.border, 1));
     }
 }
 
@@ -128,7 +133,6 @@ TEST_F(PictureFade, LetterboxBordersFadeWithTheBufferAndAppearAtOnceWithout)
 // set, and the picture is drawn at full strength instead of never being seen.
 TEST_F(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
 {
-    const COLORREF picture = RGB(200, 200, 200);
     const struct
     {
         const char* name;
@@ -141,15 +145,8 @@ TEST_F(PictureFade, WithoutAFadeTimerThePictureIsDrawnAtFullStrength)
         {"no buffer, level 50", 0, 50},
     };
     for (const auto& row : rows)
-    {
-        int shown = DrawFadeFrame(&scene, row.withBuffer, 1, picture, row.level, 0);
-        ASSERT_NE(-1, shown) << row.name;
-        EXPECT_EQ(1, shown) << row.name;
-        RECT monitor = MakeRect(0, 0, 1920, 1080);
-        RECT placed = MakeRect(240, 0, 1680, 1080);
-        EXPECT_EQ("", CheckPictureLayout(&scene.window, &monitor, &placed, picture, Black, Blue, 0)) << row.name;
-        ClosePictureScene(&scene);
-    }
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectLetterboxedFadeFrame(&scene, row.name, row.withBuffer, row.level, 0, Grey, Black, 0));
 }
 
 TEST_F(PictureFade, StepsBuildUpOverWhatTheWindowShows)

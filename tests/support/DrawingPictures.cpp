@@ -90,6 +90,37 @@ int AddScenePicture(PictureScene* scene, const char* name, int width, int height
     return index;
 }
 
+int OpenOverlayScene(OverlayScene* scene, COLORREF backdrop, int captionHeight)
+{
+    ZeroMemory(scene, sizeof(*scene));
+    ResetSettingsToDefaults();
+    Settings.filenameFont.lfItalic = 0;
+    Settings.clockFont.lfItalic = 0;
+    if (captionHeight > 0)
+        scene->captionFont = MakeSceneFont(captionHeight);
+    scene->clockFont = MakeClockExampleFont();
+    EngineState.captionFont = scene->captionFont;
+    EngineState.clockFont = scene->clockFont;
+    if (!MakeDrawingSurface(&scene->surface, 1920, 1080, backdrop))
+        return 0;
+    SetTextCharacterExtra(scene->surface.dc, ClockExampleCharacterExtra);
+    return (captionHeight <= 0 || scene->captionFont) && scene->clockFont;
+}
+
+void CloseOverlayScene(OverlayScene* scene)
+{
+    EngineState.captionFont = 0;
+    EngineState.clockFont = 0;
+    if (scene->captionFont)
+        DeleteObject(scene->captionFont);
+    if (scene->clockFont)
+        DeleteObject(scene->clockFont);
+    FreeDrawingSurface(&scene->surface);
+    Playlist.count = 0;
+    MonitorTable.monitorCount = 0;
+    ZeroMemory(scene, sizeof(*scene));
+}
+
 static std::string CountMismatch(const char* what, const RECT* rect, int expected, int got)
 {
     char text[160];

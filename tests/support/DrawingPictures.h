@@ -37,6 +37,22 @@ int AddScenePicture(PictureScene* scene, const char* name, int width, int height
 std::string CheckPictureLayout(const DrawingSurface* surface, const RECT* area, const RECT* picture,
                                COLORREF pictureColour, COLORREF borderColour, COLORREF outsideColour, int tolerance);
 
+// A 1920 x 1080 surface filled with backdrop for the overlays, the settings at
+// their defaults with both overlay fonts upright, and the worked example's clock
+// font and a caption font (DejaVu Sans captionHeight high; 0: none) lent to the
+// engine.
+struct OverlayScene
+{
+    DrawingSurface surface; // its character extra is ClockExampleCharacterExtra
+    HFONT captionFont;
+    HFONT clockFont;
+};
+
+int OpenOverlayScene(OverlayScene* scene, COLORREF backdrop, int captionHeight);
+// Takes the fonts back from the engine, empties the Playlist and the
+// MonitorTable, and frees what the scene holds.
+void CloseOverlayScene(OverlayScene* scene);
+
 // A test fixture whose scene is closed after every test, also one an ASSERT cut short.
 class PictureSceneTest : public ::testing::Test
 {

@@ -7,14 +7,8 @@
 int MakeDrawingSurface(DrawingSurface* surface, int width, int height, COLORREF fill)
 {
     ZeroMemory(surface, sizeof(*surface));
-    BITMAPINFO info;
-    ZeroMemory(&info, sizeof(info));
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    // Top-down, 32 bits a pixel.
+    BITMAPINFO info = {{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, {{0, 0, 0, 0}}};
     void* bits = 0;
     HDC screen = GetDC(0);
     MemoryBitmapRecord memory;
