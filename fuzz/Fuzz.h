@@ -7,17 +7,17 @@
 #include <vector>
 
 // A repeatable stream of pseudo-random numbers.
-struct FuzzRandom
+struct FuzzRandomRecord
 {
     unsigned long long state;
 };
 
-void SeedRandom(FuzzRandom* random, unsigned long long seed);
-DWORD NextRandom(FuzzRandom* random);
+void SeedRandom(FuzzRandomRecord* random, unsigned long long seed);
+DWORD NextRandom(FuzzRandomRecord* random);
 // 0 to bound - 1; 0 when bound is 0.
-DWORD RandomBelow(FuzzRandom* random, DWORD bound);
+DWORD RandomBelow(FuzzRandomRecord* random, DWORD bound);
 
-struct PictureFuzzFigures
+struct PictureFuzzFiguresRecord
 {
     int files;        // loaded, the kept fixtures included
     int loaded;       // S_OK
@@ -37,13 +37,13 @@ struct PictureFuzzFigures
 // that makes it hang, which must be caught, isolated and not counted as failures.
 // Returns 1 when nothing failed.
 int FuzzPictures(DWORD seed, int mutationsPerSeed, const std::string& work, const std::string& keep, int selfCheck,
-                 PictureFuzzFigures* figures);
+                 PictureFuzzFiguresRecord* figures);
 
 // In a child process: loads target (a file, or every file of a folder) and
 // writes the counts of results to resultsPath. Returns the exit code.
 int RunLoadChild(const char* resultsPath, const char* target);
 
-struct SettingsFuzzFigures
+struct SettingsFuzzFiguresRecord
 {
     int files;
     int valuesOutOfRange; // after a load
@@ -53,7 +53,7 @@ struct SettingsFuzzFigures
 
 // Mutates count settings files; each that fails is copied into keep.
 // Returns 1 when every load, save and read-back was sound.
-int FuzzSettings(DWORD seed, int count, const std::string& keep, SettingsFuzzFigures* figures);
+int FuzzSettings(DWORD seed, int count, const std::string& keep, SettingsFuzzFiguresRecord* figures);
 
 // Writes size bytes as the whole file; 1 on success.
 int WriteWholeFile(const std::string& path, const std::string& bytes);

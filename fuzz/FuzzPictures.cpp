@@ -27,7 +27,7 @@ struct HeaderField
     int bigEndian; // else little-endian
 };
 
-struct SeedPicture
+struct SeedPictureRecord
 {
     std::string name;
     std::string extension;
@@ -104,7 +104,7 @@ std::vector<HeaderField> FieldsOf(const std::string& extension, const std::strin
     return fields;
 }
 
-void AddSeed(std::vector<SeedPicture>* seeds, const std::string& name, const std::string& extension,
+void AddSeed(std::vector<SeedPictureRecord>* seeds, const std::string& name, const std::string& extension,
              const std::string& bytes)
 {
     if (bytes.empty())
@@ -113,9 +113,9 @@ void AddSeed(std::vector<SeedPicture>* seeds, const std::string& name, const std
 }
 
 // Small seeds of each format: written field by field, and by the system's encoders.
-std::vector<SeedPicture> SeedPictures(const std::string& work)
+std::vector<SeedPictureRecord> SeedPictures(const std::string& work)
 {
-    std::vector<SeedPicture> seeds;
+    std::vector<SeedPictureRecord> seeds;
     AddSeed(&seeds, "crafted-rgb", "png", CraftedPng(24, 16, 8, 2));
     AddSeed(&seeds, "crafted-palette", "png", CraftedPng(16, 16, 4, 3));
     AddSeed(&seeds, "crafted-24bit", "bmp", CraftedBmp(40, 12, 8, 24, BI_RGB, 0, 0));
@@ -150,7 +150,7 @@ void PutField(std::string* bytes, const HeaderField& field, DWORD value)
 
 // One mutation: bit flips, byte overwrites, a run of 0 or 255, a cut, or header
 // fields set to 0, huge or negative values, alone or with bit flips.
-std::string Mutate(const SeedPicture& seed, FuzzRandom* random)
+std::string Mutate(const SeedPictureRecord& seed, FuzzRandomRecord* random)
 {
     static const DWORD Specials[] = {0,          1,          0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 0x10000000,
                                      0x0000FFFF, 0x00007FFF, 0x00008000, 0x00010000, 0x00000100};
@@ -209,7 +209,7 @@ enum ChildEnd
     ChildNotStarted = 3
 };
 
-struct LoadCounts
+struct LoadCountsRecord
 {
     int loaded;
     int refused;
@@ -217,7 +217,7 @@ struct LoadCounts
     int wrong;
 };
 
-int RunLoader(const std::string& target, const std::string& results, DWORD timeLimit, LoadCounts* counts)
+int RunLoader(const std::string& target, const std::string& results, DWORD timeLimit, LoadCountsRecord* counts)
 {
     DeleteFileA(results.c_str());
     std::string commandLine = "\"" + ProgramPath() + "\" load \"" + results + "\" \"" + target + "\"";
@@ -265,7 +265,7 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return files;
 }
 
-void AddCounts(PictureFuzzFigures* figures, const LoadCounts& counts)
+void AddCounts(PictureFuzzFiguresRecord* figures, const LoadCountsRecord& counts)
 {
     figures->loaded += counts.loaded;
     figures->refused += counts.refused;
@@ -282,13 +282,13 @@ int IsMarkerFile(const std::string& path)
 
 // Runs one batch folder; a batch that crashed, hung or gave a wrong result is
 // rerun file by file, and every failing file is copied into keep.
-void RunBatch(const std::string& batch, const std::string& keep, int* markersCaught, PictureFuzzFigures* figures)
+void RunBatch(const std::string& batch, const std::string& keep, int* markersCaught, PictureFuzzFiguresRecord* figures)
 {
     std::string results = batch + ".results";
     std::vector<std::string> files = FilesIn(batch);
     figures->files += (int)files.size();
     ++figures->batches;
-    LoadCounts counts = {};
+    LoadCountsRecord counts = {};
     int end = RunLoader(batch, results, ChildStartTime + TimePerFile * (DWORD)files.size(), &counts);
     if (end == ChildFinished && counts.wrong == 0)
     {
@@ -298,7 +298,7 @@ void RunBatch(const std::string& batch, const std::string& keep, int* markersCau
     ++figures->rerunBatches;
     for (const std::string& file : files)
     {
-        LoadCounts one = {};
+        LoadCountsRecord one = {};
         int fileEnd = RunLoader(file, results, ChildStartTime + TimePerFile, &one);
         if (fileEnd == ChildFinished && one.wrong == 0)
         {
@@ -338,12 +338,12 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS* exception)
 
 } // namespace
 
-void SeedRandom(FuzzRandom* random, unsigned long long seed)
+void SeedRandom(FuzzRandomRecord* random, unsigned long long seed)
 {
     random->state = seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull;
 }
 
-DWORD NextRandom(FuzzRandom* random)
+DWORD NextRandom(FuzzRandomRecord* random)
 {
     // xorshift64*
     random->state ^= random->state >> 12;
@@ -352,7 +352,7 @@ DWORD NextRandom(FuzzRandom* random)
     return (DWORD)((random->state * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-DWORD RandomBelow(FuzzRandom* random, DWORD bound)
+DWORD RandomBelow(FuzzRandomRecord* random, DWORD bound)
 {
     return bound ? NextRandom(random) % bound : 0;
 }
@@ -391,7 +391,7 @@ int RunLoadChild(const char* resultsPath, const char* target)
         files = FilesIn(target);
     else
         files.push_back(target);
-    LoadCounts counts = {};
+    LoadCountsRecord counts = {};
     ImageService picture;
     for (const std::string& file : files)
     {
@@ -427,7 +427,7 @@ int RunLoadChild(const char* resultsPath, const char* target)
 }
 
 int FuzzPictures(DWORD seed, int mutationsPerSeed, const std::string& work, const std::string& keep, int selfCheck,
-                 PictureFuzzFigures* figures)
+                 PictureFuzzFiguresRecord* figures)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     CreateDirectoryA(work.c_str(), NULL);
@@ -444,7 +444,7 @@ int FuzzPictures(DWORD seed, int mutationsPerSeed, const std::string& work, cons
     }
     RunBatch(keptBatch, keep, &markersCaught, figures);
 
-    std::vector<SeedPicture> seeds = SeedPictures(work);
+    std::vector<SeedPictureRecord> seeds = SeedPictures(work);
     if (selfCheck)
     {
         // A batch of its own, so the wait for the hang stays short.
@@ -456,7 +456,7 @@ int FuzzPictures(DWORD seed, int mutationsPerSeed, const std::string& work, cons
         RunBatch(checkBatch, keep, &markersCaught, figures);
         figures->files -= 2;
     }
-    FuzzRandom random;
+    FuzzRandomRecord random;
     SeedRandom(&random, seed);
     int batchNumber = 0;
     int inBatch = BatchSize;
@@ -472,7 +472,7 @@ int FuzzPictures(DWORD seed, int mutationsPerSeed, const std::string& work, cons
             CreateDirectoryA(batch.c_str(), NULL);
             inBatch = 0;
         }
-        const SeedPicture& picture = seeds[i % seeds.size()];
+        const SeedPictureRecord& picture = seeds[i % seeds.size()];
         char name[64];
         snprintf(name, sizeof(name), "%06d-%s.%s", i, picture.name.c_str(), picture.extension.c_str());
         WriteWholeFile(batch + "\\" + name, Mutate(picture, &random));

@@ -27,7 +27,7 @@ std::string KeyLine(const char* key, const std::string& value)
 }
 
 // A sound file: the record as a save writes it and count sources.
-std::string SoundFile(FuzzRandom* random)
+std::string SoundFile(FuzzRandomRecord* random)
 {
     std::string file = "[Setting]\r\n";
     for (int i = 0; i < SettingsKeyCount; ++i)
@@ -46,7 +46,7 @@ std::string SoundFile(FuzzRandom* random)
     return file;
 }
 
-std::string NastyValue(FuzzRandom* random)
+std::string NastyValue(FuzzRandomRecord* random)
 {
     DWORD pick = RandomBelow(random, sizeof(NastyValues) / sizeof(NastyValues[0]) + 2);
     if (pick < sizeof(NastyValues) / sizeof(NastyValues[0]))
@@ -57,7 +57,7 @@ std::string NastyValue(FuzzRandom* random)
 }
 
 // Keys set to nasty values, added twice, taken away, and lines of other kinds.
-std::string MutatedFile(FuzzRandom* random)
+std::string MutatedFile(FuzzRandomRecord* random)
 {
     std::string file = SoundFile(random);
     DWORD changes = 1 + RandomBelow(random, 8);
@@ -224,7 +224,7 @@ int CheckWrittenKeys(int file, const char* path, const std::vector<std::string>&
 }
 
 // What a run may change in memory, which its save must not write: a few fields set to other valid values.
-void ChangeLikeARun(FuzzRandom* random)
+void ChangeLikeARun(FuzzRandomRecord* random)
 {
     DWORD changes = RandomBelow(random, 4);
     for (DWORD i = 0; i < changes; ++i)
@@ -240,12 +240,12 @@ void ChangeLikeARun(FuzzRandom* random)
 
 } // namespace
 
-int FuzzSettings(DWORD seed, int count, const std::string& keep, SettingsFuzzFigures* figures)
+int FuzzSettings(DWORD seed, int count, const std::string& keep, SettingsFuzzFiguresRecord* figures)
 {
     char path[PathBufferSize];
     if (!SettingsFilePath(path, sizeof(path)))
         return 0;
-    FuzzRandom random;
+    FuzzRandomRecord random;
     SeedRandom(&random, seed ^ 0x5E771265u);
     for (int file = 0; file < count; ++file)
     {

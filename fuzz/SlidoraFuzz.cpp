@@ -70,12 +70,12 @@ int main(int argc, char** argv)
     std::string work = std::string(temporary) + "slidora-fuzz-" + std::to_string(GetCurrentProcessId());
 
     DWORD started = GetTickCount();
-    PictureFuzzFigures pictureFigures = {};
+    PictureFuzzFiguresRecord pictureFigures = {};
     int picturesSound = FuzzPictures(seed, pictures, work, keep, selfCheck, &pictureFigures);
     DWORD pictureTime = GetTickCount() - started;
     RemoveFolder(work);
     started = GetTickCount();
-    SettingsFuzzFigures settingsFigures = {};
+    SettingsFuzzFiguresRecord settingsFigures = {};
     int settingsSound = FuzzSettings(seed, settings, keep, &settingsFigures);
     DWORD settingsTime = GetTickCount() - started;
 

@@ -23,7 +23,7 @@ static const PermitGrant PermitGrants[PermitListKindCount][PermitEntryCount] = {
      {PermitReadWrite, NO_INHERITANCE}},
 };
 
-int MakePermitAccounts(PermitAccounts* accounts, DWORD* error)
+int MakePermitAccounts(PermitAccountsRecord* accounts, DWORD* error)
 {
     for (int i = 0; i < PermitEntryCount; ++i)
     {
@@ -38,7 +38,7 @@ int MakePermitAccounts(PermitAccounts* accounts, DWORD* error)
     return 1;
 }
 
-void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccounts* accounts, int kind)
+void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccountsRecord* accounts, int kind)
 {
     for (int i = 0; i < PermitEntryCount; ++i)
     {
@@ -50,7 +50,7 @@ void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccou
     }
 }
 
-void FreePermitLists(PermitLists* lists)
+void FreePermitLists(PermitListsRecord* lists)
 {
     for (int kind = 0; kind < PermitListKindCount; ++kind)
     {
@@ -60,7 +60,7 @@ void FreePermitLists(PermitLists* lists)
     }
 }
 
-int BuildPermitLists(PermitLists* lists, DWORD* error)
+int BuildPermitLists(PermitListsRecord* lists, DWORD* error)
 {
     for (int kind = 0; kind < PermitListKindCount; ++kind)
     {
@@ -87,7 +87,7 @@ int BuildPermitLists(PermitLists* lists, DWORD* error)
     return 1;
 }
 
-int ApplyPermitList(const char* path, const PermitList* list, DWORD* error)
+int ApplyPermitList(const char* path, const PermitListRecord* list, DWORD* error)
 {
     DWORD result = SetNamedSecurityInfoA(const_cast<LPSTR>(path), SE_FILE_OBJECT, list->information, NULL, NULL,
                                          list->list, NULL);

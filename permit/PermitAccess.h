@@ -29,40 +29,40 @@ enum PermitListKind
 // accounts of every list, in this order.
 extern const WELL_KNOWN_SID_TYPE PermitAccountTypes[PermitEntryCount];
 
-struct PermitAccounts
+struct PermitAccountsRecord
 {
     BYTE sid[PermitEntryCount][SECURITY_MAX_SID_SIZE]; // in the order of PermitAccountTypes
 };
 
 // One access list ready to be put on a path.
-struct PermitList
+struct PermitListRecord
 {
     PACL list;                        // owned (LocalFree); NULL until built
     SECURITY_INFORMATION information; // what SetNamedSecurityInfo is asked to set
 };
 
-struct PermitLists
+struct PermitListsRecord
 {
-    PermitAccounts accounts;             // the SIDs the lists' entries were made from
-    PermitList list[PermitListKindCount]; // indexed by PermitListKind
+    PermitAccountsRecord accounts;              // the SIDs the lists' entries were made from
+    PermitListRecord list[PermitListKindCount]; // indexed by PermitListKind
 };
 
 // Fills accounts with the four SIDs. Returns 1, or 0 with the system's error.
-int MakePermitAccounts(PermitAccounts* accounts, DWORD* error);
+int MakePermitAccounts(PermitAccountsRecord* accounts, DWORD* error);
 
 // Fills entries with the grants of one kind of list, one per account, in order.
 // The entries point into accounts, which must outlive them.
-void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccounts* accounts, int kind);
+void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccountsRecord* accounts, int kind);
 
 // Makes the accounts and every kind of list; on failure none is left (both
 // lists NULL) and 0 is returned with the system's error. FreePermitLists
 // releases what a success made.
-int BuildPermitLists(PermitLists* lists, DWORD* error);
-void FreePermitLists(PermitLists* lists);
+int BuildPermitLists(PermitListsRecord* lists, DWORD* error);
+void FreePermitLists(PermitListsRecord* lists);
 
 // Replaces the access list of path by list, which also stops it inheriting from
 // its parent; owner, group and audit list stay. Returns 1, or 0 with the error.
-int ApplyPermitList(const char* path, const PermitList* list, DWORD* error);
+int ApplyPermitList(const char* path, const PermitListRecord* list, DWORD* error);
 
 // The system's text for error, on one line.
 void PermitErrorText(DWORD error, char* buffer, int bufferSize);

@@ -18,7 +18,7 @@ int IsPermitSettingsName(const char* longName)
     return EndsWithName(longName, ".ini");
 }
 
-static int Fail(PermitFailure* failure, const char* what, const char* path, DWORD error, const char* reason)
+static int Fail(PermitFailureRecord* failure, const char* what, const char* path, DWORD error, const char* reason)
 {
     failure->what = what;
     snprintf(failure->path, sizeof(failure->path), "%s", path);
@@ -29,7 +29,7 @@ static int Fail(PermitFailure* failure, const char* what, const char* path, DWOR
 
 // Only the first change that could not be undone is told; the rest of the
 // undoing goes on regardless.
-static void FailUndo(PermitFailure* failure, const char* what, const char* path, DWORD error)
+static void FailUndo(PermitFailureRecord* failure, const char* what, const char* path, DWORD error)
 {
     if (failure->undoWhat)
         return;
@@ -48,12 +48,12 @@ static int JoinPath(char* buffer, int size, const char* folder, const char* name
     return length > 0 && length < size ? length : 0;
 }
 
-static int AddSettingsFile(PermitPlan* plan, const char* path, PermitFailure* failure)
+static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
 {
     if (plan->fileCount == PermitSettingsFileLimit)
         return Fail(failure, "will not change", plan->target, ERROR_SUCCESS,
                     "it holds more screen savers than the 128 this tool takes");
-    PermitSettingsFile* file = &plan->file[plan->fileCount];
+    PermitSettingsFileRecord* file = &plan->file[plan->fileCount];
     memset(file, 0, sizeof(*file));
     snprintf(file->path, sizeof(file->path), "%s", path);
     DWORD attributes = GetFileAttributesA(path);
@@ -80,7 +80,7 @@ static int AddSettingsFile(PermitPlan* plan, const char* path, PermitFailure* fa
 }
 
 // One settings file per screen saver found by its long name in the folder.
-static int FindSettingsFiles(PermitPlan* plan, PermitFailure* failure)
+static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     char pattern[PermitFailurePathSize];
     JoinPath(pattern, sizeof(pattern), plan->target, "*");
@@ -116,7 +116,7 @@ static int FindSettingsFiles(PermitPlan* plan, PermitFailure* failure)
     return ok;
 }
 
-int MakePermitPlan(const char* path, PermitPlan* plan, PermitFailure* failure)
+int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     plan->target[0] = '\0';
     plan->targetIsFolder = 0;
@@ -150,7 +150,7 @@ int MakePermitPlan(const char* path, PermitPlan* plan, PermitFailure* failure)
     return AddSettingsFile(plan, path, failure);
 }
 
-static void RestoreList(PermitSettingsFile* file, PermitFailure* failure)
+static void RestoreList(PermitSettingsFileRecord* file, PermitFailureRecord* failure)
 {
     BOOL present = FALSE, defaulted = FALSE;
     PACL list = NULL;
@@ -173,11 +173,11 @@ static void RestoreList(PermitSettingsFile* file, PermitFailure* failure)
         file->changed = 0;
 }
 
-static int Undo(PermitPlan* plan, PermitFailure* failure)
+static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     for (int i = plan->fileCount - 1; i >= 0; --i)
     {
-        PermitSettingsFile* file = &plan->file[i];
+        PermitSettingsFileRecord* file = &plan->file[i];
         if (file->created)
         {
             // Removed through the handle opened at its making: the list it got
@@ -194,13 +194,13 @@ static int Undo(PermitPlan* plan, PermitFailure* failure)
     return 0;
 }
 
-int ApplyPermitPlan(PermitPlan* plan, const PermitLists* lists, PermitFailure* failure)
+int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, PermitFailureRecord* failure)
 {
     failure->undoWhat = NULL;
     DWORD error = ERROR_SUCCESS;
     for (int i = 0; i < plan->fileCount; ++i)
     {
-        PermitSettingsFile* file = &plan->file[i];
+        PermitSettingsFileRecord* file = &plan->file[i];
         if (file->existed)
             continue;
         HANDLE created = CreateFileA(file->path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
@@ -214,7 +214,7 @@ int ApplyPermitPlan(PermitPlan* plan, const PermitLists* lists, PermitFailure* f
     }
     for (int i = 0; i < plan->fileCount; ++i)
     {
-        PermitSettingsFile* file = &plan->file[i];
+        PermitSettingsFileRecord* file = &plan->file[i];
         if (!ApplyPermitList(file->path, &lists->list[PermitSettingsFileList], &error))
         {
             Fail(failure, "cannot change the access list of", file->path, error, NULL);
@@ -237,11 +237,11 @@ int ApplyPermitPlan(PermitPlan* plan, const PermitLists* lists, PermitFailure* f
     return 1;
 }
 
-void FreePermitPlan(PermitPlan* plan)
+void FreePermitPlan(PermitPlanRecord* plan)
 {
     for (int i = 0; i < plan->fileCount; ++i)
     {
-        PermitSettingsFile* file = &plan->file[i];
+        PermitSettingsFileRecord* file = &plan->file[i];
         if (file->previous)
             LocalFree(file->previous);
         file->previous = NULL;

@@ -12,7 +12,7 @@ enum
 };
 
 // A settings file that the grant takes, and what undoing its change needs.
-struct PermitSettingsFile
+struct PermitSettingsFileRecord
 {
     char path[PermitPathBufferSize];
     int existed;                   // it was there when the plan was made
@@ -21,17 +21,17 @@ struct PermitSettingsFile
     int changed;                   // its access list has been replaced
 };
 
-struct PermitPlan
+struct PermitPlanRecord
 {
-    char target[PermitPathBufferSize];              // the path given
-    int targetIsFolder;                             // the folder's own list comes after the settings files'
-    PermitSettingsFile file[PermitSettingsFileLimit]; // in the order they were found
+    char target[PermitPathBufferSize];                      // the path given
+    int targetIsFolder;                                     // the folder's own list comes after the settings files'
+    PermitSettingsFileRecord file[PermitSettingsFileLimit]; // in the order they were found
     int fileCount;
 };
 
 // What went wrong, for one line on standard error: what, the path, and either
 // the system's text for error or, when the system has none, reason.
-struct PermitFailure
+struct PermitFailureRecord
 {
     const char* what;
     char path[PermitFailurePathSize];
@@ -54,12 +54,12 @@ int IsPermitSettingsName(const char* longName);
 // Finds out what path needs, changing nothing. Refuses a file that is not a
 // settings file. Returns 1, or 0 with *failure filled; either way the plan
 // holds what FreePermitPlan releases.
-int MakePermitPlan(const char* path, PermitPlan* plan, PermitFailure* failure);
+int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure);
 
 // Makes the missing settings files, gives every settings file its list, then
 // the folder its list. Returns 1; or undoes every change made so far (made
 // files removed, earlier lists put back) and returns 0 with *failure filled.
-int ApplyPermitPlan(PermitPlan* plan, const PermitLists* lists, PermitFailure* failure);
+int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, PermitFailureRecord* failure);
 
 // Releases the plan's saved lists and handles; removes nothing.
-void FreePermitPlan(PermitPlan* plan);
+void FreePermitPlan(PermitPlanRecord* plan);

@@ -23,7 +23,7 @@ static void PrintFailureLine(const char* what, const char* path, const char* det
     fprintf(stderr, "SlidoraPermit: %s \"%s\"%s: %s\n", what, path, detail, text);
 }
 
-static int ReportFailure(const PermitFailure* failure)
+static int ReportFailure(const PermitFailureRecord* failure)
 {
     PrintFailureLine(failure->what, failure->path, "", failure->error, failure->reason);
     if (failure->undoWhat)
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     char path[PermitPathBufferSize];
     strcpy(path, argv[1]);
 
-    PermitLists lists;
+    PermitListsRecord lists;
     DWORD error = ERROR_SUCCESS;
     if (!BuildPermitLists(&lists, &error))
     {
@@ -56,8 +56,8 @@ int main(int argc, char** argv)
                          " (accounts Administrators, SYSTEM, Users, Everyone)", error, NULL);
         return 1;
     }
-    PermitPlan plan;
-    PermitFailure failure;
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
     int done = MakePermitPlan(path, &plan, &failure) && ApplyPermitPlan(&plan, &lists, &failure);
     FreePermitPlan(&plan);
     FreePermitLists(&lists);

@@ -28,16 +28,16 @@ const int HandleBound = 16;
 const SIZE_T WorkingSetBound = 48 * 1024 * 1024;
 const int BaselineChanges = 100;
 
-struct Resources
+struct ResourcesRecord
 {
     int gdiObjects;
     int handles;
     SIZE_T workingSet;
 };
 
-Resources Measure()
+ResourcesRecord Measure()
 {
-    Resources resources;
+    ResourcesRecord resources;
     resources.gdiObjects = CountGdiObjects();
     resources.handles = CountProcessHandles();
     PROCESS_MEMORY_COUNTERS memory = {};
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     int failures = 0;
     std::string settingsBefore;
     COLORREF previous = CLR_INVALID;
-    Resources baseline = {};
+    ResourcesRecord baseline = {};
     DWORD started = GetTickCount();
     for (int change = 1; change <= changes; ++change)
     {
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
             baseline = Measure();
     }
     DWORD elapsed = GetTickCount() - started;
-    Resources end = Measure();
+    ResourcesRecord end = Measure();
 
     // The run's end saves into the read-only file: it must stay as it was.
     DestroyWindow(window);

@@ -51,14 +51,14 @@ std::string SidText(PSID sid)
 
 TEST(PermitAccessListTest, EachListGivesTheFourAccountsBySidTheirRightsAndInheritanceAndIsProtected)
 {
-    PermitLists lists;
+    PermitListsRecord lists;
     memset(&lists, 0xA5, sizeof(lists));
     DWORD error = 0xDEADBEEF;
     ASSERT_EQ(1, BuildPermitLists(&lists, &error)) << "error " << error;
     EXPECT_EQ((DWORD)ERROR_SUCCESS, error);
     for (const ListRow& row : ListRows)
     {
-        const PermitList& built = lists.list[row.listKind];
+        const PermitListRecord& built = lists.list[row.listKind];
         EXPECT_EQ((SECURITY_INFORMATION)(DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION),
                   built.information)
             << row.kind << ": expected the list and the protected flag (0x80000004), got 0x" << std::hex
@@ -91,7 +91,7 @@ TEST(PermitAccessListTest, EachListGivesTheFourAccountsBySidTheirRightsAndInheri
 // names in another language: no name is looked up anywhere.
 TEST(PermitAccessListTest, EntriesGiveTheirAccountsAsSidsNeverByName)
 {
-    PermitAccounts accounts;
+    PermitAccountsRecord accounts;
     memset(&accounts, 0, sizeof(accounts));
     DWORD error = 0xDEADBEEF;
     ASSERT_EQ(1, MakePermitAccounts(&accounts, &error)) << "error " << error;

@@ -9,7 +9,7 @@
 namespace
 {
 
-std::vector<std::string> PlannedFiles(const PermitPlan& plan, std::vector<std::string>* existed)
+std::vector<std::string> PlannedFiles(const PermitPlanRecord& plan, std::vector<std::string>* existed)
 {
     std::vector<std::string> paths;
     for (int i = 0; i < plan.fileCount; ++i)
@@ -45,7 +45,7 @@ protected:
         FreePermitLists(&lists);
         PermitTest::TearDown();
     }
-    PermitLists lists;
+    PermitListsRecord lists;
 };
 
 // Wine, like Windows with short names on, gives "notes.scrap" and "long name
@@ -70,8 +70,8 @@ TEST_F(PermitPlanTest, SettingsFilesAreTakenForScreenSaversByTheirLongNamesOnly)
     }
     std::vector<std::string> before = FolderListing(folder);
 
-    PermitPlan plan;
-    PermitFailure failure;
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
     ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
     EXPECT_EQ(1, plan.targetIsFolder);
     std::vector<std::string> existed;
@@ -100,8 +100,8 @@ TEST_F(PermitPlanTest, AFolderWithoutScreenSaversTakesTheFolderAlone)
 {
     MakeFile("readme.txt");
     MakeFile("Slidora.ini");
-    PermitPlan plan;
-    PermitFailure failure;
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
     ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
     EXPECT_EQ(1, plan.targetIsFolder);
     EXPECT_EQ(0, plan.fileCount);
@@ -136,8 +136,8 @@ TEST_F(PermitPlanTest, OnlyASettingsFileIsTakenWhenAFileIsGiven)
             ASSERT_STRNE(row.name, shortName.c_str()) << row.name << " has no short name of its own";
             path = PathOf(shortName);
         }
-        PermitPlan plan;
-        PermitFailure failure;
+        PermitPlanRecord plan;
+        PermitFailureRecord failure;
         memset(&failure, 0, sizeof(failure));
         int made = MakePermitPlan(path.c_str(), &plan, &failure);
         EXPECT_EQ(row.taken, made) << path << ": expected " << (row.taken ? "taken" : "refused");
@@ -185,8 +185,8 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
         ASSERT_NE((DWORD)FILE_GENERIC_WRITE, keptRights & FILE_GENERIC_WRITE) << "Everyone could write b.ini before";
         std::vector<std::string> before = FolderListing(sub);
 
-        PermitPlan plan;
-        PermitFailure failure;
+        PermitPlanRecord plan;
+        PermitFailureRecord failure;
         ASSERT_EQ(1, MakePermitPlan(sub.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
         ASSERT_EQ(2, plan.fileCount);
         std::string broken;
@@ -199,7 +199,7 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
         else
         {
             broken = sub + "\\missing\\c.ini";
-            PermitSettingsFile* third = &plan.file[plan.fileCount++];
+            PermitSettingsFileRecord* third = &plan.file[plan.fileCount++];
             memset(third, 0, sizeof(*third));
             strcpy(third->path, broken.c_str());
         }
@@ -229,8 +229,8 @@ TEST_F(PermitPlanTest, ASettingsFileThatCannotBeTakenFailsThePlan)
     MakeFile("folder-ini\\a.scr");
     MakeFile("folder-ini\\b.scr");
     MakeFolder("folder-ini\\b.ini");
-    PermitPlan plan;
-    PermitFailure failure;
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
     memset(&failure, 0, sizeof(failure));
     EXPECT_EQ(0, MakePermitPlan(asFolder.c_str(), &plan, &failure));
     FreePermitPlan(&plan);
@@ -271,11 +271,11 @@ TEST_F(PermitPlanTest, AListThatCannotBePutBackIsToldAndTheRestIsStillUndone)
     MakeFile("a.scr");
     std::string kept = MakeFile("b.ini");
     MakeFile("b.scr");
-    PermitPlan plan;
-    PermitFailure failure;
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
     ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
     ASSERT_EQ(2, plan.fileCount);
-    PermitSettingsFile* existing = plan.file[0].existed ? &plan.file[0] : &plan.file[1];
+    PermitSettingsFileRecord* existing = plan.file[0].existed ? &plan.file[0] : &plan.file[1];
     ASSERT_EQ(kept, existing->path);
     LocalFree(existing->previous);
     const DWORD listOffset = 20; // after the self-relative descriptor's header
@@ -310,8 +310,8 @@ TEST_F(PermitPlanTest, AFolderWithMoreScreenSaversThanTheLimitFailsThePlan)
         std::string sub = MakeFolder("savers-" + std::to_string(count));
         for (int i = 0; i < count; ++i)
             MakeFile("savers-" + std::to_string(count) + "\\s" + std::to_string(i) + ".scr");
-        PermitPlan plan;
-        PermitFailure failure;
+        PermitPlanRecord plan;
+        PermitFailureRecord failure;
         memset(&failure, 0, sizeof(failure));
         int made = MakePermitPlan(sub.c_str(), &plan, &failure);
         FreePermitPlan(&plan);

@@ -22,14 +22,14 @@ protected:
 
     void TearDown() override
     {
-        for (SaverProcess& saver : savers)
+        for (SaverProcessRecord& saver : savers)
             EndSaverProcess(&saver);
         RemoveTestFolder(folder);
     }
 
     char folder[MAX_PATH];
     char saverPath[MAX_PATH];
-    SaverProcess savers[2] = {};
+    SaverProcessRecord savers[2] = {};
 };
 
 

@@ -14,7 +14,7 @@ const char* const InstalledFiles[] = {"Slidora.scr", "SlidoraPermit.exe", "READM
 // stands, and ends it with a key once its window is up; 1 when it exited with 0.
 int RunSaverFromValue(const std::string& value)
 {
-    SaverProcess saver = {};
+    SaverProcessRecord saver = {};
     if (!StartCommandLine(value + " /s", &saver))
         return 0;
     HWND window = NULL;
@@ -89,7 +89,7 @@ TEST(SilentInstall, SaverStartedFromTheValueRunsAndWritesItsSettingsBesideItself
     EXPECT_NE(nullptr, strstr(text, "[Setting]")) << text;
     EXPECT_NE(nullptr, strstr(text, "INTERVAL=")) << text;
 
-    SaverProcess configuration = {};
+    SaverProcessRecord configuration = {};
     ASSERT_TRUE(StartCommandLine(value + " /c", &configuration));
     HWND dialog = NULL;
     for (int wait = 0; wait < 300 && !dialog; ++wait)

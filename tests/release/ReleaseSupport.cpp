@@ -22,7 +22,7 @@ std::string DefaultInstallFolder()
     return std::string(local) + "\\Programs\\Slidora";
 }
 
-int StartCommandLine(const std::string& commandLine, SaverProcess* process)
+int StartCommandLine(const std::string& commandLine, SaverProcessRecord* process)
 {
     char line[2 * MAX_PATH];
     if (commandLine.size() >= sizeof(line))
@@ -39,7 +39,7 @@ static DWORD RunOnceMore(const std::string& commandLine, DWORD milliseconds)
     DWORD exitCode = InstallerNotStarted;
     for (int attempt = 1; attempt <= 2; ++attempt)
     {
-        SaverProcess process = {};
+        SaverProcessRecord process = {};
         if (!StartCommandLine(commandLine, &process))
         {
             fprintf(stderr, "%s did not start: error %lu\n", commandLine.c_str(), GetLastError());

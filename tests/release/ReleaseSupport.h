@@ -43,4 +43,4 @@ std::string LongPathOf(const std::string& path);
 // Starts commandLine as it stands (nothing quoted, nothing added), as the system
 // starts the screen saver from its value; 1 on success. The process is waited
 // for and ended with WaitForSaverExit and EndSaverProcess.
-int StartCommandLine(const std::string& commandLine, SaverProcess* process);
+int StartCommandLine(const std::string& commandLine, SaverProcessRecord* process);

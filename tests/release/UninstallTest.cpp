@@ -153,7 +153,7 @@ TEST(Uninstaller, AsksWithABoxOffByDefaultWhetherTheSettingsFileGoesToo)
     std::string settings = folder + "\\Slidora.ini";
     ASSERT_TRUE(WriteTextFile(settings.c_str(), "[Setting]\r\nINTERVAL=9\r\n"));
 
-    SaverProcess uninstaller = {};
+    SaverProcessRecord uninstaller = {};
     ASSERT_TRUE(StartCommandLine("\"" + folder + "\\Uninstall.exe\"", &uninstaller));
     DWORD exitCode = 1;
     EXPECT_TRUE(WaitForSaverExit(&uninstaller, 30000, &exitCode));

@@ -22,14 +22,14 @@ void AppendBig32(std::string* bytes, DWORD value)
 }
 
 // Bits in the order deflate and GIF's LZW use: each byte filled from its lowest bit.
-struct BitWriter
+struct BitWriterRecord
 {
     std::string bytes;
     DWORD pending;
     int pendingBits;
 };
 
-void PutBits(BitWriter* writer, DWORD value, int count)
+void PutBits(BitWriterRecord* writer, DWORD value, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -44,13 +44,13 @@ void PutBits(BitWriter* writer, DWORD value, int count)
 }
 
 // A Huffman code goes out from its highest bit.
-void PutCode(BitWriter* writer, DWORD code, int length)
+void PutCode(BitWriterRecord* writer, DWORD code, int length)
 {
     for (int i = length - 1; i >= 0; --i)
         PutBits(writer, (code >> i) & 1, 1);
 }
 
-void FlushBits(BitWriter* writer)
+void FlushBits(BitWriterRecord* writer)
 {
     if (writer->pendingBits)
         writer->bytes += (char)writer->pending;
@@ -62,7 +62,7 @@ void FlushBits(BitWriter* writer)
 // 1 bit for "258 bytes again", 2 bits for a literal 0 and for the block's end.
 std::string ZeroStream(unsigned long long count)
 {
-    BitWriter writer = {std::string("\x78\x01", 2), 0, 0};
+    BitWriterRecord writer = {std::string("\x78\x01", 2), 0, 0};
     PutBits(&writer, 1, 1);  // the last block
     PutBits(&writer, 2, 2);  // dynamic codes
     PutBits(&writer, 29, 5); // 286 literal and length codes
@@ -226,7 +226,7 @@ std::string CraftedGif(int screenWidth, int screenHeight, int frameWidth, int fr
     unsigned long long pixels = (unsigned long long)frameWidth * frameHeight;
     if (pixels > (1u << 20))
         pixels = 0;
-    BitWriter writer = {std::string(), 0, 0};
+    BitWriterRecord writer = {std::string(), 0, 0};
     for (unsigned long long i = 0; i < pixels; ++i)
     {
         if (i % 2 == 0)

@@ -8,7 +8,7 @@ namespace
 {
 
 // A picture in memory before it is encoded: rows top to bottom, 0xAARRGGBB.
-struct FixturePixels
+struct FixturePixelsRecord
 {
     int width;
     int height;
@@ -21,7 +21,7 @@ DWORD ColourToPixel(COLORREF colour, BYTE alpha)
            (DWORD)GetBValue(colour);
 }
 
-int MakeFixturePixels(FixturePixels* picture, int width, int height, COLORREF left, COLORREF right, BYTE alpha)
+int MakeFixturePixels(FixturePixelsRecord* picture, int width, int height, COLORREF left, COLORREF right, BYTE alpha)
 {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return 0;
@@ -36,7 +36,7 @@ int MakeFixturePixels(FixturePixels* picture, int width, int height, COLORREF le
     return 1;
 }
 
-void FreeFixturePixels(FixturePixels* picture)
+void FreeFixturePixels(FixturePixelsRecord* picture)
 {
     free(picture->pixels);
     picture->pixels = NULL;
@@ -75,7 +75,7 @@ int FormatContainer(const char* format, GUID* container)
 }
 
 // Palette of the distinct colours of one frame (at most 256) and its pixels as indices.
-int IndexFrame(IWICImagingFactory* factory, const FixturePixels* frame, IWICPalette** palette, BYTE* indices)
+int IndexFrame(IWICImagingFactory* factory, const FixturePixelsRecord* frame, IWICPalette** palette, BYTE* indices)
 {
     WICColor colours[256];
     UINT colourCount = 0;
@@ -108,7 +108,7 @@ int IndexFrame(IWICImagingFactory* factory, const FixturePixels* frame, IWICPale
 }
 
 int WriteWicFrame(IWICImagingFactory* factory, IWICBitmapEncoder* encoder, const GUID* container,
-                  const FixturePixels* frame, int withAlpha)
+                  const FixturePixelsRecord* frame, int withAlpha)
 {
     IWICBitmapFrameEncode* frameEncode = NULL;
     IPropertyBag2* options = NULL;
@@ -158,7 +158,7 @@ int WriteWicFrame(IWICImagingFactory* factory, IWICBitmapEncoder* encoder, const
 }
 
 // Encodes frames through WIC into a new buffer that the caller frees.
-int EncodeWithWic(const char* format, const FixturePixels* frames, int frameCount, int withAlpha, BYTE** data,
+int EncodeWithWic(const char* format, const FixturePixelsRecord* frames, int frameCount, int withAlpha, BYTE** data,
                   DWORD* size)
 {
     GUID container;
@@ -209,7 +209,7 @@ int EncodeWithWic(const char* format, const FixturePixels* frames, int frameCoun
 }
 
 // One 32-bit image with an all-opaque mask, written by hand: Wine has no ICO encoder.
-int EncodeIcon(const FixturePixels* picture, BYTE** data, DWORD* size)
+int EncodeIcon(const FixturePixelsRecord* picture, BYTE** data, DWORD* size)
 {
     if (picture->width > 256 || picture->height > 256)
         return 0;
@@ -247,7 +247,7 @@ int EncodeIcon(const FixturePixels* picture, BYTE** data, DWORD* size)
     return 1;
 }
 
-int EncodeFixture(const char* format, const FixturePixels* frames, int frameCount, int withAlpha, BYTE** data,
+int EncodeFixture(const char* format, const FixturePixelsRecord* frames, int frameCount, int withAlpha, BYTE** data,
                   DWORD* size)
 {
     if (strcmp(format, "ico") == 0)
@@ -257,7 +257,7 @@ int EncodeFixture(const char* format, const FixturePixels* frames, int frameCoun
 
 int WriteFixture(const char* path, const char* format, int width, int height, COLORREF left, COLORREF right)
 {
-    FixturePixels picture;
+    FixturePixelsRecord picture;
     if (!MakeFixturePixels(&picture, width, height, left, right, 255))
         return 0;
     BYTE* data = NULL;
@@ -314,7 +314,7 @@ int WriteTwoColourPicture(const char* path, const char* format, int width, int h
 
 int WriteAlphaPng(const char* path, int width, int height, COLORREF colour, BYTE alpha)
 {
-    FixturePixels picture;
+    FixturePixelsRecord picture;
     if (!MakeFixturePixels(&picture, width, height, colour, colour, alpha))
         return 0;
     BYTE* data = NULL;
@@ -393,7 +393,7 @@ int Write16BitBmp(const char* path, int width, int height, COLORREF colour, int 
 
 int WriteTwoFrameGif(const char* path, int width, int height, COLORREF first, COLORREF second)
 {
-    FixturePixels frames[2];
+    FixturePixelsRecord frames[2];
     if (!MakeFixturePixels(&frames[0], width, height, first, first, 255))
         return 0;
     if (!MakeFixturePixels(&frames[1], width, height, second, second, 255))
@@ -412,7 +412,7 @@ int WriteTwoFrameGif(const char* path, int width, int height, COLORREF first, CO
 
 int WriteOrientedJpeg(const char* path, int width, int height, COLORREF left, COLORREF right, int orientation)
 {
-    FixturePixels picture;
+    FixturePixelsRecord picture;
     if (!MakeFixturePixels(&picture, width, height, left, right, 255))
         return 0;
     BYTE* data = NULL;
@@ -447,7 +447,7 @@ int WriteOrientedJpeg(const char* path, int width, int height, COLORREF left, CO
 int WriteTruncatedPicture(const char* path, const char* format, int width, int height, COLORREF colour,
                           int percentKept)
 {
-    FixturePixels picture;
+    FixturePixelsRecord picture;
     if (!MakeFixturePixels(&picture, width, height, colour, colour, 255))
         return 0;
     BYTE* data = NULL;

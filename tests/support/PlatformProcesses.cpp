@@ -13,7 +13,7 @@ int CopySaverInto(const char* folder, char* saverPath, int saverPathSize)
     return CopyFileA(source, saverPath, FALSE) != 0;
 }
 
-int StartProcessWithCommandLine(const char* application, char* commandLine, SaverProcess* process)
+int StartProcessWithCommandLine(const char* application, char* commandLine, SaverProcessRecord* process)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -26,14 +26,14 @@ int StartProcessWithCommandLine(const char* application, char* commandLine, Save
     return 1;
 }
 
-int StartSaverProcess(const char* saverPath, const char* arguments, SaverProcess* saver)
+int StartSaverProcess(const char* saverPath, const char* arguments, SaverProcessRecord* saver)
 {
     char commandLine[MAX_PATH * 2];
     snprintf(commandLine, sizeof(commandLine), "\"%s\" %s", saverPath, arguments);
     return StartProcessWithCommandLine(saverPath, commandLine, saver);
 }
 
-int WaitForSaverExit(SaverProcess* saver, DWORD milliseconds, DWORD* exitCode)
+int WaitForSaverExit(SaverProcessRecord* saver, DWORD milliseconds, DWORD* exitCode)
 {
     DWORD start = GetTickCount();
     for (;;)
@@ -54,7 +54,7 @@ int WaitForSaverExit(SaverProcess* saver, DWORD milliseconds, DWORD* exitCode)
     }
 }
 
-void EndSaverProcess(SaverProcess* saver)
+void EndSaverProcess(SaverProcessRecord* saver)
 {
     if (!saver->process)
         return;
@@ -102,7 +102,7 @@ HWND WaitForWindow(HWND parent, const char* className, const char* title, DWORD 
     }
 }
 
-struct ProcessWindowSearch
+struct ProcessWindowSearchRecord
 {
     DWORD processId;
     const char* className;
@@ -111,7 +111,7 @@ struct ProcessWindowSearch
 
 static BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM parameter)
 {
-    ProcessWindowSearch* search = (ProcessWindowSearch*)parameter;
+    ProcessWindowSearchRecord* search = (ProcessWindowSearchRecord*)parameter;
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     char className[64];
@@ -126,7 +126,7 @@ static BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM parameter)
 
 HWND FindProcessWindow(DWORD processId, const char* className)
 {
-    ProcessWindowSearch search = {processId, className, NULL};
+    ProcessWindowSearchRecord search = {processId, className, NULL};
     EnumWindows(MatchProcessWindow, (LPARAM)&search);
     return search.found;
 }

@@ -3,7 +3,7 @@
 // that its settings file is the test's own.
 #include <windows.h>
 
-struct SaverProcess
+struct SaverProcessRecord
 {
     HANDLE process;
     DWORD processId;
@@ -15,15 +15,15 @@ int CopySaverInto(const char* folder, char* saverPath, int saverPathSize);
 // Starts "saverPath" arguments; returns 1 on success.
 // application may be NULL: the program is then the first token of commandLine, which
 // CreateProcessA may write into.
-int StartProcessWithCommandLine(const char* application, char* commandLine, SaverProcess* process);
-int StartSaverProcess(const char* saverPath, const char* arguments, SaverProcess* saver);
+int StartProcessWithCommandLine(const char* application, char* commandLine, SaverProcessRecord* process);
+int StartSaverProcess(const char* saverPath, const char* arguments, SaverProcessRecord* saver);
 
 // Waits up to milliseconds for the process to end while this thread's
 // messages are dispatched; 1 with its exit code when it ended.
-int WaitForSaverExit(SaverProcess* saver, DWORD milliseconds, DWORD* exitCode);
+int WaitForSaverExit(SaverProcessRecord* saver, DWORD milliseconds, DWORD* exitCode);
 
 // Ends a process that is still running and closes its handle.
-void EndSaverProcess(SaverProcess* saver);
+void EndSaverProcess(SaverProcessRecord* saver);
 
 // Top-level windows of class "WindowsScreenSaverClass" titled "Screen Saver".
 int CountFullScreenSavers();
