@@ -183,54 +183,37 @@ static const SizeRow SizeRows[] = {
     { "", 0, 640, "640" },
 };
 
-TEST_F(FolderConditionTest, WidthIsTakenFromOneOrRefusedAndRestored)
+TEST_F(FolderConditionTest, EachSizeIsTakenFromOneOrRefusedAndRestored)
 {
-    for (const SizeRow& row : SizeRows)
+    const struct
     {
-        Settings.SPEC_SIZE_WIDTH = 640;
-        std::string shown;
-        std::vector<DialogStep> steps = { TypeAndAccept(IDC_SIZE_WIDTH, row.typed) };
-        if (!row.taken)
-            steps.push_back([&shown](HWND dialog) {
-                shown = ControlText(dialog, IDC_SIZE_WIDTH);
-                ClickButton(dialog, IDCANCEL);
-                return true;
-            });
-        DialogRun run = RunFolderCondition(steps);
-        EXPECT_EQ(row.taken ? IDOK : IDCANCEL, run.result) << "width \"" << row.typed << "\"";
-        EXPECT_EQ(0, run.forcedClose) << "width \"" << row.typed << "\"";
-        EXPECT_EQ(row.expectedSetting, Settings.SPEC_SIZE_WIDTH)
-            << "width \"" << row.typed << "\": expected " << row.expectedSetting << ", got " << Settings.SPEC_SIZE_WIDTH;
-        if (!row.taken)
-            EXPECT_EQ(std::string(row.shownAfter), shown)
-                << "width \"" << row.typed << "\": expected the field to show " << row.shownAfter << ", got " << shown;
-    }
+        const char* name;
+        int controlId;
+        int32_t* setting;
+    } fields[] = {
+        { "width", IDC_SIZE_WIDTH, &Settings.SPEC_SIZE_WIDTH },
+        { "height", IDC_SIZE_HEIGHT, &Settings.SPEC_SIZE_HEIGHT },
+    };
+    for (const auto& field : fields)
+        for (const SizeRow& row : SizeRows)
+        {
+            *field.setting = 640;
+            std::string shown;
+            std::vector<DialogStep> steps = { TypeAndAccept(field.controlId, row.typed) };
+            if (!row.taken)
+                steps.push_back(ReadFieldAndClick(field.controlId, &shown, IDCANCEL));
+            DialogRun run = RunFolderCondition(steps);
+            std::string what = std::string(field.name) + " \"" + row.typed + "\"";
+            EXPECT_EQ(row.taken ? IDOK : IDCANCEL, run.result) << what;
+            EXPECT_EQ(0, run.forcedClose) << what;
+            EXPECT_EQ(row.expectedSetting, *field.setting)
+                << what << ": expected " << row.expectedSetting << ", got " << *field.setting;
+            if (!row.taken)
+                EXPECT_EQ(std::string(row.shownAfter), shown)
+                    << what << ": expected the field to show " << row.shownAfter << ", got " << shown;
+        }
 }
 
-TEST_F(FolderConditionTest, HeightIsTakenFromOneOrRefusedAndRestored)
-{
-    for (const SizeRow& row : SizeRows)
-    {
-        Settings.SPEC_SIZE_HEIGHT = 640;
-        std::string shown;
-        std::vector<DialogStep> steps = { TypeAndAccept(IDC_SIZE_HEIGHT, row.typed) };
-        if (!row.taken)
-            steps.push_back([&shown](HWND dialog) {
-                shown = ControlText(dialog, IDC_SIZE_HEIGHT);
-                ClickButton(dialog, IDCANCEL);
-                return true;
-            });
-        DialogRun run = RunFolderCondition(steps);
-        EXPECT_EQ(row.taken ? IDOK : IDCANCEL, run.result) << "height \"" << row.typed << "\"";
-        EXPECT_EQ(row.expectedSetting, Settings.SPEC_SIZE_HEIGHT)
-            << "height \"" << row.typed << "\": expected " << row.expectedSetting << ", got " << Settings.SPEC_SIZE_HEIGHT;
-        if (!row.taken)
-            EXPECT_EQ(std::string(row.shownAfter), shown)
-                << "height \"" << row.typed << "\": expected the field to show " << row.shownAfter << ", got " << shown;
-    }
-}
-
-// A refused OK stores nothing, so the Cancel that follows leaves every setting as found.
 TEST_F(FolderConditionTest, RefusedOkThenCancelLeavesEverySettingAsFound)
 {
     struct Row

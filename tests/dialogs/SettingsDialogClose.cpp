@@ -4,13 +4,9 @@
 #include <string>
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
+#include "support/SourcesSupport.h"
 #include "support/TestFolders.h"
 #include "dialogs/resource.h"
-
-static bool IsSettingsDialog(HWND dialog)
-{
-    return GetDlgItem(dialog, IDC_SOURCE_LIST) != NULL;
-}
 
 static int CountThreadWindows()
 {
@@ -48,31 +44,13 @@ TEST_F(SettingsDialogTest, CancelAfterFolderConditionAndFontLeavesFileUntouched)
     std::string before = FileContent();
     DialogRun run = RunSettingsDialog({
         [](HWND dialog) { ClickButton(dialog, IDC_FOLDER_CONDITION); return true; },
-        [](HWND dialog) {
-            if (IsSettingsDialog(dialog))
-                return false;
+        OnNestedDialog([](HWND dialog) {
             SetControlText(dialog, IDC_SIZE_WIDTH, "123");
             ClickButton(dialog, IDOK);
-            return true;
-        },
-        [](HWND dialog) {
-            if (!IsSettingsDialog(dialog))
-                return false;
-            ClickButton(dialog, IDC_CLOCK_FONT);
-            return true;
-        },
-        [](HWND dialog) {
-            if (IsSettingsDialog(dialog))
-                return false;
-            ClickButton(dialog, IDOK); // the font dialog's OK
-            return true;
-        },
-        [](HWND dialog) {
-            if (!IsSettingsDialog(dialog))
-                return false;
-            ClickButton(dialog, IDCANCEL);
-            return true;
-        },
+        }),
+        ClickOnSettingsDialog(IDC_CLOCK_FONT),
+        ClickOnNestedDialog(IDOK), // the font dialog's OK
+        ClickOnSettingsDialog(IDCANCEL),
     });
     EXPECT_EQ(5, run.stepsRun);
     EXPECT_EQ(0, run.forcedClose);

@@ -66,3 +66,12 @@ DialogStep TypeAndAccept(int controlId, const char* text)
         return true;
     };
 }
+
+DialogStep ReadFieldAndClick(int controlId, std::string* shown, int buttonId)
+{
+    return [controlId, shown, buttonId](HWND dialog) {
+        *shown = ControlText(dialog, controlId);
+        ClickButton(dialog, buttonId);
+        return true;
+    };
+}

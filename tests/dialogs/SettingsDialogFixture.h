@@ -31,3 +31,6 @@ public:
 
 // A step that types text into a control and clicks OK.
 DialogStep TypeAndAccept(int controlId, const char* text);
+// A step that reads a control's text into shown and then clicks buttonId
+// (IDOK or IDCANCEL), on whichever dialog is on top.
+DialogStep ReadFieldAndClick(int controlId, std::string* shown, int buttonId);

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <string>
 #include "settings/Settings.h"
+#include "support/SourcesSupport.h"
 #include "dialogs/resource.h"
 
 struct FontRow
@@ -16,11 +17,6 @@ struct FontRow
     COLORREF* colour;
     int confirm;         // 1: the font dialog's OK; 0: its Cancel
 };
-
-static bool IsSettingsDialog(HWND dialog)
-{
-    return GetDlgItem(dialog, IDC_SOURCE_LIST) != NULL;
-}
 
 // Picks an item of one of the font dialog's lists and tells the dialog, as the list does.
 static void PickListItem(HWND dialog, int listId, int index)
@@ -73,9 +69,7 @@ TEST_F(SettingsDialogTest, FontButtonsStoreChosenFacePositiveSizeAndColour)
         COLORREF pickedColour = CLR_INVALID;
         DialogRun run = RunSettingsDialog({
             [&](HWND dialog) { ClickButton(dialog, row.buttonId); return true; },
-            [&](HWND dialog) {
-                if (IsSettingsDialog(dialog))
-                    return false;
+            OnNestedDialog([&](HWND dialog) {
                 faceAtStart = ControlText(dialog, cmb1);
                 int faceCount = (int)SendDlgItemMessageA(dialog, cmb1, CB_GETCOUNT, 0, 0);
                 for (int i = faceCount - 1; i >= 0 && pickedFace.empty(); i--)
@@ -97,14 +91,8 @@ TEST_F(SettingsDialogTest, FontButtonsStoreChosenFacePositiveSizeAndColour)
                 PickListItem(dialog, cmb4, lastColour);
                 pickedColour = (COLORREF)SendDlgItemMessageA(dialog, cmb4, CB_GETITEMDATA, lastColour, 0);
                 ClickButton(dialog, row.confirm ? IDOK : IDCANCEL);
-                return true;
-            },
-            [](HWND dialog) {
-                if (!IsSettingsDialog(dialog))
-                    return false;
-                ClickButton(dialog, IDOK);
-                return true;
-            },
+            }),
+            ClickOnSettingsDialog(IDOK),
         });
         ASSERT_EQ(3, run.stepsRun) << what;
         ASSERT_EQ(IDOK, run.result) << what;

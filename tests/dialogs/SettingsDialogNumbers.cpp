@@ -24,14 +24,9 @@ protected:
             std::string before = FileContent();
             std::string shown;
             // Type, press OK and, when refused, read the field while the dialog is still open, then cancel.
-            std::vector<DialogStep> steps;
-            steps.push_back(TypeAndAccept(controlId, row.typed));
+            std::vector<DialogStep> steps = { TypeAndAccept(controlId, row.typed) };
             if (!row.taken)
-                steps.push_back([controlId, &shown](HWND dialog) {
-                    shown = ControlText(dialog, controlId);
-                    ClickButton(dialog, IDCANCEL);
-                    return true;
-                });
+                steps.push_back(ReadFieldAndClick(controlId, &shown, IDCANCEL));
             DialogRun run = RunSettingsDialog(steps);
             EXPECT_EQ(0, run.forcedClose) << "typed \"" << row.typed << "\": the dialog was left open";
             if (row.taken)
@@ -54,10 +49,7 @@ protected:
     // Types a number above the monitor count, presses OK, reads the field, presses OK again.
     DialogRun TypeAboveCount(const char* typed, std::string* shown)
     {
-        return RunSettingsDialog({
-            TypeAndAccept(IDC_CLOCK_MONITOR, typed),
-            [shown](HWND dialog) { *shown = ControlText(dialog, IDC_CLOCK_MONITOR); ClickButton(dialog, IDOK); return true; },
-        });
+        return RunSettingsDialog({ TypeAndAccept(IDC_CLOCK_MONITOR, typed), ReadFieldAndClick(IDC_CLOCK_MONITOR, shown, IDOK) });
     }
 };
 
@@ -78,14 +70,14 @@ TEST_F(SettingsDialogNumbers, IntervalOneTo3600TakenOthersRefusedAndRestored)
 TEST_F(SettingsDialogNumbers, StoredIntervalAboveLimitShownAndKeptUntilCorrected)
 {
     WriteSettingsFile({ "INTERVAL=5000" });
-    std::vector<std::string> shown;
+    std::string shown[3];
     DialogRun run = RunSettingsDialog({
-        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_INTERVAL)); ClickButton(dialog, IDOK); return true; },
-        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_INTERVAL)); ClickButton(dialog, IDOK); return true; },
-        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_INTERVAL)); return TypeAndAccept(IDC_INTERVAL, "12")(dialog); },
+        ReadFieldAndClick(IDC_INTERVAL, &shown[0], IDOK),
+        ReadFieldAndClick(IDC_INTERVAL, &shown[1], IDOK),
+        [&](HWND dialog) { shown[2] = ControlText(dialog, IDC_INTERVAL); return TypeAndAccept(IDC_INTERVAL, "12")(dialog); },
     });
-    ASSERT_EQ(3u, shown.size()) << "expected the dialog to stay open through two refused OKs";
-    for (size_t i = 0; i < shown.size(); i++)
+    ASSERT_EQ(3, run.stepsRun) << "expected the dialog to stay open through two refused OKs";
+    for (size_t i = 0; i < 3; i++)
         EXPECT_EQ("5000", shown[i]) << "look " << i << ": expected \"5000\", got \"" << shown[i] << "\"";
     EXPECT_EQ(IDOK, run.result);
     EXPECT_EQ(12, FileNumber("INTERVAL"));
@@ -176,12 +168,12 @@ TEST_F(TripleMonitorSettingsDialog, FourBecomesThreeAndSecondOkTakesIt)
 TEST_F(TripleMonitorSettingsDialog, StoredSevenShownThenCorrectedToThree)
 {
     WriteSettingsFile({ "CLOCK_MONITOR_NO=7" });
-    std::vector<std::string> shown;
+    std::string shown[2];
     DialogRun run = RunSettingsDialog({
-        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_CLOCK_MONITOR)); ClickButton(dialog, IDOK); return true; },
-        [&](HWND dialog) { shown.push_back(ControlText(dialog, IDC_CLOCK_MONITOR)); ClickButton(dialog, IDOK); return true; },
+        ReadFieldAndClick(IDC_CLOCK_MONITOR, &shown[0], IDOK),
+        ReadFieldAndClick(IDC_CLOCK_MONITOR, &shown[1], IDOK),
     });
-    ASSERT_EQ(2u, shown.size());
+    ASSERT_EQ(2, run.stepsRun);
     EXPECT_EQ("7", shown[0]) << "expected the stored number unchanged at first";
     EXPECT_EQ("3", shown[1]) << "expected the first OK to put the monitor count in";
     EXPECT_EQ(IDOK, run.result);

@@ -28,10 +28,7 @@ protected:
                 ClickButton(dialog, IDC_ADD_FILE);
             }),
             ChooseInOpenDialog(OpenDialogTitle, typed, filterIndex),
-            OnSettingsDialog([&after](HWND dialog) {
-                after = SourceLines(dialog);
-                ClickButton(dialog, IDCANCEL);
-            }),
+            ReadSourceLinesAndClick(&after, IDCANCEL),
         });
         return after;
     }
@@ -156,10 +153,7 @@ TEST_F(SourceListAddFile, CancelledPickerChangesNothing)
     DialogRun run = RunSettingsDialog({
         ClickOnSettingsDialog(IDC_ADD_FILE),
         CancelDialogTitled(OpenDialogTitle),
-        OnSettingsDialog([&after](HWND dialog) {
-            after = SourceLines(dialog);
-            ClickButton(dialog, IDCANCEL);
-        }),
+        ReadSourceLinesAndClick(&after, IDCANCEL),
     });
     EXPECT_EQ(3, run.stepsRun);
     EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after);
@@ -184,10 +178,7 @@ TEST_F(SourceListAddFile, OpenDialogStartsInDefaultDirWithTheStoredFilter)
         },
         // A bare name is found in the folder the dialog opened in.
         ChooseInOpenDialog(OpenDialogTitle, "A.bmp", 0),
-        OnSettingsDialog([&after](HWND dialog) {
-            after = SourceLines(dialog);
-            ClickButton(dialog, IDCANCEL);
-        }),
+        ReadSourceLinesAndClick(&after, IDCANCEL),
     });
     EXPECT_EQ(4, run.stepsRun);
     EXPECT_EQ("BITMAP(*.bmp)", filter);
@@ -225,10 +216,7 @@ TEST_F(SourceListAddFile, MoreNamesThanTheBufferHoldsAreReportedAndNothingIsAdde
             ClickButton(dialog, IDOK);
             return true;
         },
-        OnSettingsDialog([&after](HWND dialog) {
-            after = SourceLines(dialog);
-            ClickButton(dialog, IDCANCEL);
-        }),
+        ReadSourceLinesAndClick(&after, IDCANCEL),
     });
     EXPECT_EQ(4, run.stepsRun) << "expected a message box after the open dialog";
     EXPECT_EQ(0, run.forcedClose);

@@ -32,10 +32,7 @@ TEST_F(SourceListTest, AddFolderOpensAtDefaultDirAndInsertsBeforeTheSelection)
                 ClickButton(dialog, IDC_ADD_FOLDER);
             }),
             AcceptFolderBrowser(&title),
-            OnSettingsDialog([&after](HWND dialog) {
-                after = SourceLines(dialog);
-                ClickButton(dialog, IDCANCEL);
-            }),
+            ReadSourceLinesAndClick(&after, IDCANCEL),
         });
         EXPECT_EQ(3, run.stepsRun) << row.defaultDir;
         EXPECT_EQ("Select Image Folder", title);
@@ -51,16 +48,8 @@ TEST_F(SourceListTest, AddFolderCancelledChangesNothing)
     std::vector<std::string> after;
     DialogRun run = RunSettingsDialog({
         ClickOnSettingsDialog(IDC_ADD_FOLDER),
-        [](HWND dialog) {
-            if (IsSettingsDialog(dialog))
-                return false;
-            ClickButton(dialog, IDCANCEL);
-            return true;
-        },
-        OnSettingsDialog([&after](HWND dialog) {
-            after = SourceLines(dialog);
-            ClickButton(dialog, IDCANCEL);
-        }),
+        ClickOnNestedDialog(IDCANCEL),
+        ReadSourceLinesAndClick(&after, IDCANCEL),
     });
     EXPECT_EQ(3, run.stepsRun);
     EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after);
@@ -81,10 +70,7 @@ TEST_F(SourceListTest, AddFolderWithAFullListShowsNoBrowser)
             ClickButton(dialog, IDC_ADD_FOLDER);
         }),
         WatchNoOtherDialog(15, &sawBrowser),
-        OnSettingsDialog([&after](HWND dialog) {
-            after = SourceLines(dialog);
-            ClickButton(dialog, IDCANCEL);
-        }),
+        ReadSourceLinesAndClick(&after, IDCANCEL),
     });
     EXPECT_FALSE(sawBrowser) << "with 1024 lines the browser must not open";
     EXPECT_EQ(full, after);

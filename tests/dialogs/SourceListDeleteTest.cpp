@@ -52,10 +52,7 @@ TEST_F(SourceListTest, DeleteAllEmptiesTheListAndOkStoresNoSource)
             shown = SourceLines(dialog);
             ClickButton(dialog, IDC_DELETE_ALL);
         }),
-        OnSettingsDialog([&](HWND dialog) {
-            after = SourceLines(dialog);
-            ClickButton(dialog, IDOK);
-        }),
+        ReadSourceLinesAndClick(&after, IDOK),
     });
     EXPECT_EQ(IDOK, run.result);
     EXPECT_EQ((std::vector<std::string>{ "C:\\a.jpg", "C:\\b", "C:\\c\\*.png" }), shown);

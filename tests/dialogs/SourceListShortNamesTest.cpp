@@ -91,10 +91,7 @@ TEST_F(SourceListShortNames, AddFileTakesJapaneseNamesThroughTheirShortNames)
         DialogRun run = RunSettingsDialog({
             ClickOnSettingsDialog(IDC_ADD_FILE),
             ChooseInOpenDialogWide(OpenDialogTitle, row.typed, 0),
-            OnSettingsDialog([&after](HWND dialog) {
-                after = SourceLines(dialog);
-                ClickButton(dialog, IDOK);
-            }),
+            ReadSourceLinesAndClick(&after, IDOK),
         });
         EXPECT_EQ(3, run.stepsRun) << row.what;
         ExpectLinesReach(after, row.expected, row.what);
@@ -144,10 +141,7 @@ TEST_F(SourceListShortNames, AddFolderTakesAJapaneseFolderThroughItsShortName)
     DialogRun run = RunSettingsDialog({
         ClickOnSettingsDialog(IDC_ADD_FOLDER),
         AcceptFolderBrowser(NULL),
-        OnSettingsDialog([&after](HWND dialog) {
-            after = SourceLines(dialog);
-            ClickButton(dialog, IDCANCEL);
-        }),
+        ReadSourceLinesAndClick(&after, IDCANCEL),
     });
     EXPECT_EQ(3, run.stepsRun);
     ExpectLinesReach(after, { album }, "Add Folder");

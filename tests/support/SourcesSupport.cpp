@@ -155,6 +155,29 @@ DialogStep ClickOnSettingsDialog(int controlId)
     return OnSettingsDialog([controlId](HWND dialog) { ClickButton(dialog, controlId); });
 }
 
+DialogStep ReadSourceLinesAndClick(std::vector<std::string>* lines, int buttonId)
+{
+    return OnSettingsDialog([lines, buttonId](HWND dialog) {
+        *lines = SourceLines(dialog);
+        ClickButton(dialog, buttonId);
+    });
+}
+
+DialogStep OnNestedDialog(const std::function<void(HWND)>& action)
+{
+    return [action](HWND dialog) {
+        if (IsSettingsDialog(dialog))
+            return false;
+        action(dialog);
+        return true;
+    };
+}
+
+DialogStep ClickOnNestedDialog(int controlId)
+{
+    return OnNestedDialog([controlId](HWND dialog) { ClickButton(dialog, controlId); });
+}
+
 int WritePictureIn(const char* folder, const char* name)
 {
     char path[MAX_PATH] = "";

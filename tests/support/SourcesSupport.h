@@ -38,6 +38,14 @@ DialogStep AcceptFolderBrowser(std::string* shownTitle);
 DialogStep OnSettingsDialog(const std::function<void(HWND)>& action);
 // A step that clicks a button of the settings dialog once it is on top.
 DialogStep ClickOnSettingsDialog(int controlId);
+// A step that reads the source list into lines once the settings dialog is on
+// top again and clicks its button buttonId (IDOK or IDCANCEL).
+DialogStep ReadSourceLinesAndClick(std::vector<std::string>* lines, int buttonId);
+// A step that waits for a dialog above the settings dialog (a nested dialog,
+// a common dialog or a message box) and runs action on it.
+DialogStep OnNestedDialog(const std::function<void(HWND)>& action);
+// A step that clicks a button of the dialog above the settings dialog.
+DialogStep ClickOnNestedDialog(int controlId);
 
 // Writes a 4x4 picture file (the format from the name's extension) as folder\name.
 int WritePictureIn(const char* folder, const char* name);
