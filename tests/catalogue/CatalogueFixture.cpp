@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueFixture.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
+#include <ctype.h>
 #include <string.h>
 
 void CatalogueTest::SetUp()
@@ -47,6 +48,22 @@ std::string CatalogueTest::MakePicture(const std::string& relative, const char* 
     EXPECT_EQ(1, WriteSolidPicture(path.c_str(), format, width, height, RGB(40, 120, 200)))
         << "could not write " << path;
     return path;
+}
+
+void CatalogueTest::MakeTree(const std::vector<std::string>& entries)
+{
+    for (const std::string& entry : entries)
+    {
+        if (!entry.empty() && entry.back() == '\\')
+        {
+            MakeFolder(entry.substr(0, entry.size() - 1));
+            continue;
+        }
+        std::string format = entry.substr(entry.rfind('.') + 1);
+        for (char& c : format)
+            c = (char)tolower((unsigned char)c);
+        MakePicture(entry, format.c_str(), 200, 150);
+    }
 }
 
 std::string CatalogueTest::MakeTextFile(const std::string& relative, const char* text)

@@ -19,6 +19,9 @@ protected:
     std::string MakeFolder(const std::string& relative);
     // Writes a solid picture of format ("bmp", "png", "jpg", "gif", "tif", "ico").
     std::string MakePicture(const std::string& relative, const char* format, int width, int height);
+    // Makes each entry in order: one that ends in a backslash a folder, any
+    // other a 200x150 picture in the format its extension names (any case).
+    void MakeTree(const std::vector<std::string>& entries);
     // Writes text as the whole file.
     std::string MakeTextFile(const std::string& relative, const char* text);
     // Appends path to PictureSourceList.

@@ -12,19 +12,8 @@ TEST_F(CatalogueTest, SubfolderPicturesTakeTheirPlaceWhereTheSearchMeetsTheSubfo
 {
     // Names in mixed case, so that a case-sensitive sort would give another order
     // than the search, and folders whose names sort between the files.
-    MakePicture("a.bmp", "bmp", 200, 150);
-    MakePicture("B.png", "png", 200, 150);
-    MakeFolder("m");
-    MakePicture("m\\c.jpg", "jpg", 200, 150);
-    MakeFolder("m\\N.dir");
-    MakePicture("m\\N.dir\\d.gif", "gif", 200, 150);
-    MakeFolder("m\\N.dir\\Deepest");
-    MakePicture("m\\N.dir\\Deepest\\e.bmp", "bmp", 200, 150);
-    MakePicture("m\\N.dir\\f.bmp", "bmp", 200, 150);
-    MakePicture("m\\z.bmp", "bmp", 200, 150);
-    MakeFolder("empty");
-    MakePicture("Y.tif", "tif", 200, 150);
-    MakePicture("zz.bmp", "bmp", 200, 150);
+    MakeTree({"a.bmp", "B.png", "m\\", "m\\c.jpg", "m\\N.dir\\", "m\\N.dir\\d.gif", "m\\N.dir\\Deepest\\",
+              "m\\N.dir\\Deepest\\e.bmp", "m\\N.dir\\f.bmp", "m\\z.bmp", "empty\\", "Y.tif", "zz.bmp"});
 
     std::vector<std::string> expected = DepthFirstFiles(folder);
     ASSERT_EQ(9u, expected.size());
@@ -58,21 +47,10 @@ struct PatternRow
 
 TEST_F(CatalogueTest, PatternScanEntersOnlySubfoldersWhoseNamesMatch)
 {
-    MakeFolder("Photos");
-    MakePicture("Photos\\a.jpg", "jpg", 200, 150);
-    MakePicture("Photos\\b.png", "png", 200, 150);
-    MakePicture("Photos\\C.JPG", "jpg", 200, 150);
-    MakePicture("Photos\\x.jpg.bmp", "bmp", 200, 150);
-    MakeFolder("Photos\\Holiday");
-    MakePicture("Photos\\Holiday\\h.jpg", "jpg", 200, 150);
-    MakeFolder("Photos\\old.jpg");
-    MakePicture("Photos\\old.jpg\\d.jpg", "jpg", 200, 150);
-    MakePicture("Photos\\old.jpg\\e.png", "png", 200, 150);
-    MakePicture("Photos\\old.jpg\\old1.bmp", "bmp", 200, 150);
-    MakeFolder("Photos\\old.jpg\\inner");
-    MakePicture("Photos\\old.jpg\\inner\\i.jpg", "jpg", 200, 150);
-    MakeFolder("Photos\\old.jpg\\deep.jpg");
-    MakePicture("Photos\\old.jpg\\deep.jpg\\g.jpg", "jpg", 200, 150);
+    MakeTree({"Photos\\", "Photos\\a.jpg", "Photos\\b.png", "Photos\\C.JPG", "Photos\\x.jpg.bmp", "Photos\\Holiday\\",
+              "Photos\\Holiday\\h.jpg", "Photos\\old.jpg\\", "Photos\\old.jpg\\d.jpg", "Photos\\old.jpg\\e.png",
+              "Photos\\old.jpg\\old1.bmp", "Photos\\old.jpg\\inner\\", "Photos\\old.jpg\\inner\\i.jpg",
+              "Photos\\old.jpg\\deep.jpg\\", "Photos\\old.jpg\\deep.jpg\\g.jpg"});
 
     const PatternRow rows[] = {
         {"*.jpg", {"a.jpg", "C.JPG", "old.jpg\\d.jpg", "old.jpg\\deep.jpg\\g.jpg"}},

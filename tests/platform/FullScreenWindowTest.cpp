@@ -79,24 +79,11 @@ const InputRow FullScreenInputRows[] = {
 
 TEST_F(FullScreenWindow, CoversTheVirtualScreenAsATopmostPopup)
 {
-    char className[64] = "";
-    GetClassNameA(window, className, sizeof(className));
-    EXPECT_STREQ("WindowsScreenSaverClass", className);
-    char title[64] = "";
-    GetWindowTextA(window, title, sizeof(title));
-    EXPECT_STREQ("Screen Saver", title);
-    RECT rect;
-    GetWindowRect(window, &rect);
     RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    EXPECT_TRUE(EqualRect(&rect, &screen)) << "expected " << screen.left << "," << screen.top << "," << screen.right
-                                           << "," << screen.bottom << ", got " << rect.left << "," << rect.top
-                                           << "," << rect.right << "," << rect.bottom;
-    LONG style = GetWindowLongA(window, GWL_STYLE);
-    LONG wanted = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    EXPECT_EQ(wanted, style & wanted) << "style " << std::hex << style;
-    EXPECT_EQ(0, style & (WS_CHILD | WS_CAPTION));
+    ExpectSaverWindow(window, "Screen Saver", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, NULL, screen);
+    EXPECT_EQ(0, GetWindowLongA(window, GWL_STYLE) & (WS_CHILD | WS_CAPTION));
     LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
     EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW))
         << "extended style " << std::hex << exStyle;

@@ -1,7 +1,7 @@
 #include "platform/ImageService.h"
 #include "support/PictureFixtures.h"
 #include "support/PlatformPictures.h"
-#include "support/TestFolders.h"
+#include "support/TestFolderFixture.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,23 +11,16 @@
 namespace
 {
 
-class ImageServiceInputs : public testing::Test
+class ImageServiceInputs : public TestFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+        TestFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         good = PicturePath(folder, "good.png");
         ASSERT_TRUE(WriteSolidPicture(good.c_str(), "png", 40, 30, RGB(0, 160, 80)));
-    }
-
-    void TearDown() override
-    {
-        // Beyond MAX_PATH the folder removal cannot reach; these go first, files before their folder.
-        for (size_t i = longItems.size(); i-- > 0;)
-            if (!DeleteFileW(longItems[i].c_str()))
-                RemoveDirectoryW(longItems[i].c_str());
-        RemoveTestFolder(folder);
     }
 
     void ExpectGoodLoad(ImageService* picture)
@@ -56,7 +49,6 @@ protected:
             MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath + 4, 590);
             if (!CreateDirectoryW(widePath, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
                 return "";
-            longItems.push_back(widePath);
             path += "\\";
             rest = length - (int)path.size();
         }
@@ -66,13 +58,10 @@ protected:
         MultiByteToWideChar(CP_ACP, 0, good.c_str(), -1, wideGood, MAX_PATH);
         if (!CopyFileW(wideGood, widePath, FALSE))
             return "";
-        longItems.push_back(widePath);
         return path;
     }
 
-    char folder[MAX_PATH];
     std::string good;
-    std::vector<std::wstring> longItems; // \\?\ paths made by LongPicturePath
 };
 
 std::string GarbageBytes(int count, unsigned seed)

@@ -1,26 +1,14 @@
 #include "platform/ImageService.h"
 #include "support/PictureFixtures.h"
 #include "support/PlatformPictures.h"
-#include "support/TestFolders.h"
+#include "support/TestFolderFixture.h"
 #include <gtest/gtest.h>
 
 namespace
 {
 
-class ImageServiceFormats : public testing::Test
+class ImageServiceFormats : public TestFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
-    }
-
-    void TearDown() override
-    {
-        RemoveTestFolder(folder);
-    }
-
-    char folder[MAX_PATH];
 };
 
 const COLORREF LeftColour = RGB(200, 30, 60);
@@ -165,30 +153,46 @@ TEST_F(ImageServiceFormats, SixteenBitBitmapStaysSixteenBit)
     }
 }
 
-TEST_F(ImageServiceFormats, AlphaPngBecomesArgbWithItsStoredColour)
+// A PNG with alpha becomes ARGB with its colour as stored, not premultiplied;
+// a GIF of two frames gives its first.
+TEST_F(ImageServiceFormats, AlphaPngKeepsItsStoredColourAndTwoFrameGifGivesItsFirstFrame)
 {
-    std::string path = PicturePath(folder, "alpha.png");
-    ASSERT_TRUE(WriteAlphaPng(path.c_str(), 16, 12, RGB(10, 200, 30), 128));
-    ImageService picture;
-    ASSERT_EQ(S_OK, picture.Load(path.c_str()));
-    EXPECT_EQ(32, picture.GetBPP());
-    EXPECT_EQ(1, picture.HasAlphaChannel());
-    COLORREF got = PicturePixel(&picture, 5, 5);
-    EXPECT_EQ(RGB(10, 200, 30), got) << "expected the stored colour, not premultiplied; got " << DescribeColour(got);
-    DWORD stored = FirstStoredPixel(&picture);
-    EXPECT_EQ(0x800AC81Eu, stored) << "expected ARGB 0x800AC81E, got 0x" << std::hex << stored;
-}
-
-TEST_F(ImageServiceFormats, TwoFrameGifGivesItsFirstFrame)
-{
-    std::string path = PicturePath(folder, "two-frames.gif");
-    ASSERT_TRUE(WriteTwoFrameGif(path.c_str(), 24, 16, RGB(255, 0, 0), RGB(0, 255, 0)));
-    ImageService picture;
-    ASSERT_EQ(S_OK, picture.Load(path.c_str()));
-    EXPECT_EQ(24, picture.GetWidth());
-    EXPECT_EQ(16, picture.GetHeight());
-    COLORREF got = PicturePixel(&picture, 12, 8);
-    EXPECT_EQ(RGB(255, 0, 0), got) << "expected the first frame's RGB(255, 0, 0), got " << DescribeColour(got);
+    static const struct
+    {
+        const char* name;
+        int (*write)(const char* path);
+        int width;
+        int height;
+        int bitsPerPixel;
+        int alpha;
+        POINT at;
+        COLORREF colour;
+        DWORD storedPixel; // the DIB's first pixel with its alpha; 0: not a 32-bit picture
+    } Rows[] = {
+        {"alpha.png", [](const char* path) { return WriteAlphaPng(path, 16, 12, RGB(10, 200, 30), 128); }, 16, 12, 32,
+         1, {5, 5}, RGB(10, 200, 30), 0x800AC81Eu},
+        {"two-frames.gif", [](const char* path) { return WriteTwoFrameGif(path, 24, 16, RGB(255, 0, 0), RGB(0, 255, 0)); },
+         24, 16, 8, 0, {12, 8}, RGB(255, 0, 0), 0},
+    };
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::string path = PicturePath(folder, row.name);
+        ASSERT_TRUE(row.write(path.c_str()));
+        ImageService picture;
+        ASSERT_EQ(S_OK, picture.Load(path.c_str()));
+        EXPECT_EQ(row.width, picture.GetWidth());
+        EXPECT_EQ(row.height, picture.GetHeight());
+        EXPECT_EQ(row.bitsPerPixel, picture.GetBPP());
+        EXPECT_EQ(row.alpha, picture.HasAlphaChannel());
+        COLORREF got = PicturePixel(&picture, row.at.x, row.at.y);
+        EXPECT_EQ(row.colour, got) << "expected " << DescribeColour(row.colour) << ", got " << DescribeColour(got);
+        if (row.storedPixel)
+        {
+            DWORD stored = FirstStoredPixel(&picture);
+            EXPECT_EQ(row.storedPixel, stored) << "expected ARGB 0x" << std::hex << row.storedPixel << ", got 0x" << stored;
+        }
+    }
 }
 
 TEST_F(ImageServiceFormats, JpegOrientationTagIsNotApplied)

@@ -2,7 +2,7 @@
 #include "platform/ImageServiceStartup.h"
 #include "support/PictureFixtures.h"
 #include "support/PlatformPictures.h"
-#include "support/TestFolders.h"
+#include "support/TestFolderFixture.h"
 #include <gtest/gtest.h>
 #include <objbase.h>
 
@@ -41,12 +41,14 @@ DWORD WINAPI RunApartment(void* parameter)
     return 0;
 }
 
+class ImageServiceStartup : public TestFolderTest
+{
+};
+
 } // namespace
 
-TEST(ImageServiceStartup, LoadsWhateverTheThreadsComAndLeavesItAsFound)
+TEST_F(ImageServiceStartup, LoadsWhateverTheThreadsComAndLeavesItAsFound)
 {
-    char folder[MAX_PATH];
-    ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
     std::string path = PicturePath(folder, "apartment.jpg");
     ASSERT_TRUE(WriteSolidPicture(path.c_str(), "jpg", 16, 16, RGB(0, 0, 255)));
     static const struct
@@ -73,15 +75,12 @@ TEST(ImageServiceStartup, LoadsWhateverTheThreadsComAndLeavesItAsFound)
             << row.name << ": COM afterwards expected 0x" << std::hex << row.expectedAfter << ", got 0x"
             << run.comAfterDestruction;
     }
-    RemoveTestFolder(folder);
 }
 
 // An object that has loaded nothing still counts as live: the folder scan holds
 // one across its loop so that the decoder is not started anew for every file.
-TEST(ImageServiceStartup, EmptyObjectKeepsTheDecoderRunningBetweenLoads)
+TEST_F(ImageServiceStartup, EmptyObjectKeepsTheDecoderRunningBetweenLoads)
 {
-    char folder[MAX_PATH];
-    ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
     std::string path = PicturePath(folder, "kept.png");
     ASSERT_TRUE(WriteSolidPicture(path.c_str(), "png", 8, 8, RGB(0, 255, 0)));
     ASSERT_TRUE(ImageDecoderFactory() == NULL) << "expected no decoder running before the test";
@@ -102,5 +101,4 @@ TEST(ImageServiceStartup, EmptyObjectKeepsTheDecoderRunningBetweenLoads)
         EXPECT_TRUE(ImageDecoderFactory() == first) << "expected the second load to reuse the running decoder";
     }
     EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected the decoder stopped once every object is gone";
-    RemoveTestFolder(folder);
 }

@@ -7,7 +7,7 @@
 #include "support/KeptFixtures.h"
 #include "support/PictureFixtures.h"
 #include "support/PlatformPictures.h"
-#include "support/TestFolders.h"
+#include "support/TestFolderFixture.h"
 #include <gtest/gtest.h>
 #include <psapi.h>
 #include <string>
@@ -194,20 +194,8 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
     return cases;
 }
 
-class PictureHeaders : public testing::Test
+class PictureHeaders : public TestFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
-    }
-
-    void TearDown() override
-    {
-        RemoveTestFolder(folder);
-    }
-
-    char folder[MAX_PATH];
 };
 
 } // namespace

@@ -45,22 +45,8 @@ protected:
 TEST_F(PreviewWindow, FillsTheParentsClientArea)
 {
     EXPECT_EQ(parent, GetParent(window));
-    char className[64] = "";
-    GetClassNameA(window, className, sizeof(className));
-    EXPECT_STREQ("WindowsScreenSaverClass", className);
-    char title[64] = "";
-    GetWindowTextA(window, title, sizeof(title));
-    EXPECT_STREQ("Preview", title);
-    RECT rect;
-    GetWindowRect(window, &rect);
-    MapWindowPoints(NULL, parent, (POINT*)&rect, 2);
     RECT expected = {0, 0, ParentClientWidth, ParentClientHeight};
-    EXPECT_TRUE(EqualRect(&expected, &rect)) << "expected 0,0," << ParentClientWidth << "," << ParentClientHeight
-                                             << ", got " << rect.left << "," << rect.top << "," << rect.right << ","
-                                             << rect.bottom;
-    LONG style = GetWindowLongA(window, GWL_STYLE);
-    LONG wanted = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-    EXPECT_EQ(wanted, style & wanted) << "style " << std::hex << style;
+    ExpectSaverWindow(window, "Preview", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, parent, expected);
     EXPECT_EQ(0, GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_TRUE(fChildPreview);
     EXPECT_EQ(window, hMainWindow);

@@ -1,6 +1,6 @@
 #include "support/PlatformProcesses.h"
 #include "support/PlatformWindows.h"
-#include "support/TestFolders.h"
+#include "support/TestFolderFixture.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -11,12 +11,14 @@ const DWORD ExitWait = 20000;
 const DWORD MinusOne = 0xFFFFFFFF;
 
 // A private copy of Slidora.scr per test.
-class SaverProcessRun : public testing::Test
+class SaverProcessRun : public TestFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
+        TestFolderTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(CopySaverInto(folder, saverPath, sizeof(saverPath)));
     }
 
@@ -24,10 +26,9 @@ protected:
     {
         for (SaverProcessRecord& saver : savers)
             EndSaverProcess(&saver);
-        RemoveTestFolder(folder);
+        TestFolderTest::TearDown();
     }
 
-    char folder[MAX_PATH];
     char saverPath[MAX_PATH];
     SaverProcessRecord savers[2] = {};
 };
@@ -96,13 +97,9 @@ TEST_F(SaverProcessRun, PreviewFillsTheParentIgnoresInputAndEndsWithIt)
     ASSERT_TRUE(StartSaverProcess(saverPath, arguments, &savers[0]));
     HWND preview = WaitForWindow(parent, "WindowsScreenSaverClass", "Preview", ExitWait);
     ASSERT_TRUE(preview != NULL) << "no preview appeared in the parent";
-    RECT rect;
-    GetWindowRect(preview, &rect);
-    MapWindowPoints(NULL, parent, (POINT*)&rect, 2);
-    EXPECT_EQ(0, rect.left);
-    EXPECT_EQ(0, rect.top);
-    EXPECT_EQ(152, rect.right);
-    EXPECT_EQ(112, rect.bottom);
+    // Found as soon as it exists: WS_VISIBLE may come a moment later.
+    RECT parentClient = {0, 0, 152, 112};
+    ExpectSaverWindow(preview, "Preview", WS_CHILD | WS_CLIPCHILDREN, parent, parentClient);
 
     PostMessageA(preview, WM_KEYDOWN, 'A', 0x001E0001);
     PostMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));

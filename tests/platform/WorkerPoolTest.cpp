@@ -5,7 +5,7 @@
 #include "platform/ImageService.h"
 #include "platform/ImageServiceStartup.h"
 #include "support/PictureFixtures.h"
-#include "support/TestFolders.h"
+#include "support/TestFolderFixture.h"
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <string.h>
@@ -13,7 +13,12 @@
 namespace
 {
 
-TEST(WorkerPool, CountIsTheRequestOrTheCoresAtMostEight)
+// Every test has a fresh folder; the one that decodes keeps its picture there.
+class WorkerPool : public TestFolderTest
+{
+};
+
+TEST_F(WorkerPool, CountIsTheRequestOrTheCoresAtMostEight)
 {
     SYSTEM_INFO system;
     GetSystemInfo(&system);
@@ -67,10 +72,8 @@ void DiscardNothing(WorkerJobRecord*)
 {
 }
 
-TEST(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory)
+TEST_F(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory)
 {
-    char folder[MAX_PATH];
-    ASSERT_TRUE(MakeTestFolder(folder, sizeof(folder)));
     char path[MAX_PATH];
     JoinPath(path, sizeof(path), folder, "probe.png");
     ASSERT_TRUE(WriteSolidPicture(path, "png", 33, 20, RGB(0, 200, 0)));
@@ -104,7 +107,6 @@ TEST(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory)
     EXPECT_NE(probes[0].threadId, probes[1].threadId);
     EXPECT_TRUE(probes[0].factory != probes[1].factory) << "expected a factory of each worker's own";
     EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected nothing started on the test's thread";
-    RemoveTestFolder(folder);
 }
 
 // A job that takes memory, says so, and gives it back when released.
@@ -151,7 +153,7 @@ int HasTaken(MemoryJob* job, DWORD wait)
     return WaitForSingleObject(job->tookEvent, wait) == WAIT_OBJECT_0;
 }
 
-TEST(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
+TEST_F(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
 {
     WorkerPoolRecord* pool = StartWorkerPool(3, 100);
     ASSERT_TRUE(pool != NULL);
@@ -188,7 +190,7 @@ void CountDiscard(WorkerJobRecord*)
     ++DiscardCount;
 }
 
-TEST(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
+TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
 {
     WorkerPoolRecord* pool = StartWorkerPool(2, 100);
     ASSERT_TRUE(pool != NULL);

@@ -17,18 +17,27 @@ TEST_F(SettingsFileTest, PathIsBesideTheModuleAndNamedAfterIt)
     EXPECT_STRCASEEQ(iniPath, path);
 }
 
-TEST_F(SettingsFileTest, RenamedModuleUsesItsOwnFile)
+// With Slidora.ini (INTERVAL=11) beside it, the module in use names and reads
+// moduleIni, written here with INTERVAL=moduleInterval.
+static void ExpectTheModulesOwnFileRead(const char* slidoraIni, const char* moduleIni, int moduleInterval)
 {
-    ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\nINTERVAL=11\r\n"));
-    char otherIni[MAX_PATH];
-    SettingsFileOf(otherIni, sizeof(otherIni), folder, "Other");
-    ASSERT_EQ(1, WriteSettingsText(otherIni, "[Setting]\r\nINTERVAL=22\r\n"));
-    ASSERT_EQ(1, UseSettingsModule(folder, "Other"));
+    ASSERT_EQ(1, WriteSettingsText(slidoraIni, "[Setting]\r\nINTERVAL=11\r\n"));
+    char text[64];
+    snprintf(text, sizeof(text), "[Setting]\r\nINTERVAL=%d\r\n", moduleInterval);
+    ASSERT_EQ(1, WriteSettingsText(moduleIni, text));
     char path[PathBufferSize];
     SettingsFilePath(path, sizeof(path));
-    EXPECT_STRCASEEQ(otherIni, path);
+    EXPECT_STREQ(moduleIni, path);
     LoadSettings();
-    EXPECT_EQ(22, Settings.INTERVAL);
+    EXPECT_EQ(moduleInterval, Settings.INTERVAL);
+}
+
+TEST_F(SettingsFileTest, RenamedModuleUsesItsOwnFile)
+{
+    ASSERT_EQ(1, UseSettingsModule(folder, "Other"));
+    char otherIni[MAX_PATH];
+    SettingsFileOf(otherIni, sizeof(otherIni), folder, "Other");
+    ASSERT_NO_FATAL_FAILURE(ExpectTheModulesOwnFileRead(iniPath, otherIni, 22));
     Settings.INTERVAL = 33;
     ASSERT_EQ(1, SaveSettings());
     EXPECT_EQ("[Setting]\r\nINTERVAL=11\r\n", ReadWholeFile(iniPath)) << "Slidora.ini changed";
@@ -71,15 +80,9 @@ TEST_F(SettingsFileTest, ShortPathStartUsesTheLongNamesFile)
     GetModuleFileNameA(SettingsModule(), started, sizeof(started));
     EXPECT_STRCASEEQ(shortModule, started) << "the module is expected to run under its short name";
 
-    ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\nINTERVAL=11\r\n")); // Slidora.ini, not ours
     char longIni[MAX_PATH];
     SettingsFileOf(longIni, sizeof(longIni), folder, "HolidayPhotos2026");
-    ASSERT_EQ(1, WriteSettingsText(longIni, "[Setting]\r\nINTERVAL=44\r\n"));
-    char path[PathBufferSize];
-    SettingsFilePath(path, sizeof(path));
-    EXPECT_STREQ(longIni, path);
-    LoadSettings();
-    EXPECT_EQ(44, Settings.INTERVAL);
+    ExpectTheModulesOwnFileRead(iniPath, longIni, 44);
 }
 
 TEST(SettingsPath, WithoutAModuleNamedTheRunningProgramNamesTheFile)

@@ -32,6 +32,13 @@ static void WriteStartingFile()
     ResetSettingsToDefaults();
 }
 
+// The two sources of WriteStartingFile are in the file as it saved them.
+static void ExpectTheStartingSources(const char* iniPath)
+{
+    EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));
+    EXPECT_EQ("C:\\Second\\*.jpg", ValueOf(iniPath, "PICTURE_FILE_002"));
+}
+
 TEST_F(SettingsFileTest, RunSaveKeepsWhatAnotherWriterSavedMeanwhile)
 {
     WriteStartingFile();
@@ -94,8 +101,7 @@ TEST_F(SettingsFileTest, RunSaveNeverWritesTheSourceListIntoAFile)
     PictureSourceList.count = 1;
     strcpy(PictureSourceList.entries[0], "E:\\Only");
     EXPECT_EQ(1, AddMissingSettingsKeys());
-    EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));
-    EXPECT_EQ("C:\\Second\\*.jpg", ValueOf(iniPath, "PICTURE_FILE_002"));
+    ExpectTheStartingSources(iniPath);
 }
 
 TEST_F(SettingsFileTest, RunSaveCreatesMissingFileWhole)
@@ -129,8 +135,7 @@ TEST_F(SettingsFileTest, DialogSaveWritesItsWholeRecord)
     ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\nINTERVAL=30\r\nPICTURE_FILE_001=D:\\Other\r\n"));
     EXPECT_EQ(1, SaveSettings());
     EXPECT_EQ("10", ValueOf(iniPath, "INTERVAL"));
-    EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));
-    EXPECT_EQ("C:\\Second\\*.jpg", ValueOf(iniPath, "PICTURE_FILE_002"));
+    ExpectTheStartingSources(iniPath);
 }
 
 TEST_F(SettingsFileTest, RunSaveRecreatesAFileDeletedMeanwhileWhole)
@@ -141,6 +146,5 @@ TEST_F(SettingsFileTest, RunSaveRecreatesAFileDeletedMeanwhileWhole)
     EXPECT_EQ(1, AddMissingSettingsKeys());
     ExpectAllSettingKeys(iniPath);
     EXPECT_EQ("3", ValueOf(iniPath, "CLOCK_MONITOR_NO"));
-    EXPECT_EQ("C:\\First", ValueOf(iniPath, "PICTURE_FILE_001"));
-    EXPECT_EQ("C:\\Second\\*.jpg", ValueOf(iniPath, "PICTURE_FILE_002"));
+    ExpectTheStartingSources(iniPath);
 }

@@ -94,8 +94,10 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
 {
     for (const PathLengthRow& row : pathLengthRows)
     {
+        // Beneath the fixture's folder, whose removal reaches the deep paths too.
         char rowFolder[MAX_PATH];
-        ASSERT_EQ(1, MakeTestFolder(rowFolder, sizeof(rowFolder)));
+        snprintf(rowFolder, sizeof(rowFolder), "%s\\row-%d", folder, row.length);
+        ASSERT_TRUE(CreateDirectoryA(rowFolder, NULL)) << rowFolder;
         WCHAR module[1100];
         ASSERT_EQ(1, MakeModuleOfLength(rowFolder, row.length, module, 1100)) << row.length;
         WCHAR ini[1100];
@@ -110,7 +112,6 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
         HMODULE loaded = LoadLibraryExW(module, NULL, DONT_RESOLVE_DLL_REFERENCES);
         if (!loaded)
         {
-            RemoveTestFolder(rowFolder);
             GTEST_SKIP() << "no module can be loaded from a path of " << row.length << " characters here";
         }
         NameSettingsModule(loaded);
@@ -141,14 +142,5 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
         EXPECT_EQ(row.accepted ? 1 : 0, sourceCount) << "path length " << row.length;
         EXPECT_EQ(row.accepted, saved) << "path length " << row.length;
         EXPECT_EQ(row.accepted, savedByRun) << "path length " << row.length;
-        // The folders beneath go with the wide functions; RemoveTestFolder cannot reach them.
-        WCHAR deep[1100];
-        wcscpy(deep, module);
-        DeleteFileW(ini);
-        DeleteFileW(module);
-        *wcsrchr(deep, L'\\') = L'\0';
-        while (wcslen(deep) > 4 + strlen(rowFolder) && RemoveDirectoryW(deep))
-            *wcsrchr(deep, L'\\') = L'\0';
-        RemoveTestFolder(rowFolder);
     }
 }

@@ -19,48 +19,59 @@ static int CountSourceKeys(const KeyLines& lines)
     return count;
 }
 
-TEST_F(SettingsFileTest, NumberingGapEndsTheListAndNextSaveDropsTheRest)
+// A gap in the numbering, a line without an equals sign (kept from the fuzz
+// command: PICTURE_FILE_003 cut in two, then keys 005 and 008) or an empty
+// entry ends the list; the next save writes only the entries before it.
+TEST_F(SettingsFileTest, GapInTheListEndsItAndTheNextSaveDropsTheRest)
 {
-    ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\n"
-                                            "PICTURE_FILE_001=C:\\One.jpg\r\n"
-                                            "PICTURE_FILE_002=C:\\Two\r\n"
-                                            "PICTURE_FILE_004=C:\\Four\\*.png\r\n"));
-    LoadSettings();
-    ASSERT_EQ(2, PictureSourceList.count);
-    EXPECT_STREQ("C:\\One.jpg", PictureSourceList.entries[0]);
-    EXPECT_STREQ("C:\\Two", PictureSourceList.entries[1]);
-    ASSERT_EQ(1, SaveSettings());
-    KeyLines lines = ReadKeyLines(iniPath);
-    EXPECT_EQ(1, FindKey(lines, "PICTURE_FILE_001", NULL));
-    EXPECT_EQ(1, FindKey(lines, "PICTURE_FILE_002", NULL));
-    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_004", NULL)) << ReadWholeFile(iniPath);
-    EXPECT_EQ(2, CountSourceKeys(lines));
-}
-
-TEST_F(SettingsFileTest, GapMadeByALineWithoutEqualsSignAlsoDropsTheRest)
-{
-    // Kept from the fuzz command: PICTURE_FILE_003 cut in two, then keys 005 and 008.
+    const struct
+    {
+        const char* what;
+        const char* text;       // the file, or NULL for the kept fixture file
+        std::vector<std::string> expected;
+        std::vector<const char*> dropped;
+    } rows[] = {
+        {"numbering gap",
+         "[Setting]\r\nPICTURE_FILE_001=C:\\One.jpg\r\nPICTURE_FILE_002=C:\\Two\r\nPICTURE_FILE_004=C:\\Four\\*.png\r\n",
+         {"C:\\One.jpg", "C:\\Two"},
+         {"PICTURE_FILE_004"}},
+        {"line without an equals sign",
+         NULL,
+         {"C:\\Pictures\\folder-1", "C:\\Pictures\\folder-2"},
+         {"PICTURE_FILE_005", "PICTURE_FILE_008"}},
+        {"empty entry",
+         "[Setting]\r\nPICTURE_FILE_001=C:\\One.jpg\r\nPICTURE_FILE_002=\r\nPICTURE_FILE_003=C:\\Three.jpg\r\n",
+         {"C:\\One.jpg"},
+         {"PICTURE_FILE_003"}},
+    };
     char programFolder[MAX_PATH];
     ProgramFolder(programFolder, sizeof(programFolder));
     std::string kept = std::string(programFolder) + "\\fixtures\\settings\\source-key-cut-by-a-line.ini";
-    ASSERT_TRUE(CopyFileA(kept.c_str(), iniPath, FALSE)) << kept;
-    LoadSettings();
-    ASSERT_EQ(2, PictureSourceList.count);
-    ASSERT_EQ(1, SaveSettings());
-    KeyLines lines = ReadKeyLines(iniPath);
-    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_005", NULL)) << ReadWholeFile(iniPath);
-    EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_008", NULL)) << ReadWholeFile(iniPath);
-    EXPECT_EQ(2, CountSourceKeys(lines));
-}
-
-TEST_F(SettingsFileTest, EmptyEntryEndsTheList)
-{
-    ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\n"
-                                            "PICTURE_FILE_001=C:\\One.jpg\r\n"
-                                            "PICTURE_FILE_002=\r\n"
-                                            "PICTURE_FILE_003=C:\\Three.jpg\r\n"));
-    LoadSettings();
-    EXPECT_EQ(1, PictureSourceList.count);
+    for (const auto& row : rows)
+    {
+        ResetSettingsToDefaults();
+        if (row.text)
+            ASSERT_EQ(1, WriteSettingsText(iniPath, row.text)) << row.what;
+        else
+            ASSERT_TRUE(CopyFileA(kept.c_str(), iniPath, FALSE)) << kept;
+        LoadSettings();
+        int expectedCount = (int)row.expected.size();
+        ASSERT_EQ(expectedCount, PictureSourceList.count) << row.what;
+        for (size_t index = 0; index < row.expected.size(); ++index)
+            EXPECT_EQ(row.expected[index], PictureSourceList.entries[index]) << row.what << ": entry " << index;
+        ASSERT_EQ(1, SaveSettings()) << row.what;
+        KeyLines lines = ReadKeyLines(iniPath);
+        for (int number = 1; number <= expectedCount; ++number)
+        {
+            char key[32];
+            snprintf(key, sizeof(key), "PICTURE_FILE_%03d", number);
+            EXPECT_EQ(1, FindKey(lines, key, NULL)) << row.what << ": " << key << " expected after the save";
+        }
+        for (const char* key : row.dropped)
+            EXPECT_EQ(0, FindKey(lines, key, NULL)) << row.what << ": " << key << " expected gone\n"
+                                                    << ReadWholeFile(iniPath);
+        EXPECT_EQ(expectedCount, CountSourceKeys(lines)) << row.what;
+    }
 }
 
 TEST_F(SettingsFileTest, ThreeEntriesSavedOverFiveLeaveOnlyThree)

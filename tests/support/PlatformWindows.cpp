@@ -1,4 +1,6 @@
 #include "support/PlatformWindows.h"
+#include "support/ColoursAndRects.h"
+#include <gtest/gtest.h>
 #include <string.h>
 
 TestParentRecord TestParent;
@@ -107,4 +109,20 @@ LPARAM ClientPointParam(HWND window, int screenX, int screenY)
     POINT point = {screenX, screenY};
     ScreenToClient(window, &point);
     return MAKELPARAM((WORD)(short)point.x, (WORD)(short)point.y);
+}
+
+void ExpectSaverWindow(HWND window, const char* title, DWORD requiredStyle, HWND relativeTo, const RECT& expected)
+{
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof(className));
+    EXPECT_STREQ("WindowsScreenSaverClass", className);
+    char shownTitle[64] = "";
+    GetWindowTextA(window, shownTitle, sizeof(shownTitle));
+    EXPECT_STREQ(title, shownTitle);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    MapWindowPoints(NULL, relativeTo, (POINT*)&rect, 2);
+    EXPECT_TRUE(SameRect(&expected, &rect)) << "expected " << DescribeRect(&expected) << ", got " << DescribeRect(&rect);
+    DWORD style = (DWORD)GetWindowLongA(window, GWL_STYLE);
+    EXPECT_EQ(requiredStyle, style & requiredStyle) << "style 0x" << std::hex << style;
 }

@@ -33,3 +33,8 @@ int PlaceCursor(int x, int y);
 
 // Client coordinates of a screen point as a mouse message carries them.
 LPARAM ClientPointParam(HWND window, int screenX, int screenY);
+
+// Checks (as gtest expectations) that window is a saver window of the host's
+// class with this title, the style bits requiredStyle and the window rectangle
+// expected, in the client coordinates of relativeTo (NULL: the screen's).
+void ExpectSaverWindow(HWND window, const char* title, DWORD requiredStyle, HWND relativeTo, const RECT& expected);

@@ -1,5 +1,6 @@
 #include "support/TestFolders.h"
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -21,21 +22,31 @@ int MakeTestFolder(char* path, int pathSize)
     return 0;
 }
 
-// Wide calls, so that names the ANSI code page cannot spell go too.
+enum
+{
+    LongPathSize = 32768 // the longest path the \\?\ form reaches
+};
+
+// Wide calls, on \\?\ paths where the caller gives one, so that names the ANSI
+// code page cannot spell and paths beyond MAX_PATH go too.
 static void RemoveWideFolder(const wchar_t* folder)
 {
-    wchar_t pattern[MAX_PATH * 2];
-    swprintf(pattern, MAX_PATH * 2, L"%ls\\*", folder);
+    size_t length = wcslen(folder);
+    if (length + 3 >= LongPathSize)
+        return;
+    wchar_t* child = (wchar_t*)malloc(LongPathSize * sizeof(wchar_t));
+    if (!child)
+        return;
+    swprintf(child, LongPathSize, L"%ls\\*", folder);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern, &found);
+    HANDLE search = FindFirstFileW(child, &found);
     if (search != INVALID_HANDLE_VALUE)
     {
         do
         {
             if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
                 continue;
-            wchar_t child[MAX_PATH * 2];
-            swprintf(child, MAX_PATH * 2, L"%ls\\%ls", folder, found.cFileName);
+            swprintf(child, LongPathSize, L"%ls\\%ls", folder, found.cFileName);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveWideFolder(child);
             else
@@ -46,14 +57,18 @@ static void RemoveWideFolder(const wchar_t* folder)
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
+    free(child);
     SetFileAttributesW(folder, FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryW(folder);
 }
 
 void RemoveTestFolder(const char* folder)
 {
-    wchar_t wide[MAX_PATH * 2];
-    if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH * 2) > 0)
+    // Only a full path with a drive has a \\?\ form.
+    int full = folder[0] != '\0' && folder[1] == ':' && folder[2] == '\\';
+    wchar_t wide[MAX_PATH * 2] = L"\\\\?\\";
+    int start = full ? 4 : 0;
+    if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wide + start, MAX_PATH * 2 - start) > 0)
         RemoveWideFolder(wide);
 }
 

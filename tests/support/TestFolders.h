@@ -6,7 +6,8 @@
 // (without a trailing backslash). Returns 1 on success.
 int MakeTestFolder(char* path, int pathSize);
 
-// Deletes folder and everything beneath it (read-only files included).
+// Deletes folder and everything beneath it (read-only files included, and
+// paths beyond MAX_PATH when folder is a full path).
 void RemoveTestFolder(const char* folder);
 
 // Writes text as the whole content of the file at path; returns 1 on success.
