@@ -149,12 +149,8 @@ TEST_F(SourceListAddFile, CancelledPickerChangesNothing)
 {
     WriteThreePictures();
     StartWith(folder, 4, { "kept.jpg" });
-    std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
-        ClickOnSettingsDialog(IDC_ADD_FILE),
-        CancelDialogTitled(OpenDialogTitle),
-        ReadSourceLinesAndClick(&after, IDCANCEL),
-    });
+    DialogRun run;
+    std::vector<std::string> after = LinesAfterPicker(IDC_ADD_FILE, CancelDialogTitled(OpenDialogTitle), IDCANCEL, &run);
     EXPECT_EQ(3, run.stepsRun);
     EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after);
     EXPECT_STREQ(folder, Settings.DEFAULT_DIR);

@@ -45,12 +45,8 @@ TEST_F(SourceListTest, AddFolderOpensAtDefaultDirAndInsertsBeforeTheSelection)
 TEST_F(SourceListTest, AddFolderCancelledChangesNothing)
 {
     StartWith(pictures, 1, { "kept.jpg" });
-    std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
-        ClickOnSettingsDialog(IDC_ADD_FOLDER),
-        ClickOnNestedDialog(IDCANCEL),
-        ReadSourceLinesAndClick(&after, IDCANCEL),
-    });
+    DialogRun run;
+    std::vector<std::string> after = LinesAfterPicker(IDC_ADD_FOLDER, ClickOnNestedDialog(IDCANCEL), IDCANCEL, &run);
     EXPECT_EQ(3, run.stepsRun);
     EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after);
     EXPECT_STREQ(pictures, Settings.DEFAULT_DIR);

@@ -16,6 +16,14 @@ std::string SourceListTest::Picture(const char* name) const
     return std::string(pictures) + "\\" + name;
 }
 
+std::vector<std::string> SourceListTest::LinesAfterPicker(int buttonId, const DialogStep& picker, int closeButton,
+                                                          DialogRun* run)
+{
+    std::vector<std::string> lines;
+    *run = RunSettingsDialog({ ClickOnSettingsDialog(buttonId), picker, ReadSourceLinesAndClick(&lines, closeButton) });
+    return lines;
+}
+
 void SourceListTest::StartWith(const char* defaultDir, int filterIndex, const std::vector<std::string>& sources)
 {
     std::vector<std::string> lines;

@@ -17,6 +17,9 @@ public:
     std::string Picture(const char* name) const;
     // Writes the settings file with DEFAULT_DIR and FILE_FILTER_INDEX (and the given source lines).
     void StartWith(const char* defaultDir, int filterIndex, const std::vector<std::string>& sources);
+    // Clicks buttonId of the settings dialog, runs picker on the dialog it opens and,
+    // once the settings dialog is back, returns its source lines and clicks closeButton.
+    std::vector<std::string> LinesAfterPicker(int buttonId, const DialogStep& picker, int closeButton, DialogRun* run);
 
     char pictures[MAX_PATH];
 };

@@ -87,12 +87,9 @@ TEST_F(SourceListShortNames, AddFileTakesJapaneseNamesThroughTheirShortNames)
     for (const Row& row : rows)
     {
         StartWith(pictures, 1, {});
-        std::vector<std::string> after;
-        DialogRun run = RunSettingsDialog({
-            ClickOnSettingsDialog(IDC_ADD_FILE),
-            ChooseInOpenDialogWide(OpenDialogTitle, row.typed, 0),
-            ReadSourceLinesAndClick(&after, IDOK),
-        });
+        DialogRun run;
+        std::vector<std::string> after =
+            LinesAfterPicker(IDC_ADD_FILE, ChooseInOpenDialogWide(OpenDialogTitle, row.typed, 0), IDOK, &run);
         EXPECT_EQ(3, run.stepsRun) << row.what;
         ExpectLinesReach(after, row.expected, row.what);
         // The settings file holds ANSI text, and the stored lines load back as they were.
@@ -137,12 +134,8 @@ TEST_F(SourceListShortNames, AddFolderTakesAJapaneseFolderThroughItsShortName)
     // Folders on the way that are read for the first time since they changed.
     ASSERT_EQ(1, AgeLastAccess(folder));
     ASSERT_EQ(1, AgeLastAccess(pictures));
-    std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
-        ClickOnSettingsDialog(IDC_ADD_FOLDER),
-        AcceptFolderBrowser(NULL),
-        ReadSourceLinesAndClick(&after, IDCANCEL),
-    });
+    DialogRun run;
+    std::vector<std::string> after = LinesAfterPicker(IDC_ADD_FOLDER, AcceptFolderBrowser(NULL), IDCANCEL, &run);
     EXPECT_EQ(3, run.stepsRun);
     ExpectLinesReach(after, { album }, "Add Folder");
 }
