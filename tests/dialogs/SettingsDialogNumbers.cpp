@@ -7,41 +7,44 @@
 
 struct NumberRow
 {
-    const char* typed;
-    int taken;              // 1: OK closes and stores the value; 0: OK refuses
-    const char* shownAfter; // the field's text after a refused OK
+    int controlId;
+    const char* key;
+    const char* storedLine;  // the settings file's one line before the dialog opens
+    std::string typed;
+    int taken;               // 1: OK closes and stores the value; 0: OK refuses
+    const char* shownAfter;  // the field's text after a refused OK
 };
 
 class SettingsDialogNumbers : public SettingsDialogTest
 {
 protected:
-    void CheckRows(int controlId, const char* key, const NumberRow* rows, int rowCount, const char* storedLine)
+    void CheckRows(const std::vector<NumberRow>& rows)
     {
-        for (int i = 0; i < rowCount; i++)
+        for (const NumberRow& row : rows)
         {
-            const NumberRow& row = rows[i];
-            WriteSettingsFile({ storedLine });
+            WriteSettingsFile({ row.storedLine });
             std::string before = FileContent();
             std::string shown;
             // Type, press OK and, when refused, read the field while the dialog is still open, then cancel.
-            std::vector<DialogStep> steps = { TypeAndAccept(controlId, row.typed) };
+            std::vector<DialogStep> steps = { TypeAndAccept(row.controlId, row.typed.c_str()) };
             if (!row.taken)
-                steps.push_back(ReadFieldAndClick(controlId, &shown, IDCANCEL));
+                steps.push_back(ReadFieldAndClick(row.controlId, &shown, IDCANCEL));
             DialogRun run = RunSettingsDialog(steps);
-            EXPECT_EQ(0, run.forcedClose) << "typed \"" << row.typed << "\": the dialog was left open";
+            std::string what = std::string(row.key) + ": typed \"" + row.typed + "\"";
+            EXPECT_EQ(0, run.forcedClose) << what << ": the dialog was left open";
             if (row.taken)
             {
-                EXPECT_EQ(IDOK, run.result) << "typed \"" << row.typed << "\": expected OK to close with 1, got " << run.result;
-                EXPECT_EQ(atoi(row.typed), FileNumber(key)) << "typed \"" << row.typed << "\": expected " << key
-                    << "=" << row.typed << ", got " << FileValue(key);
+                EXPECT_EQ(IDOK, run.result) << what << ": expected OK to close with 1, got " << run.result;
+                EXPECT_EQ(atoi(row.typed.c_str()), FileNumber(row.key)) << what << ": expected " << row.key << "="
+                    << row.typed << ", got " << FileValue(row.key);
             }
             else
             {
-                EXPECT_EQ(2, run.stepsRun) << "typed \"" << row.typed << "\": expected the dialog to stay open after OK";
-                EXPECT_EQ(std::string(row.shownAfter), shown) << "typed \"" << row.typed << "\": expected the field to show \""
+                EXPECT_EQ(2, run.stepsRun) << what << ": expected the dialog to stay open after OK";
+                EXPECT_EQ(std::string(row.shownAfter), shown) << what << ": expected the field to show \""
                     << row.shownAfter << "\", got \"" << shown << "\"";
-                EXPECT_EQ(IDCANCEL, run.result) << "typed \"" << row.typed << "\"";
-                EXPECT_EQ(before, FileContent()) << "typed \"" << row.typed << "\": a refused OK and Cancel must leave the file as it was";
+                EXPECT_EQ(IDCANCEL, run.result) << what;
+                EXPECT_EQ(before, FileContent()) << what << ": a refused OK and Cancel must leave the file as it was";
             }
         }
     }
@@ -53,18 +56,24 @@ protected:
     }
 };
 
-TEST_F(SettingsDialogNumbers, IntervalOneTo3600TakenOthersRefusedAndRestored)
+// The interval from 1 to 3600 and the clock's monitor from 0 to the monitor
+// count (relative to the monitors there are, so it holds on every layout).
+TEST_F(SettingsDialogNumbers, NumbersInTheirRangeTakenOthersRefusedAndRestored)
 {
-    const NumberRow rows[] =
+    std::vector<NumberRow> rows =
     {
-        { "1", 1, "" },
-        { "3600", 1, "" },
-        { "0", 0, "30" },
-        { "3601", 0, "30" },
-        { "", 0, "30" },
-        { "99999", 0, "30" },
+        { IDC_INTERVAL, "INTERVAL", "INTERVAL=30", "1", 1, "" },
+        { IDC_INTERVAL, "INTERVAL", "INTERVAL=30", "3600", 1, "" },
+        { IDC_INTERVAL, "INTERVAL", "INTERVAL=30", "0", 0, "30" },
+        { IDC_INTERVAL, "INTERVAL", "INTERVAL=30", "3601", 0, "30" },
+        { IDC_INTERVAL, "INTERVAL", "INTERVAL=30", "", 0, "30" },
+        { IDC_INTERVAL, "INTERVAL", "INTERVAL=30", "99999", 0, "30" },
+        { IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", "CLOCK_MONITOR_NO=0", "", 0, "0" },
     };
-    CheckRows(IDC_INTERVAL, "INTERVAL", rows, sizeof(rows) / sizeof(rows[0]), "INTERVAL=30");
+    int count = GetSystemMetrics(SM_CMONITORS);
+    for (int n = 0; n <= count; n++)
+        rows.push_back({ IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", "CLOCK_MONITOR_NO=0", std::to_string(n), 1, "" });
+    CheckRows(rows);
 }
 
 TEST_F(SettingsDialogNumbers, StoredIntervalAboveLimitShownAndKeptUntilCorrected)
@@ -83,19 +92,6 @@ TEST_F(SettingsDialogNumbers, StoredIntervalAboveLimitShownAndKeptUntilCorrected
     EXPECT_EQ(12, FileNumber("INTERVAL"));
 }
 
-// Relative to the monitors there are, so it holds on every layout.
-TEST_F(SettingsDialogNumbers, ClockMonitorUpToMonitorCountTaken)
-{
-    int count = GetSystemMetrics(SM_CMONITORS);
-    std::vector<std::string> typed;
-    for (int n = 0; n <= count; n++)
-        typed.push_back(std::to_string(n));
-    std::vector<NumberRow> rows;
-    for (const std::string& text : typed)
-        rows.push_back({ text.c_str(), 1, "" });
-    CheckRows(IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", rows.data(), (int)rows.size(), "CLOCK_MONITOR_NO=0");
-}
-
 TEST_F(SettingsDialogNumbers, ClockMonitorAboveCountBecomesCountThenTaken)
 {
     int count = GetSystemMetrics(SM_CMONITORS);
@@ -106,12 +102,6 @@ TEST_F(SettingsDialogNumbers, ClockMonitorAboveCountBecomesCountThenTaken)
     EXPECT_EQ(std::to_string(count), shown) << "typed " << typed << ": expected the field to show the monitor count";
     EXPECT_EQ(IDOK, run.result) << "expected the second OK to close the dialog";
     EXPECT_EQ(count, FileNumber("CLOCK_MONITOR_NO"));
-}
-
-TEST_F(SettingsDialogNumbers, EmptyClockMonitorRestoresStoredValue)
-{
-    const NumberRow rows[] = { { "", 0, "0" } };
-    CheckRows(IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", rows, 1, "CLOCK_MONITOR_NO=0");
 }
 
 TEST_F(SettingsDialogNumbers, SpinRangesFollowLimitsAndMonitorCount)
@@ -144,15 +134,11 @@ protected:
 
 TEST_F(TripleMonitorSettingsDialog, ClockMonitorZeroToThreeTaken)
 {
-    const NumberRow rows[] =
-    {
-        { "0", 1, "" },
-        { "1", 1, "" },
-        { "2", 1, "" },
-        { "3", 1, "" },
-        { "", 0, "2" },
-    };
-    CheckRows(IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", rows, sizeof(rows) / sizeof(rows[0]), "CLOCK_MONITOR_NO=2");
+    std::vector<NumberRow> rows;
+    for (const char* typed : { "0", "1", "2", "3" })
+        rows.push_back({ IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", "CLOCK_MONITOR_NO=2", typed, 1, "" });
+    rows.push_back({ IDC_CLOCK_MONITOR, "CLOCK_MONITOR_NO", "CLOCK_MONITOR_NO=2", "", 0, "2" });
+    CheckRows(rows);
 }
 
 TEST_F(TripleMonitorSettingsDialog, FourBecomesThreeAndSecondOkTakesIt)

@@ -46,24 +46,24 @@ TEST_F(SettingsFileTest, RenamedModuleUsesItsOwnFile)
     EXPECT_EQ("33", interval);
 }
 
-TEST_F(SettingsFileTest, NameLongerThanTwelveCharactersIsKeptWhole)
+// The module's name without its last extension names the settings file: a
+// name longer than twelve characters is kept whole, and of several dots only
+// the last part goes.
+TEST_F(SettingsFileTest, ModuleNameLosesOnlyItsLastExtension)
 {
-    ASSERT_EQ(1, UseSettingsModule(folder, "HolidayPhotos2026"));
-    char name[PathBufferSize];
-    EXPECT_EQ(17, ModuleBaseName(name, sizeof(name)));
-    EXPECT_STREQ("HolidayPhotos2026", name);
-    ASSERT_EQ(1, SaveSettings());
-    char expectedIni[MAX_PATH];
-    SettingsFileOf(expectedIni, sizeof(expectedIni), folder, "HolidayPhotos2026");
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(expectedIni)) << expectedIni;
-}
-
-TEST_F(SettingsFileTest, NameWithSeveralDotsLosesOnlyTheLastPart)
-{
-    ASSERT_EQ(1, UseSettingsModule(folder, "My.Saver"));
-    char name[PathBufferSize];
-    ModuleBaseName(name, sizeof(name));
-    EXPECT_STREQ("My.Saver", name);
+    const char* const names[] = {"HolidayPhotos2026", "My.Saver"};
+    for (const char* name : names)
+    {
+        ASSERT_EQ(1, UseSettingsModule(folder, name)) << name;
+        char baseName[PathBufferSize];
+        int length = ModuleBaseName(baseName, sizeof(baseName));
+        EXPECT_EQ((int)strlen(name), length) << name;
+        EXPECT_STREQ(name, baseName);
+        ASSERT_EQ(1, SaveSettings()) << name;
+        char expectedIni[MAX_PATH];
+        SettingsFileOf(expectedIni, sizeof(expectedIni), folder, name);
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(expectedIni)) << expectedIni;
+    }
 }
 
 TEST_F(SettingsFileTest, ShortPathStartUsesTheLongNamesFile)

@@ -4,23 +4,25 @@
 #include <stdio.h>
 #include <string.h>
 
+// The six fields of a font that are settings.
+static void SetFontSettings(LOGFONTA* font, LONG height, const char* face, LONG weight, BYTE italic, BYTE underline,
+                            BYTE strikeOut)
+{
+    font->lfHeight = height;
+    strcpy(font->lfFaceName, face);
+    font->lfWeight = weight;
+    font->lfItalic = italic;
+    font->lfUnderline = underline;
+    font->lfStrikeOut = strikeOut;
+}
+
 static void ChangeEveryKey()
 {
     Settings.FONTSIZE = 72;
-    Settings.filenameFont.lfHeight = 22;
-    strcpy(Settings.filenameFont.lfFaceName, "Courier New");
-    Settings.filenameFont.lfWeight = 700;
-    Settings.filenameFont.lfItalic = 1;
-    Settings.filenameFont.lfUnderline = 255;
-    Settings.filenameFont.lfStrikeOut = 1;
+    SetFontSettings(&Settings.filenameFont, 22, "Courier New", 700, 1, 255, 1);
     Settings.FILENAME_FONT_COLOR = RGB(0x12, 0x34, 0x56);
     Settings.SHOW_FILE_POS = CornerTopLeft;
-    Settings.clockFont.lfHeight = 40;
-    strcpy(Settings.clockFont.lfFaceName, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"); // 31 characters
-    Settings.clockFont.lfWeight = 0;
-    Settings.clockFont.lfItalic = 200;
-    Settings.clockFont.lfUnderline = 1;
-    Settings.clockFont.lfStrikeOut = 7;
+    SetFontSettings(&Settings.clockFont, 40, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", 0, 200, 1, 7); // a face of 31 characters
     Settings.CLOCK_FONT_COLOR = RGB(0xfe, 0x00, 0x0a);
     Settings.SHOW_CLOCK_POS = CornerTopRight;
     Settings.INTERVAL = 3600;
