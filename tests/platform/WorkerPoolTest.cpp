@@ -13,32 +13,6 @@
 namespace
 {
 
-// Every test has a fresh folder; the one that decodes keeps its picture there.
-class WorkerPool : public TestFolderTest
-{
-};
-
-TEST_F(WorkerPool, CountIsTheRequestOrTheCoresAtMostEight)
-{
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    int cores = (int)system.dwNumberOfProcessors;
-    int byCores = cores > 8 ? 8 : cores;
-    static const struct
-    {
-        int requested;
-        int expected; // 0: by the cores
-    } Rows[] = {{1, 1}, {3, 3}, {8, 8}, {0, 0}, {-1, 0}, {9, 0}, {64, 0}};
-    for (const auto& row : Rows)
-    {
-        int expected = row.expected ? row.expected : byCores;
-        EXPECT_EQ(expected, WorkerCountFor(row.requested)) << "requested " << row.requested;
-    }
-    WorkerPoolRecord* pool = StartWorkerPool(8, DefaultPictureMemoryBudget);
-    EXPECT_EQ(8, WorkerPoolThreadCount(pool));
-    EXPECT_EQ(1, StopWorkerPool(pool, 2000));
-}
-
 // What one job saw of its thread.
 struct ThreadProbeJob
 {
@@ -70,43 +44,6 @@ void RunThreadProbe(WorkerJobRecord* job, WorkerPoolRecord*)
 
 void DiscardNothing(WorkerJobRecord*)
 {
-}
-
-TEST_F(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory)
-{
-    char path[MAX_PATH];
-    JoinPath(path, sizeof(path), folder, "probe.png");
-    ASSERT_TRUE(WriteSolidPicture(path, "png", 33, 20, RGB(0, 200, 0)));
-    WorkerPoolRecord* pool = StartWorkerPool(2, DefaultPictureMemoryBudget);
-    ASSERT_TRUE(pool != NULL);
-    ThreadProbeJob probes[2];
-    memset(probes, 0, sizeof(probes));
-    for (ThreadProbeJob& probe : probes)
-    {
-        probe.job.run = RunThreadProbe;
-        probe.job.discard = DiscardNothing;
-        probe.path = path;
-        probe.loadResult = E_UNEXPECTED;
-        probe.done = CreateEventA(NULL, TRUE, FALSE, NULL);
-        ASSERT_EQ(1, QueueWorkerJob(pool, &probe.job));
-    }
-    for (ThreadProbeJob& probe : probes)
-        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.done, 30000));
-    EXPECT_EQ(1, StopWorkerPool(pool, 2000));
-    for (int k = 0; k < 2; ++k)
-    {
-        EXPECT_NE(GetCurrentThreadId(), probes[k].threadId) << "probe " << k;
-        EXPECT_EQ(S_FALSE, probes[k].apartmentProbe)
-            << "probe " << k << ": expected the worker already in the multithreaded apartment, got 0x" << std::hex
-            << probes[k].apartmentProbe;
-        EXPECT_TRUE(probes[k].factory != NULL) << "probe " << k << ": no decoder running on the worker";
-        EXPECT_EQ(S_OK, probes[k].loadResult) << "probe " << k;
-        EXPECT_EQ(33, probes[k].width) << "probe " << k;
-        CloseHandle(probes[k].done);
-    }
-    EXPECT_NE(probes[0].threadId, probes[1].threadId);
-    EXPECT_TRUE(probes[0].factory != probes[1].factory) << "expected a factory of each worker's own";
-    EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected nothing started on the test's thread";
 }
 
 // A job that takes memory, says so, and gives it back when released.
@@ -153,11 +90,100 @@ int HasTaken(MemoryJob* job, DWORD wait)
     return WaitForSingleObject(job->tookEvent, wait) == WAIT_OBJECT_0;
 }
 
+// Every test has a fresh folder (the one that decodes keeps its picture there),
+// and the pool and its jobs live here, so that after a failed ASSERT the pool
+// is stopped before the jobs its workers still use go.
+class WorkerPool : public TestFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        if (pool)
+            StopWorkerPool(pool, 5000);
+        for (ThreadProbeJob& probe : probes)
+            if (probe.done)
+                CloseHandle(probe.done);
+        for (MemoryJob& job : memoryJobs)
+            if (job.tookEvent)
+                CloseMemoryJob(&job);
+        TestFolderTest::TearDown();
+    }
+
+    // Stops the pool (the test's own stop, which it checks); 1 when every worker ended.
+    int StopPool()
+    {
+        int ended = StopWorkerPool(pool, 2000);
+        pool = NULL;
+        return ended;
+    }
+
+    WorkerPoolRecord* pool = NULL;
+    ThreadProbeJob probes[2] = {};
+    char probePath[MAX_PATH] = "";
+    MemoryJob memoryJobs[5] = {};
+};
+
+TEST_F(WorkerPool, CountIsTheRequestOrTheCoresAtMostEight)
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    int cores = (int)system.dwNumberOfProcessors;
+    int byCores = cores > 8 ? 8 : cores;
+    static const struct
+    {
+        int requested;
+        int expected; // 0: by the cores
+    } Rows[] = {{1, 1}, {3, 3}, {8, 8}, {0, 0}, {-1, 0}, {9, 0}, {64, 0}};
+    for (const auto& row : Rows)
+    {
+        int expected = row.expected ? row.expected : byCores;
+        EXPECT_EQ(expected, WorkerCountFor(row.requested)) << "requested " << row.requested;
+    }
+    pool = StartWorkerPool(8, DefaultPictureMemoryBudget);
+    EXPECT_EQ(8, WorkerPoolThreadCount(pool));
+    EXPECT_EQ(1, StopPool());
+}
+
+TEST_F(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory)
+{
+    JoinPath(probePath, sizeof(probePath), folder, "probe.png");
+    ASSERT_TRUE(WriteSolidPicture(probePath, "png", 33, 20, RGB(0, 200, 0)));
+    pool = StartWorkerPool(2, DefaultPictureMemoryBudget);
+    ASSERT_TRUE(pool != NULL);
+    for (ThreadProbeJob& probe : probes)
+    {
+        probe.job.run = RunThreadProbe;
+        probe.job.discard = DiscardNothing;
+        probe.path = probePath;
+        probe.loadResult = E_UNEXPECTED;
+        probe.done = CreateEventA(NULL, TRUE, FALSE, NULL);
+        ASSERT_EQ(1, QueueWorkerJob(pool, &probe.job));
+    }
+    for (ThreadProbeJob& probe : probes)
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.done, 30000));
+    EXPECT_EQ(1, StopPool());
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_NE(GetCurrentThreadId(), probes[k].threadId) << "probe " << k;
+        EXPECT_EQ(S_FALSE, probes[k].apartmentProbe)
+            << "probe " << k << ": expected the worker already in the multithreaded apartment, got 0x" << std::hex
+            << probes[k].apartmentProbe;
+        EXPECT_TRUE(probes[k].factory != NULL) << "probe " << k << ": no decoder running on the worker";
+        EXPECT_EQ(S_OK, probes[k].loadResult) << "probe " << k;
+        EXPECT_EQ(33, probes[k].width) << "probe " << k;
+    }
+    EXPECT_NE(probes[0].threadId, probes[1].threadId);
+    EXPECT_TRUE(probes[0].factory != probes[1].factory) << "expected a factory of each worker's own";
+    EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected nothing started on the test's thread";
+}
+
 TEST_F(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
 {
-    WorkerPoolRecord* pool = StartWorkerPool(3, 100);
+    pool = StartWorkerPool(3, 100);
     ASSERT_TRUE(pool != NULL);
-    MemoryJob small1, small2, large;
+    MemoryJob& small1 = memoryJobs[0];
+    MemoryJob& small2 = memoryJobs[1];
+    MemoryJob& large = memoryJobs[2];
     MakeMemoryJob(&small1, 60);
     MakeMemoryJob(&large, 500);
     MakeMemoryJob(&small2, 30);
@@ -177,10 +203,7 @@ TEST_F(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
     EXPECT_EQ(1, small2.taken);
     EXPECT_EQ(500, PictureMemoryPeak(pool));
     SetEvent(small2.release);
-    EXPECT_EQ(1, StopWorkerPool(pool, 2000));
-    CloseMemoryJob(&small1);
-    CloseMemoryJob(&large);
-    CloseMemoryJob(&small2);
+    EXPECT_EQ(1, StopPool());
 }
 
 int DiscardCount = 0;
@@ -192,9 +215,10 @@ void CountDiscard(WorkerJobRecord*)
 
 TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
 {
-    WorkerPoolRecord* pool = StartWorkerPool(2, 100);
+    pool = StartWorkerPool(2, 100);
     ASSERT_TRUE(pool != NULL);
-    MemoryJob holder, waiter, queued[3];
+    MemoryJob& holder = memoryJobs[0];
+    MemoryJob& waiter = memoryJobs[1];
     MakeMemoryJob(&holder, 100);
     MakeMemoryJob(&waiter, 50);
     ASSERT_EQ(1, QueueWorkerJob(pool, &holder.job));
@@ -202,20 +226,17 @@ TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
     ASSERT_EQ(1, QueueWorkerJob(pool, &waiter.job));
     EXPECT_FALSE(HasTaken(&waiter, 300));
     DiscardCount = 0;
-    for (MemoryJob& job : queued)
+    for (int k = 2; k < 5; ++k)
     {
+        MemoryJob& job = memoryJobs[k]; // never started: both workers are busy
         MakeMemoryJob(&job, 10);
         job.job.discard = CountDiscard;
-        ASSERT_EQ(1, QueueWorkerJob(pool, &job.job)); // both workers are busy: these wait in the queue
+        ASSERT_EQ(1, QueueWorkerJob(pool, &job.job));
     }
-    EXPECT_EQ(1, StopWorkerPool(pool, 2000)) << "a worker went on waiting after the stop";
+    EXPECT_EQ(1, StopPool()) << "a worker went on waiting after the stop";
     ASSERT_TRUE(HasTaken(&waiter, 0));
     EXPECT_EQ(0, waiter.taken) << "expected the wait for memory to end without memory";
     EXPECT_EQ(3, DiscardCount) << "expected the jobs never started to be discarded";
-    CloseMemoryJob(&holder);
-    CloseMemoryJob(&waiter);
-    for (MemoryJob& job : queued)
-        CloseMemoryJob(&job);
 }
 
 } // namespace
