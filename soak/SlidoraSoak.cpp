@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    EngineRun run;
+    EngineRunRecord run;
     if (!BeginEngineRun(&run))
         return 1;
     SetRunSetting(&run, "INTERVAL", 1);

@@ -10,13 +10,13 @@ namespace
 {
 
 // A window that only receives the build's messages; the test applies them itself.
-struct BuildWindow
+struct BuildWindowRecord
 {
     HWND window;
-    BuildWindow() : window(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL))
+    BuildWindowRecord() : window(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL))
     {
     }
-    ~BuildWindow()
+    ~BuildWindowRecord()
     {
         DestroyWindow(window);
         MSG message;
@@ -25,7 +25,7 @@ struct BuildWindow
     }
 };
 
-struct BackgroundOutcome
+struct BackgroundOutcomeRecord
 {
     std::vector<std::string> entries;
     int complete;
@@ -33,11 +33,11 @@ struct BackgroundOutcome
 };
 
 // Runs a whole build on workers, applying results as the window's thread would.
-BackgroundOutcome BuildInBackground(int workers, long long budget, int keepCount)
+BackgroundOutcomeRecord BuildInBackground(int workers, long long budget, int keepCount)
 {
-    BackgroundOutcome outcome;
+    BackgroundOutcomeRecord outcome;
     outcome.complete = 0;
-    BuildWindow target;
+    BuildWindowRecord target;
     WorkerPoolRecord* pool = StartWorkerPool(workers, budget);
     EXPECT_EQ(workers, WorkerPoolThreadCount(pool));
     memset(&Playlist, 0xA5, sizeof(Playlist.entries[0]) * 4);
@@ -67,7 +67,7 @@ BackgroundOutcome BuildInBackground(int workers, long long budget, int keepCount
     return outcome;
 }
 
-void FreeKept(BackgroundOutcome* outcome)
+void FreeKept(BackgroundOutcomeRecord* outcome)
 {
     for (const KeptPictureRecord& kept : outcome->kept)
         DeleteObject(kept.bitmap);
@@ -137,7 +137,7 @@ TEST_F(BackgroundBuildTest, GivesThePlaylistOfTheOneByOneBuildEntryByEntry)
     } Rows[] = {{1, DefaultPictureMemoryBudget}, {8, DefaultPictureMemoryBudget}, {8, 1024 * 1024}};
     for (const auto& row : Rows)
     {
-        BackgroundOutcome outcome = BuildInBackground(row.workers, row.budget, 0);
+        BackgroundOutcomeRecord outcome = BuildInBackground(row.workers, row.budget, 0);
         EXPECT_EQ(1, outcome.complete) << row.workers << " workers";
         EXPECT_EQ(referenceCount, Playlist.count) << row.workers << " workers, budget " << row.budget;
         EXPECT_EQ(reference, outcome.entries)
@@ -166,7 +166,7 @@ TEST_F(BackgroundBuildTest, StopsAtTheCapWhereTheOneByOneBuildStops)
     const int workerRows[] = {1, 8};
     for (int workers : workerRows)
     {
-        BackgroundOutcome outcome = BuildInBackground(workers, DefaultPictureMemoryBudget, 0);
+        BackgroundOutcomeRecord outcome = BuildInBackground(workers, DefaultPictureMemoryBudget, 0);
         EXPECT_EQ(1, outcome.complete) << workers << " workers";
         EXPECT_EQ(PlaylistCapacity, Playlist.count) << workers << " workers";
         EXPECT_EQ(reference, outcome.entries) << workers << " workers: " << EntryDifference(reference, outcome.entries);
@@ -186,7 +186,7 @@ TEST_F(BackgroundBuildTest, KeepsTheTrialDecodesOfTheStartEntries)
     AddSource(first);
     AddSource(second);
     AddSource(third);
-    BackgroundOutcome outcome = BuildInBackground(8, DefaultPictureMemoryBudget, 2);
+    BackgroundOutcomeRecord outcome = BuildInBackground(8, DefaultPictureMemoryBudget, 2);
     std::vector<std::string> expected = {first, second, third};
     EXPECT_EQ(expected, outcome.entries) << EntryDifference(expected, outcome.entries);
     ASSERT_EQ(2u, outcome.kept.size());

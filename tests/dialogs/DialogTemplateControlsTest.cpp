@@ -202,7 +202,7 @@ static const LanguageRow Languages[] =
 
 // A bounded reader over the bytes of one template; any read past the end sets
 // broken and yields zeros, so a cut template fails the checks instead of crashing.
-struct TemplateReader
+struct TemplateReaderRecord
 {
     const BYTE* bytes;
     DWORD size;
@@ -210,7 +210,7 @@ struct TemplateReader
     int broken;
 };
 
-static DWORD ReadBytes(TemplateReader& reader, int count)
+static DWORD ReadBytes(TemplateReaderRecord& reader, int count)
 {
     if (reader.broken || reader.at + count > reader.size)
     {
@@ -223,11 +223,11 @@ static DWORD ReadBytes(TemplateReader& reader, int count)
     return value;
 }
 
-static WORD ReadWord(TemplateReader& reader) { return (WORD)ReadBytes(reader, 2); }
-static DWORD ReadDword(TemplateReader& reader) { return ReadBytes(reader, 4); }
-static short ReadShort(TemplateReader& reader) { return (short)ReadWord(reader); }
+static WORD ReadWord(TemplateReaderRecord& reader) { return (WORD)ReadBytes(reader, 2); }
+static DWORD ReadDword(TemplateReaderRecord& reader) { return ReadBytes(reader, 4); }
+static short ReadShort(TemplateReaderRecord& reader) { return (short)ReadWord(reader); }
 
-static std::wstring ReadText(TemplateReader& reader)
+static std::wstring ReadText(TemplateReaderRecord& reader)
 {
     std::wstring text;
     for (WCHAR c = ReadWord(reader); c != 0 && !reader.broken; c = ReadWord(reader))
@@ -237,7 +237,7 @@ static std::wstring ReadText(TemplateReader& reader)
 
 // A menu, class or title field: nothing (0), 0xFFFF and an ordinal, or a text.
 // An ordinal comes back as "#" and its number.
-static std::wstring ReadNameOrOrdinal(TemplateReader& reader)
+static std::wstring ReadNameOrOrdinal(TemplateReaderRecord& reader)
 {
     WORD first = ReadWord(reader);
     if (first == 0)
@@ -248,7 +248,7 @@ static std::wstring ReadNameOrOrdinal(TemplateReader& reader)
     return text + ReadText(reader);
 }
 
-static void AlignToDword(TemplateReader& reader)
+static void AlignToDword(TemplateReaderRecord& reader)
 {
     reader.at = (reader.at + 3) & ~3u;
 }
@@ -292,7 +292,7 @@ static std::string Hex(DWORD value)
     return text;
 }
 
-static void CheckControl(TemplateReader& reader, const std::string& where, const ControlRow& row, int japanese)
+static void CheckControl(TemplateReaderRecord& reader, const std::string& where, const ControlRow& row, int japanese)
 {
     const ControlKind& kind = Kinds[row.kind];
     AlignToDword(reader);
@@ -343,7 +343,7 @@ static void CheckTemplate(HMODULE module, const TemplateRow& table, const Langua
     std::string name = "template " + std::to_string(table.id) + " " + language.name;
     HRSRC found = FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCEA(table.id), language.language);
     ASSERT_TRUE(found != NULL) << name << ": not in Slidora.scr";
-    TemplateReader reader;
+    TemplateReaderRecord reader;
     reader.bytes = (const BYTE*)LockResource(LoadResource(module, found));
     reader.size = SizeofResource(module, found);
     reader.at = 0;

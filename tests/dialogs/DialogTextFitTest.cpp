@@ -55,7 +55,7 @@ static INT_PTR CALLBACK ShowOnly(HWND, UINT, WPARAM, LPARAM)
 }
 
 // One text and the room its control gives it, in pixels.
-struct Measured
+struct MeasuredTextRecord
 {
     std::wstring text;
     int id;
@@ -121,9 +121,9 @@ static int RoomFor(HWND control)
 }
 
 // Every text of the dialog made from template id of module, with its room.
-static std::vector<Measured> MeasureDialog(HMODULE module, int id, std::wstring* title)
+static std::vector<MeasuredTextRecord> MeasureDialog(HMODULE module, int id, std::wstring* title)
 {
-    std::vector<Measured> found;
+    std::vector<MeasuredTextRecord> found;
     HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), NULL, ShowOnly, 0);
     if (dialog == NULL)
         return found;
@@ -184,11 +184,11 @@ static void ExpectEveryTextFits(int japanese)
     for (const DialogRow& row : Dialogs)
     {
         std::wstring title;
-        std::vector<Measured> texts = MeasureDialog(module, row.id, &title);
+        std::vector<MeasuredTextRecord> texts = MeasureDialog(module, row.id, &title);
         EXPECT_EQ(japanese ? row.japaneseTitle : row.englishTitle, Utf8(title))
             << "dialog " << row.id << " was not shown in the expected language";
         EXPECT_FALSE(texts.empty()) << "dialog " << row.id << " shows no text";
-        for (const Measured& text : texts)
+        for (const MeasuredTextRecord& text : texts)
         {
             EXPECT_LE(text.textWidth, text.room)
                 << "dialog " << row.id << ", control " << text.id << ", \"" << Utf8(text.text) << "\": expected at most "

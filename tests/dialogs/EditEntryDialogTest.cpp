@@ -48,16 +48,16 @@ protected:
 
 // What the edit-entry dialog shows as it opens: its text, whether the caret is
 // in the field, and how much of the text is selected.
-struct OpenedEditDialog
+struct OpenedEditDialogRecord
 {
     std::string text;
     int focusInField;
     DWORD selectionStart, selectionEnd;
 };
 
-static OpenedEditDialog ReadOpenedEditDialog(HWND dialog)
+static OpenedEditDialogRecord ReadOpenedEditDialog(HWND dialog)
 {
-    OpenedEditDialog shown;
+    OpenedEditDialogRecord shown;
     HWND field = GetDlgItem(dialog, IDC_ENTRY_TEXT);
     shown.text = ControlText(dialog, IDC_ENTRY_TEXT);
     shown.focusInField = GetFocus() == field ? 1 : 0;
@@ -87,9 +87,9 @@ TEST_F(EditEntryTest, EditWithNothingSelectedOpensEmptyAndAppends)
     };
     for (const Row& row : rows)
     {
-        OpenedEditDialog shown = { "<no dialog>", 0, 0, 0 };
+        OpenedEditDialogRecord shown = { "<no dialog>", 0, 0, 0 };
         std::vector<std::string> after;
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             StartEdit(row.start, -1),
             OnEditDialog([&](HWND dialog) {
                 shown = ReadOpenedEditDialog(dialog);
@@ -109,9 +109,9 @@ TEST_F(EditEntryTest, EditWithNothingSelectedOpensEmptyAndAppends)
 TEST_F(EditEntryTest, DialogOpensWithTheCaretInTheFieldAndItsTextSelected)
 {
     const std::string line = "C:\\second\\*.jpg";
-    OpenedEditDialog shown = { "<no dialog>", 0, 0, 0 };
+    OpenedEditDialogRecord shown = { "<no dialog>", 0, 0, 0 };
     std::string typed;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         StartEdit({ "first", line }, 1),
         OnEditDialog([&](HWND dialog) {
             shown = ReadOpenedEditDialog(dialog);
@@ -136,7 +136,7 @@ TEST_F(EditEntryTest, DialogShowsTheSelectedLineAndIsOwnedByTheSettingsDialog)
     HWND owner = NULL;
     HWND settings = NULL;
     std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         OnSettingsDialog([&settings](HWND dialog) {
             settings = dialog;
             FillSourceLines(dialog, { "first", "C:\\second\\*.jpg", "third" }, 1);
@@ -185,7 +185,7 @@ TEST_F(EditEntryTest, AddAndUpdateOfTypedText)
     for (const Row& row : rows)
     {
         std::vector<std::string> after;
-        DialogRun run = RunSettingsDialog({ StartEdit({ "a", "b", "c" }, 1), TypeAndClick(row.typed, row.button),
+        DialogRunRecord run = RunSettingsDialog({ StartEdit({ "a", "b", "c" }, 1), TypeAndClick(row.typed, row.button),
                                             ReadLinesAndCancel(&after) });
         EXPECT_EQ(3, run.stepsRun) << row.what;
         EXPECT_EQ(row.expected, after) << row.what << ": expected " << JoinLines(row.expected) << ", got "
@@ -197,7 +197,7 @@ TEST_F(EditEntryTest, EnterMeansAdd)
 {
     std::string pattern = std::string(pictures) + "\\*.png";
     std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         StartEdit({ "a", "b" }, 0),
         OnEditDialog([&pattern](HWND dialog) {
             SetControlText(dialog, IDC_ENTRY_TEXT, pattern.c_str());
@@ -220,7 +220,7 @@ TEST_F(EditEntryTest, EmptyTextKeepsTheDialogOpen)
         stillOpen.push_back(IsEditEntryDialog(dialog) ? 1 : 0);
         return true;
     };
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         StartEdit({ "a" }, 0),
         TypeAndClick("", IDOK),
         checkOpen,
@@ -250,7 +250,7 @@ TEST_F(EditEntryTest, FilePickerFillsTheFieldOnlyWithAPicture)
     {
         StartWith(pictures, 1, {});
         std::string shown;
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             StartEdit({ "old text" }, 0),
             OnEditDialog([](HWND dialog) { ClickButton(dialog, IDC_PICK_FILE); }),
             ChooseInOpenDialog(OpenDialogTitle, row.chosen, 3),
@@ -272,7 +272,7 @@ TEST_F(EditEntryTest, FolderPickerOpensAtDefaultDirAndFillsTheField)
     StartWith(pictures, 1, {});
     std::string shown;
     std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         StartEdit({ "old text" }, 0),
         OnEditDialog([this](HWND dialog) {
             // Folders on the way that are read for the first time since they changed.

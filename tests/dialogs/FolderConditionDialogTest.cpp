@@ -28,7 +28,7 @@ protected:
         memcpy(Settings.ENABLE_TYPE, types, sizeof(types));
     }
 
-    static DialogRun RunFolderCondition(const std::vector<DialogStep>& steps)
+    static DialogRunRecord RunFolderCondition(const std::vector<DialogStep>& steps)
     {
         return RunDialogSteps([]() { return ShowFolderConditionDialog(NULL); }, steps);
     }
@@ -75,7 +75,7 @@ TEST_F(FolderConditionTest, InitialisationShowsTheSettings)
     std::string width, height, title;
     LRESULT widthRange = 0, heightRange = 0;
     int sizeCaptionAbove = 0, typeCaptionAbove = 0;
-    DialogRun run = RunFolderCondition({ [&](HWND dialog) {
+    DialogRunRecord run = RunFolderCondition({ [&](HWND dialog) {
         for (size_t i = 0; i < sizeof(checks) / sizeof(checks[0]); i++)
             states[i] = Checked(dialog, checks[i].controlId);
         width = ControlText(dialog, IDC_SIZE_WIDTH);
@@ -150,7 +150,7 @@ TEST_F(FolderConditionTest, CaptionChecksAreDrawnOverTheirFrames)
         { IDC_TYPE_ENABLE, -1, "Specified Image Type", 0 },
     };
     std::shared_ptr<int> ticks = std::make_shared<int>(0);
-    DialogRun run = RunFolderCondition({ [&rows, ticks](HWND dialog) {
+    DialogRunRecord run = RunFolderCondition({ [&rows, ticks](HWND dialog) {
         // Measured once every control has had its first paint.
         if (++*ticks < 10)
             return false;
@@ -202,7 +202,7 @@ TEST_F(FolderConditionTest, EachSizeIsTakenFromOneOrRefusedAndRestored)
             std::vector<DialogStep> steps = { TypeAndAccept(field.controlId, row.typed) };
             if (!row.taken)
                 steps.push_back(ReadFieldAndClick(field.controlId, &shown, IDCANCEL));
-            DialogRun run = RunFolderCondition(steps);
+            DialogRunRecord run = RunFolderCondition(steps);
             std::string what = std::string(field.name) + " \"" + row.typed + "\"";
             EXPECT_EQ(row.taken ? IDOK : IDCANCEL, run.result) << what;
             EXPECT_EQ(0, run.forcedClose) << what;
@@ -231,7 +231,7 @@ TEST_F(FolderConditionTest, RefusedOkThenCancelLeavesEverySettingAsFound)
     {
         SettingsRecord before = Settings;
         std::string shownWidth, shownHeight;
-        DialogRun run = RunFolderCondition({
+        DialogRunRecord run = RunFolderCondition({
             [&row](HWND dialog) {
                 ClickButton(dialog, IDC_SIZE_ENABLE);
                 ClickButton(dialog, IDC_WIDTH_EQUAL);
@@ -264,7 +264,7 @@ TEST_F(FolderConditionTest, RefusedOkThenCancelLeavesEverySettingAsFound)
 TEST_F(FolderConditionTest, CancelChangesNothing)
 {
     SettingsRecord before = Settings;
-    DialogRun run = RunFolderCondition({ [](HWND dialog) {
+    DialogRunRecord run = RunFolderCondition({ [](HWND dialog) {
         ClickButton(dialog, IDC_SIZE_ENABLE);
         ClickButton(dialog, IDC_HEIGHT_SMALLER);
         ClickButton(dialog, IDC_TYPE_BMP);
@@ -294,7 +294,7 @@ TEST_F(FolderConditionTest, RadioRowsAreStored)
         Settings.SPEC_WIDTH_COND = SizeEqual;
         Settings.SPEC_HEIGHT_COND = SizeEqual;
         int checkedInRow = 0;
-        DialogRun run = RunFolderCondition({
+        DialogRunRecord run = RunFolderCondition({
             [&row](HWND dialog) {
                 ClickButton(dialog, row.widthButton);
                 ClickButton(dialog, row.heightButton);
@@ -322,7 +322,7 @@ TEST_F(FolderConditionTest, ClearedSwitchesLeaveTheirControlsUsableAndStored)
 {
     Settings.SPEC_SIZE_ENABLE = 1;
     int enabled[PictureTypeCount + 2] = {};
-    DialogRun run = RunFolderCondition({
+    DialogRunRecord run = RunFolderCondition({
         [](HWND dialog) {
             ClickButton(dialog, IDC_TYPE_ENABLE);
             ClickButton(dialog, IDC_SIZE_ENABLE);

@@ -24,7 +24,7 @@ TEST_F(SettingsDialogTest, RegisterDialogClassesShowsTheDialogUnownedAndReturnsT
     WriteSettingsFile({ "INTERVAL=30" });
     HWND owner = (HWND)1;
     char title[256] = "";
-    DialogRun run = RunDialogSteps([]() { return (INT_PTR)RegisterDialogClasses(hMainInstance); }, {
+    DialogRunRecord run = RunDialogSteps([]() { return (INT_PTR)RegisterDialogClasses(hMainInstance); }, {
         [&](HWND dialog) {
             owner = GetWindow(dialog, GW_OWNER);
             GetWindowTextA(dialog, title, sizeof(title));
@@ -42,7 +42,7 @@ TEST_F(SettingsDialogTest, CancelAfterFolderConditionAndFontLeavesFileUntouched)
 {
     WriteSettingsFile({ "INTERVAL=30", "SPEC_SIZE_WIDTH=640", "CLOCK_FONT_SIZE=20", "CLOCK_FONT_NAME=Tahoma" });
     std::string before = FileContent();
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         [](HWND dialog) { ClickButton(dialog, IDC_FOLDER_CONDITION); return true; },
         OnNestedDialog([](HWND dialog) {
             SetControlText(dialog, IDC_SIZE_WIDTH, "123");
@@ -63,7 +63,7 @@ TEST_F(SettingsDialogTest, OkWithEmptiedListStoresEmptyList)
 {
     WriteSettingsFile({ "PICTURE_FILE_001=C:\\pictures\\a.jpg", "PICTURE_FILE_002=C:\\pictures", "PICTURE_FILE_003=C:\\more\\*.png" });
     int linesAtStart = -1;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         [&](HWND dialog) {
             linesAtStart = (int)SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0);
             ClickButton(dialog, IDC_DELETE_ALL);
@@ -90,7 +90,7 @@ TEST_F(SettingsDialogTest, ListShowsSourcesInOrderAndOkKeepsTheBoxOrder)
     WriteSettingsFile(lines);
     std::vector<std::string> shown;
     int selection = 0;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         [&](HWND dialog) {
             HWND list = GetDlgItem(dialog, IDC_SOURCE_LIST);
             selection = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
@@ -150,7 +150,7 @@ TEST_F(SettingsDialogTest, OkThatCannotSaveNamesTheFileAndKeepsTheDialogOpen)
         HWND boxOwner = NULL;
         HWND afterBox = NULL;
         char text[2048] = "";
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             [&](HWND dialog) { settingsDialog = dialog; ClickButton(dialog, IDOK); return true; },
             [&](HWND dialog) {
                 if (dialog == settingsDialog)
@@ -182,7 +182,7 @@ TEST_F(SettingsDialogTest, OkThatCannotSaveNamesTheFileAndKeepsTheDialogOpen)
 TEST_F(SettingsDialogTest, EnterAcceptsEscapeCancelsF1DoesNothing)
 {
     // Enter in the interval field presses the default button, OK.
-    DialogRun enter = RunSettingsDialog({
+    DialogRunRecord enter = RunSettingsDialog({
         [](HWND dialog) {
             SetControlText(dialog, IDC_INTERVAL, "15");
             SetFocus(GetDlgItem(dialog, IDC_INTERVAL));
@@ -198,7 +198,7 @@ TEST_F(SettingsDialogTest, EnterAcceptsEscapeCancelsF1DoesNothing)
     HWND afterF1 = NULL;
     int windowsBefore = 0;
     int windowsAfter = 0;
-    DialogRun keys = RunSettingsDialog({
+    DialogRunRecord keys = RunSettingsDialog({
         [&](HWND dialog) {
             pressed = dialog;
             windowsBefore = CountThreadWindows();

@@ -50,7 +50,7 @@ std::string SettingsDialogTest::FileContent()
     return length < 0 ? std::string("<no file>") : std::string(content, length);
 }
 
-DialogRun SettingsDialogTest::RunSettingsDialog(const std::vector<DialogStep>& steps)
+DialogRunRecord SettingsDialogTest::RunSettingsDialog(const std::vector<DialogStep>& steps)
 {
     return RunDialogSteps([]() {
         return DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);

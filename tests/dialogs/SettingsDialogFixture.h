@@ -23,7 +23,7 @@ public:
     std::string FileContent();
 
     // Shows template IDD_SETTINGS modally, unowned, with the real procedure, and runs the steps.
-    DialogRun RunSettingsDialog(const std::vector<DialogStep>& steps);
+    DialogRunRecord RunSettingsDialog(const std::vector<DialogStep>& steps);
 
     char folder[MAX_PATH];
     char iniPath[MAX_PATH];

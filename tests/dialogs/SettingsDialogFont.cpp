@@ -67,7 +67,7 @@ TEST_F(SettingsDialogTest, FontButtonsStoreChosenFacePositiveSizeAndColour)
         WriteSettingsFile({ "SHOW_FILENAME=1", prefix + "_SIZE=13", prefix + "_NAME=" + storedFace, prefix + "_COLOR=000000" });
         std::string faceAtStart, pickedFace, pickedSize;
         COLORREF pickedColour = CLR_INVALID;
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             [&](HWND dialog) { ClickButton(dialog, row.buttonId); return true; },
             OnNestedDialog([&](HWND dialog) {
                 faceAtStart = ControlText(dialog, cmb1);

@@ -29,7 +29,7 @@ protected:
             std::vector<DialogStep> steps = { TypeAndAccept(row.controlId, row.typed.c_str()) };
             if (!row.taken)
                 steps.push_back(ReadFieldAndClick(row.controlId, &shown, IDCANCEL));
-            DialogRun run = RunSettingsDialog(steps);
+            DialogRunRecord run = RunSettingsDialog(steps);
             std::string what = std::string(row.key) + ": typed \"" + row.typed + "\"";
             EXPECT_EQ(0, run.forcedClose) << what << ": the dialog was left open";
             if (row.taken)
@@ -50,7 +50,7 @@ protected:
     }
 
     // Types a number above the monitor count, presses OK, reads the field, presses OK again.
-    DialogRun TypeAboveCount(const char* typed, std::string* shown)
+    DialogRunRecord TypeAboveCount(const char* typed, std::string* shown)
     {
         return RunSettingsDialog({ TypeAndAccept(IDC_CLOCK_MONITOR, typed), ReadFieldAndClick(IDC_CLOCK_MONITOR, shown, IDOK) });
     }
@@ -80,7 +80,7 @@ TEST_F(SettingsDialogNumbers, StoredIntervalAboveLimitShownAndKeptUntilCorrected
 {
     WriteSettingsFile({ "INTERVAL=5000" });
     std::string shown[3];
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         ReadFieldAndClick(IDC_INTERVAL, &shown[0], IDOK),
         ReadFieldAndClick(IDC_INTERVAL, &shown[1], IDOK),
         [&](HWND dialog) { shown[2] = ControlText(dialog, IDC_INTERVAL); return TypeAndAccept(IDC_INTERVAL, "12")(dialog); },
@@ -98,7 +98,7 @@ TEST_F(SettingsDialogNumbers, ClockMonitorAboveCountBecomesCountThenTaken)
     WriteSettingsFile({ "CLOCK_MONITOR_NO=0" });
     std::string shown;
     std::string typed = std::to_string(count + 1);
-    DialogRun run = TypeAboveCount(typed.c_str(), &shown);
+    DialogRunRecord run = TypeAboveCount(typed.c_str(), &shown);
     EXPECT_EQ(std::to_string(count), shown) << "typed " << typed << ": expected the field to show the monitor count";
     EXPECT_EQ(IDOK, run.result) << "expected the second OK to close the dialog";
     EXPECT_EQ(count, FileNumber("CLOCK_MONITOR_NO"));
@@ -145,7 +145,7 @@ TEST_F(TripleMonitorSettingsDialog, FourBecomesThreeAndSecondOkTakesIt)
 {
     WriteSettingsFile({ "CLOCK_MONITOR_NO=1" });
     std::string shown;
-    DialogRun run = TypeAboveCount("4", &shown);
+    DialogRunRecord run = TypeAboveCount("4", &shown);
     EXPECT_EQ("3", shown);
     EXPECT_EQ(IDOK, run.result);
     EXPECT_EQ(3, FileNumber("CLOCK_MONITOR_NO"));
@@ -155,7 +155,7 @@ TEST_F(TripleMonitorSettingsDialog, StoredSevenShownThenCorrectedToThree)
 {
     WriteSettingsFile({ "CLOCK_MONITOR_NO=7" });
     std::string shown[2];
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         ReadFieldAndClick(IDC_CLOCK_MONITOR, &shown[0], IDOK),
         ReadFieldAndClick(IDC_CLOCK_MONITOR, &shown[1], IDOK),
     });

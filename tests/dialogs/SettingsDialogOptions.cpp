@@ -37,7 +37,7 @@ TEST_F(SettingsDialogTest, CheckBoxesShowAndStoreTheirSettings)
             lines.push_back(std::string(CheckRows[i].key) + "=" + std::to_string((i + pattern) % 2));
         WriteSettingsFile(lines);
         int shown[CheckRowCount];
-        DialogRun run = RunSettingsDialog({ [&](HWND dialog) {
+        DialogRunRecord run = RunSettingsDialog({ [&](HWND dialog) {
             for (int i = 0; i < CheckRowCount; i++)
             {
                 shown[i] = (int)SendDlgItemMessageA(dialog, CheckRows[i].controlId, BM_GETCHECK, 0, 0);
@@ -74,7 +74,7 @@ TEST_F(SettingsDialogTest, PositionBoxesHoldTheFourCornersAndStoreTheSelection)
     const int boxes[] = { IDC_CAPTION_POSITION, IDC_CLOCK_POSITION };
     std::vector<std::string> items[2];
     int selected[2] = { -1, -1 };
-    DialogRun run = RunSettingsDialog({ [&](HWND dialog) {
+    DialogRunRecord run = RunSettingsDialog({ [&](HWND dialog) {
         for (int b = 0; b < 2; b++)
         {
             selected[b] = (int)SendDlgItemMessageA(dialog, boxes[b], CB_GETCURSEL, 0, 0);
@@ -141,8 +141,8 @@ TEST_F(SettingsDialogTest, ShowFilenameSwitchesTheCaptionOptionsTogether)
             return true;
         };
     };
-    DialogRun run = RunSettingsDialog({ lookThen(IDC_SHOW_FILENAME), lookThen(IDC_SHOW_FILENAME), lookThen(IDC_SHOW_CLOCK),
-        lookThen(IDCANCEL) });
+    DialogRunRecord run = RunSettingsDialog({ lookThen(IDC_SHOW_FILENAME), lookThen(IDC_SHOW_FILENAME),
+        lookThen(IDC_SHOW_CLOCK), lookThen(IDCANCEL) });
     ASSERT_EQ(4, look);
     EXPECT_EQ(IDCANCEL, run.result);
     for (int l = 0; l < 4; l++)

@@ -12,7 +12,7 @@ TEST_F(SettingsDialogTest, IntervalSetByTheArrowsIsTakenAlsoWithThousandsSeparat
     {
         WriteSettingsFile({ "INTERVAL=30" });
         std::string shown;
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             [position, &shown](HWND dialog) {
                 SendDlgItemMessageA(dialog, IDC_INTERVAL_SPIN, UDM_SETPOS32, 0, position);
                 shown = ControlText(dialog, IDC_INTERVAL);

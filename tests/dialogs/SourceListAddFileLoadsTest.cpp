@@ -38,7 +38,7 @@ protected:
 };
 
 // What the dialog shows while the loads are pending.
-struct PendingView
+struct PendingViewRecord
 {
     int seen = 0;
     HWND bar = NULL;
@@ -55,7 +55,7 @@ RECT ClientRectOf(HWND dialog, HWND control)
     return rect;
 }
 
-void ViewPending(HWND dialog, PendingView* view)
+void ViewPending(HWND dialog, PendingViewRecord* view)
 {
     view->seen = 1;
     view->bar = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
@@ -76,11 +76,11 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
     ASSERT_EQ(1, WriteTextFile(Picture("broken.jpg").c_str(), "not a picture"));
     typed += " \"broken.jpg\"";
     StartWith(pictures, 1, {});
-    PendingView pending;
+    PendingViewRecord pending;
     std::vector<std::string> after;
     HWND barAfter = (HWND)1;
     int enabledAfter = -1;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         OnSettingsDialog([](HWND dialog) {
             FillSourceLines(dialog, {"first", "second"}, 1);
             ClickButton(dialog, IDC_ADD_FILE);
@@ -133,7 +133,7 @@ TEST_F(SourceListAddFileLoads, CancelAndTheCloseBoxDropThePendingLoads)
         StartWith(pictures, 1, {"kept"});
         std::string before = FileContent();
         int pendingWhenClosed = -1;
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             ClickOnSettingsDialog(IDC_ADD_FILE),
             ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
             [&](HWND dialog) {

@@ -19,7 +19,7 @@ protected:
 
     // Fills the list, selects a line, runs Add File with typed names and returns the lines after it.
     std::vector<std::string> AddFiles(const std::vector<std::string>& start, int selected, const char* typed,
-                                      int filterIndex, DialogRun* run)
+                                      int filterIndex, DialogRunRecord* run)
     {
         std::vector<std::string> after;
         *run = RunSettingsDialog({
@@ -51,7 +51,7 @@ TEST_F(SourceListAddFile, SeveralFilesGoInReverseOrderBeforeTheSelection)
     };
     for (const Row& row : rows)
     {
-        DialogRun run;
+        DialogRunRecord run;
         std::vector<std::string> after = AddFiles(start, row.selected, ThreeFiles, 0, &run);
         EXPECT_EQ(3, run.stepsRun) << "selected " << row.selected;
         EXPECT_EQ(row.expected, after) << "selected " << row.selected << ": expected " << JoinLines(row.expected)
@@ -68,7 +68,7 @@ TEST_F(SourceListAddFile, FullListTakesOnlyTheFirstOfFiveFiles)
     std::vector<std::string> start;
     for (int i = 0; i < 1023; i++)
         start.push_back("line" + std::to_string(i));
-    DialogRun run;
+    DialogRunRecord run;
     std::vector<std::string> after = AddFiles(start, -1, "\"A.bmp\" \"B.bmp\" \"C.bmp\" \"D.bmp\" \"E.bmp\"", 0, &run);
     ASSERT_EQ(1024u, after.size()) << "expected 1024 lines, got " << after.size();
     EXPECT_EQ(Picture("A.bmp"), after[1023]);
@@ -82,7 +82,7 @@ TEST_F(SourceListAddFile, FullListShowsThePickerButAddsNothingAndKeepsBothSettin
     std::vector<std::string> start;
     for (int i = 0; i < 1024; i++)
         start.push_back("line" + std::to_string(i));
-    DialogRun run;
+    DialogRunRecord run;
     std::string typed = "\"" + Picture("A.bmp") + "\"";
     std::vector<std::string> after = AddFiles(start, 5, typed.c_str(), 3, &run);
     EXPECT_EQ(3, run.stepsRun) << "the open dialog must still be shown";
@@ -97,7 +97,7 @@ TEST_F(SourceListAddFile, FileThatDoesNotDecodeIsSkippedWithoutMessage)
     ASSERT_EQ(1, WriteNonPictureIn(pictures, "fake.bmp"));
     ASSERT_EQ(1, WritePictureIn(pictures, "other.png"));
     StartWith(pictures, 1, {});
-    DialogRun run;
+    DialogRunRecord run;
     std::vector<std::string> after = AddFiles({}, -1, "\"good.bmp\" \"fake.bmp\" \"other.png\"", 0, &run);
     EXPECT_EQ(3, run.stepsRun) << "a message or another dialog stood in the way";
     EXPECT_EQ(0, run.forcedClose);
@@ -134,7 +134,7 @@ TEST_F(SourceListAddFile, PickerKeepsFolderAndFilterOfTheChoice)
     for (const Row& row : rows)
     {
         StartWith(pictures, 1, {});
-        DialogRun run;
+        DialogRunRecord run;
         std::vector<std::string> after = AddFiles({}, -1, row.typed.c_str(), row.filterIndex, &run);
         EXPECT_EQ(3, run.stepsRun) << row.what;
         EXPECT_EQ(row.expectedDefaultDir, std::string(Settings.DEFAULT_DIR))
@@ -149,7 +149,7 @@ TEST_F(SourceListAddFile, CancelledPickerChangesNothing)
 {
     WriteThreePictures();
     StartWith(folder, 4, { "kept.jpg" });
-    DialogRun run;
+    DialogRunRecord run;
     std::vector<std::string> after = LinesAfterPicker(IDC_ADD_FILE, CancelDialogTitled(OpenDialogTitle), IDCANCEL, &run);
     EXPECT_EQ(3, run.stepsRun);
     EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after);
@@ -164,7 +164,7 @@ TEST_F(SourceListAddFile, OpenDialogStartsInDefaultDirWithTheStoredFilter)
     std::string filter;
     std::string title;
     std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         ClickOnSettingsDialog(IDC_ADD_FILE),
         [&](HWND dialog) {
             if (!HasTitle(dialog, OpenDialogTitle))
@@ -198,7 +198,7 @@ TEST_F(SourceListAddFile, MoreNamesThanTheBufferHoldsAreReportedAndNothingIsAdde
     HWND boxOwner = NULL;
     char text[1024] = "";
     std::vector<std::string> after;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         OnSettingsDialog([&settingsDialog](HWND dialog) {
             settingsDialog = dialog;
             ClickButton(dialog, IDC_ADD_FILE);

@@ -23,7 +23,7 @@ TEST_F(SourceListTest, AddFolderOpensAtDefaultDirAndInsertsBeforeTheSelection)
         StartWith(row.defaultDir, 1, {});
         std::string title;
         std::vector<std::string> after;
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             OnSettingsDialog([this, &row](HWND dialog) {
                 FillSourceLines(dialog, { "x0", "x1" }, row.selected);
                 // Folders on the way that are read for the first time since they changed.
@@ -45,7 +45,7 @@ TEST_F(SourceListTest, AddFolderOpensAtDefaultDirAndInsertsBeforeTheSelection)
 TEST_F(SourceListTest, AddFolderCancelledChangesNothing)
 {
     StartWith(pictures, 1, { "kept.jpg" });
-    DialogRun run;
+    DialogRunRecord run;
     std::vector<std::string> after = LinesAfterPicker(IDC_ADD_FOLDER, ClickOnNestedDialog(IDCANCEL), IDCANCEL, &run);
     EXPECT_EQ(3, run.stepsRun);
     EXPECT_EQ(std::vector<std::string>{ "kept.jpg" }, after);

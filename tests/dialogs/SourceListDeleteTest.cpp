@@ -23,7 +23,7 @@ TEST_F(SourceListTest, DeleteRemovesTheSelectedLineAndSelectsItsSuccessor)
     {
         std::vector<std::string> after;
         int selection = -2;
-        DialogRun run = RunSettingsDialog({
+        DialogRunRecord run = RunSettingsDialog({
             OnSettingsDialog([&row](HWND dialog) {
                 FillSourceLines(dialog, row.start, row.selected);
                 ClickButton(dialog, IDC_DELETE);
@@ -47,7 +47,7 @@ TEST_F(SourceListTest, DeleteAllEmptiesTheListAndOkStoresNoSource)
     StartWith("", 1, { "C:\\a.jpg", "C:\\b", "C:\\c\\*.png" });
     std::vector<std::string> shown;
     std::vector<std::string> after = { "<not read>" };
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         OnSettingsDialog([&](HWND dialog) {
             shown = SourceLines(dialog);
             ClickButton(dialog, IDC_DELETE_ALL);

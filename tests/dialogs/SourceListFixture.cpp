@@ -17,7 +17,7 @@ std::string SourceListTest::Picture(const char* name) const
 }
 
 std::vector<std::string> SourceListTest::LinesAfterPicker(int buttonId, const DialogStep& picker, int closeButton,
-                                                          DialogRun* run)
+                                                          DialogRunRecord* run)
 {
     std::vector<std::string> lines;
     *run = RunSettingsDialog({ ClickOnSettingsDialog(buttonId), picker, ReadSourceLinesAndClick(&lines, closeButton) });

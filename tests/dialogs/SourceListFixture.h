@@ -19,7 +19,8 @@ public:
     void StartWith(const char* defaultDir, int filterIndex, const std::vector<std::string>& sources);
     // Clicks buttonId of the settings dialog, runs picker on the dialog it opens and,
     // once the settings dialog is back, returns its source lines and clicks closeButton.
-    std::vector<std::string> LinesAfterPicker(int buttonId, const DialogStep& picker, int closeButton, DialogRun* run);
+    std::vector<std::string> LinesAfterPicker(int buttonId, const DialogStep& picker, int closeButton,
+                                              DialogRunRecord* run);
 
     char pictures[MAX_PATH];
 };

@@ -87,7 +87,7 @@ TEST_F(SourceListShortNames, AddFileTakesJapaneseNamesThroughTheirShortNames)
     for (const Row& row : rows)
     {
         StartWith(pictures, 1, {});
-        DialogRun run;
+        DialogRunRecord run;
         std::vector<std::string> after =
             LinesAfterPicker(IDC_ADD_FILE, ChooseInOpenDialogWide(OpenDialogTitle, row.typed, 0), IDOK, &run);
         EXPECT_EQ(3, run.stepsRun) << row.what;
@@ -101,7 +101,7 @@ TEST_F(SourceListShortNames, EditEntryFilePickerFillsTheFieldWithTheShortName)
 {
     StartWith(pictures, 1, {});
     std::string shown;
-    DialogRun run = RunSettingsDialog({
+    DialogRunRecord run = RunSettingsDialog({
         OnSettingsDialog([](HWND dialog) { ClickButton(dialog, IDC_EDIT); }),
         [](HWND dialog) {
             if (!IsEditEntryDialog(dialog))
@@ -134,7 +134,7 @@ TEST_F(SourceListShortNames, AddFolderTakesAJapaneseFolderThroughItsShortName)
     // Folders on the way that are read for the first time since they changed.
     ASSERT_EQ(1, AgeLastAccess(folder));
     ASSERT_EQ(1, AgeLastAccess(pictures));
-    DialogRun run;
+    DialogRunRecord run;
     std::vector<std::string> after = LinesAfterPicker(IDC_ADD_FOLDER, AcceptFolderBrowser(NULL), IDCANCEL, &run);
     EXPECT_EQ(3, run.stepsRun);
     ExpectLinesReach(after, { album }, "Add Folder");

@@ -27,7 +27,7 @@ const char* ModeName(int mode)
     return mode == OwnPictures ? "own pictures" : mode == SamePicture ? "same picture" : "one picture";
 }
 
-void SetRunMode(EngineRun* run, int mode)
+void SetRunMode(EngineRunRecord* run, int mode)
 {
     SetRunSetting(run, "SEPARATE_MONITOR", mode != OnePicture);
     SetRunSetting(run, "DISP_SAME_PICTURE", mode == SamePicture);
@@ -278,7 +278,7 @@ TEST_F(ComposeFrame, PaintMessageDrawsTheWholeFrameAndLeavesTheDCAsFound)
     FillClient(window, White);
     HDC dc = GetDC(window);
     ASSERT_TRUE(dc);
-    DCAttributes before = ReadDCAttributes(dc);
+    DCAttributesRecord before = ReadDCAttributes(dc);
     int stretchModeBefore = GetStretchBltMode(dc);
     ReleaseDC(window, dc);
 
@@ -294,7 +294,7 @@ TEST_F(ComposeFrame, PaintMessageDrawsTheWholeFrameAndLeavesTheDCAsFound)
                                     << DescribeColour(RunColours[0]) << ", got " << DescribeColour(shown);
     dc = GetDC(window);
     ASSERT_TRUE(dc);
-    DCAttributes after = ReadDCAttributes(dc);
+    DCAttributesRecord after = ReadDCAttributes(dc);
     EXPECT_EQ("", CompareDCAttributes(&before, &after));
     EXPECT_EQ(stretchModeBefore, GetStretchBltMode(dc));
     ReleaseDC(window, dc);

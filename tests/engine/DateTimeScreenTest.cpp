@@ -13,7 +13,7 @@ const COLORREF Marker = RGB(0, 0, 255);
 const COLORREF White = RGB(255, 255, 255);
 
 // The date-time screen as it should look for text, drawn here on its own.
-void DrawExpectedScreen(DrawingSurface* surface, const RECT* rect, const char* text, int fontSize)
+void DrawExpectedScreen(DrawingSurfaceRecord* surface, const RECT* rect, const char* text, int fontSize)
 {
     HFONT font = CreateFontA(fontSize, fontSize / 2, 0, 0, 700, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, NULL);
     FillSurfaceRect(surface, rect, RGB(0, 0, 0));
@@ -39,8 +39,8 @@ protected:
         PictureSceneTest::TearDown();
     }
 
-    DrawingSurface expected = {};
-    DrawingSurface normal = {};
+    DrawingSurfaceRecord expected = {};
+    DrawingSurfaceRecord normal = {};
 };
 
 TEST_F(DateTimeScreen, EmptyPlaylistShowsTheDateAndTimeCentredInWhite)

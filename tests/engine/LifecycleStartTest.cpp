@@ -20,7 +20,7 @@ const COLORREF White = RGB(255, 255, 255);
 
 // Lists count copies of one large JPEG after the run's pictures, so that
 // the catalogue takes far longer than the window's start.
-int AddLargeCopies(EngineRun* run, int count)
+int AddLargeCopies(EngineRunRecord* run, int count)
 {
     char first[MAX_PATH];
     JoinPath(first, sizeof(first), run->folder, "large0000.jpg");
@@ -42,7 +42,7 @@ int AddLargeCopies(EngineRun* run, int count)
     return 1;
 }
 
-HWND CreateRunWindowAtOnce(EngineRun* run)
+HWND CreateRunWindowAtOnce(EngineRunRecord* run)
 {
     run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
     return run->window;

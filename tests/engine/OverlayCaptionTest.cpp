@@ -15,7 +15,7 @@ const COLORREF CaptionColor = RGB(0, 255, 0);
 // The overlay scene showing two monitors side by side, 1 at (0, 0, 960, 1080)
 // and 2 at (960, 0, 1920, 1080), with a caption font 30 high; clockBox is the
 // box the caption gives way to, measured as a paint measures it.
-int OpenCaptionScene(OverlayScene* scene, SIZE* clockBox)
+int OpenCaptionScene(OverlaySceneRecord* scene, SIZE* clockBox)
 {
     if (!OpenOverlayScene(scene, Backdrop, 30))
         return 0;
@@ -46,7 +46,7 @@ protected:
         CloseOverlayScene(&scene);
     }
 
-    OverlayScene scene = {};
+    OverlaySceneRecord scene = {};
     SIZE clockBox = {0, 0};
 };
 
@@ -189,7 +189,7 @@ TEST_F(OverlayCaption, OnePicturesCaptionGoesToTheMonitorNearestTheLayoutsCorner
 
 // Checks that band is black but for caption-coloured text inside textArea,
 // and that nothing outside band was touched.
-void ExpectCaptionDrawn(const OverlayScene* scene, const RECT* band, const RECT* textArea, const char* name)
+void ExpectCaptionDrawn(const OverlaySceneRecord* scene, const RECT* band, const RECT* textArea, const char* name)
 {
     RECT all = MakeRect(0, 0, 1920, 1080);
     RECT touched = BoundsOfPixelsOtherThan(&scene->surface, &all, Backdrop);
@@ -297,10 +297,10 @@ TEST_F(OverlayCaption, ItalicWidensTheBoxAndTheDCIsLeftAsFound)
 
     SetTextColor(scene.surface.dc, RGB(9, 8, 7));
     SetBkMode(scene.surface.dc, OPAQUE);
-    DCAttributes before = ReadDCAttributes(scene.surface.dc);
+    DCAttributesRecord before = ReadDCAttributes(scene.surface.dc);
     RECT monitor = MakeRect(0, 0, 960, 1080);
     DrawCaption(scene.surface.dc, 1, &monitor, 0, clockBox);
-    DCAttributes after = ReadDCAttributes(scene.surface.dc);
+    DCAttributesRecord after = ReadDCAttributes(scene.surface.dc);
     EXPECT_EQ("", CompareDCAttributes(&before, &after));
 
     RECT band = MakeRect(0, 0, 960, extent.cy + 8);

@@ -12,7 +12,7 @@ const COLORREF Backdrop = RGB(0, 0, 255);
 const COLORREF ClockColor = RGB(255, 255, 0);
 
 // The overlay scene with the clock on in corner, without a caption font.
-int OpenClockScene(OverlayScene* scene, int corner)
+int OpenClockScene(OverlaySceneRecord* scene, int corner)
 {
     if (!OpenOverlayScene(scene, Backdrop, 0))
         return 0;
@@ -32,9 +32,9 @@ protected:
         CloseOverlayScene(&scene);
     }
 
-    OverlayScene scene = {};
-    DrawingSurface surface = {};
-    DrawingSurface expected = {};
+    OverlaySceneRecord scene = {};
+    DrawingSurfaceRecord surface = {};
+    DrawingSurfaceRecord expected = {};
 };
 
 TEST_F(OverlayClock, WorkedExampleBoxInTheBottomRightCorner)
@@ -149,7 +149,7 @@ TEST_F(OverlayClock, PlacesTheBoxInEachCorner)
 }
 
 // Draws what the clock should look like at the time in text, independently.
-void DrawExpectedClock(DrawingSurface* surface, HFONT font, const RECT* box, const char* text)
+void DrawExpectedClock(DrawingSurfaceRecord* surface, HFONT font, const RECT* box, const char* text)
 {
     HGDIOBJ previousFont = SelectObject(surface->dc, font);
     HGDIOBJ previousBrush = SelectObject(surface->dc, GetStockObject(BLACK_BRUSH));
@@ -179,9 +179,9 @@ TEST_F(OverlayClock, DrawsTheTimeOnABlackBoxAndRestoresTheDC)
         ReadLocalTime(&before);
         SetTextColor(scene.surface.dc, RGB(1, 2, 3));
         SetBkMode(scene.surface.dc, OPAQUE);
-        DCAttributes attributes = ReadDCAttributes(scene.surface.dc);
+        DCAttributesRecord attributes = ReadDCAttributes(scene.surface.dc);
         DrawClock(scene.surface.dc, &monitor);
-        DCAttributes left = ReadDCAttributes(scene.surface.dc);
+        DCAttributesRecord left = ReadDCAttributes(scene.surface.dc);
         EXPECT_EQ("", CompareDCAttributes(&attributes, &left));
         ReadLocalTime(&after);
         if (before.tm_sec != after.tm_sec)

@@ -75,13 +75,13 @@ protected:
     void TearDown() override
     {
         EndEngineRun(&run);
-        for (DrawingSurface& surface : drawn)
+        for (DrawingSurfaceRecord& surface : drawn)
             FreeDrawingSurface(&surface);
         PictureSceneTest::TearDown();
     }
 
-    DrawingSurface drawn[3] = {};
-    EngineRun run = {};
+    DrawingSurfaceRecord drawn[3] = {};
+    EngineRunRecord run = {};
 };
 
 TEST_F(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
@@ -173,7 +173,7 @@ TEST_F(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
 
 // A picture with detail in every pixel, so that any difference in how it is
 // scaled shows: palette index (x * 7 + y * 13) % 16.
-int AddPatternPicture(PictureScene* scene, const char* name, int width, int height)
+int AddPatternPicture(PictureSceneRecord* scene, const char* name, int width, int height)
 {
     COLORREF palette[16];
     for (int i = 0; i < 16; ++i)

@@ -54,7 +54,7 @@ protected:
 // of the given size and a white upright caption in corner, its font and the
 // clock's DejaVu Sans of the given heights (0: none); the picture's index,
 // -1 when the scene could not be set up.
-int OpenCaptionedScene(PictureScene* scene, const char* name, int width, int height, int captionHeight,
+int OpenCaptionedScene(PictureSceneRecord* scene, const char* name, int width, int height, int captionHeight,
                        int clockHeight, int corner)
 {
     if (!OpenPictureScene(scene, WindowMarker, 1920, 1080, BufferGarbage))
@@ -251,12 +251,12 @@ TEST_F(PictureDrawing, LeavesTheWindowDCAsItFound)
         SetTextColor(dc, RGB(5, 6, 7));
         SetBkMode(dc, OPAQUE);
     }
-    DCAttributes windowBefore = ReadDCAttributes(scene.window.dc);
-    DCAttributes bufferBefore = ReadDCAttributes(scene.buffer.dc);
+    DCAttributesRecord windowBefore = ReadDCAttributes(scene.window.dc);
+    DCAttributesRecord bufferBefore = ReadDCAttributes(scene.buffer.dc);
     RECT monitor = MakeRect(0, 0, 1920, 1080);
     EXPECT_EQ(1, DrawMonitorPicture(scene.window.dc, 1, &monitor, index));
-    DCAttributes windowAfter = ReadDCAttributes(scene.window.dc);
-    DCAttributes bufferAfter = ReadDCAttributes(scene.buffer.dc);
+    DCAttributesRecord windowAfter = ReadDCAttributes(scene.window.dc);
+    DCAttributesRecord bufferAfter = ReadDCAttributes(scene.buffer.dc);
     EXPECT_EQ("", CompareDCAttributes(&windowBefore, &windowAfter)) << "window DC after a picture";
     EXPECT_EQ("", CompareDCAttributes(&bufferBefore, &bufferAfter)) << "buffer DC after a picture";
 

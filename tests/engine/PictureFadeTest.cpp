@@ -34,7 +34,7 @@ class PictureFade : public PictureSceneTest
 // draws monitor 1 over the whole window: a picture of the given colour, either
 // 800 x 600 fitted (letterboxed at x 240 to 1680) or 64 x 48 stretched.
 // DrawMonitorPicture's result, -1 when the scene could not be set up.
-int DrawFadeFrame(PictureScene* scene, int withBuffer, int fitted, COLORREF picture, int level, int timerRuns)
+int DrawFadeFrame(PictureSceneRecord* scene, int withBuffer, int fitted, COLORREF picture, int level, int timerRuns)
 {
     if (!OpenPictureScene(scene, Blue, withBuffer ? 1920 : 0, 1080, Garbage))
         return -1;
@@ -52,7 +52,7 @@ int DrawFadeFrame(PictureScene* scene, int withBuffer, int fitted, COLORREF pict
 
 // Draws the fitted grey picture at level and expects it shown at x 240 to 1680
 // as pictureShown, with borders of borderShown beside it.
-void ExpectLetterboxedFadeFrame(PictureScene* scene, const char* name, int withBuffer, int level, int timerRuns,
+void ExpectLetterboxedFadeFrame(PictureSceneRecord* scene, const char* name, int withBuffer, int level, int timerRuns,
                                 COLORREF pictureShown, COLORREF borderShown, int tolerance)
 {
     int shown = DrawFadeFrame(scene, withBuffer, 1, Grey, level, timerRuns);

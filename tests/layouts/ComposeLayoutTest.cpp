@@ -120,7 +120,7 @@ struct OnePictureCaptionRow
 // of the monitor whose corner lies nearest the layout's, on screen even where
 // that monitor is lower than the window; the picture keeps off its band and
 // leaves a strip of the caption's height on that side of the whole window.
-void ExpectOnePictureCaptionRows(EngineRun* run, const char* layoutName, const OnePictureCaptionRow* rows,
+void ExpectOnePictureCaptionRows(EngineRunRecord* run, const char* layoutName, const OnePictureCaptionRow* rows,
                                  int rowCount)
 {
     ASSERT_TRUE(RunsUnder(layoutName));
@@ -240,7 +240,7 @@ struct MiniatureRow
 
 // The layout (3200 x 1080 wide in both) scaled by a tenth into the preview,
 // centred from top to bottom; left of the primary stays left of it.
-void ExpectMiniature(EngineRun* run, const MiniatureRow& row)
+void ExpectMiniature(EngineRunRecord* run, const MiniatureRow& row)
 {
     const RunSettingRow settings[] = {{"DISP_SAME_PICTURE", row.samePicture}};
     HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 3, 320, 240);
@@ -285,7 +285,7 @@ TEST_F(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
 
 // One picture over the whole 320 x 240 preview of two monitors with the clock
 // in the bottom right corner, and a caption in the bottom left one or none.
-HWND StartOnePicturePreview(EngineRun* run, int clockMonitor, int showCaption)
+HWND StartOnePicturePreview(EngineRunRecord* run, int clockMonitor, int showCaption)
 {
     const RunSettingRow settings[] = {
         {"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", showCaption},         {"SHOW_FILE_POS", CornerBottomLeft},
@@ -422,7 +422,7 @@ TEST_F(DualMonitorPreview, DateTimeScreensStayOnTheirMonitors)
 // A CLOCK_MONITOR_NO beyond the last monitor (the run of an undocked laptop)
 // shows the clock on the last monitor, and the person's choice stays: in
 // Settings and in the file the run saves at its end.
-void ExpectClockMonitorRows(EngineRun* run, const char* layoutName, const ClockMonitorRow* rows, int rowCount)
+void ExpectClockMonitorRows(EngineRunRecord* run, const char* layoutName, const ClockMonitorRow* rows, int rowCount)
 {
     ASSERT_TRUE(RunsUnder(layoutName));
     const RigLayoutRecord* layout = CurrentRigLayout();

@@ -60,7 +60,7 @@ std::string FrameText(const int* pictures, int count)
     return text + ")";
 }
 
-void RunModeRows(EngineRun* run, const char* layoutName, const ModeRow* rows, int rowCount)
+void RunModeRows(EngineRunRecord* run, const char* layoutName, const ModeRow* rows, int rowCount)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
     ASSERT_TRUE(layout != NULL && strcmp(layout->name, layoutName) == 0)

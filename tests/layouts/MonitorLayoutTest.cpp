@@ -12,23 +12,23 @@
 
 namespace {
 
-struct ReportedMonitor
+struct ReportedMonitorRecord
 {
     HMONITOR handle;
     RECT monitorRect;
     DWORD flags;
 };
 
-struct ReportedMonitorList
+struct ReportedMonitorListRecord
 {
-    ReportedMonitor monitors[16];
+    ReportedMonitorRecord monitors[16];
     int count;
     int overflow;
 };
 
 BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
 {
-    ReportedMonitorList* list = reinterpret_cast<ReportedMonitorList*>(data);
+    ReportedMonitorListRecord* list = reinterpret_cast<ReportedMonitorListRecord*>(data);
     if (list->count >= 16) {
         list->overflow = 1;
         return TRUE;
@@ -66,7 +66,7 @@ void ExpectMonitorsInOrder(const char* name)
 {
     const RigLayoutRecord* layout = LayoutFor(name);
     ASSERT_NE(layout, nullptr);
-    ReportedMonitorList list = {};
+    ReportedMonitorListRecord list = {};
     ASSERT_TRUE(EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&list)));
     ASSERT_EQ(list.count, layout->monitorCount) << "layout " << name << ": expected " << layout->monitorCount
                                                 << " monitors, got " << list.count;

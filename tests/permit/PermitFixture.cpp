@@ -93,7 +93,7 @@ static std::string ReadToEnd(HANDLE pipe)
     return text;
 }
 
-int RunPermitProgram(const std::string& arguments, PermitRun* run)
+int RunPermitProgram(const std::string& arguments, PermitRunRecord* run)
 {
     char program[MAX_PATH];
     DWORD length = GetModuleFileNameA(NULL, program, sizeof(program));

@@ -20,7 +20,7 @@ protected:
     std::string folder; // the test folder, without a trailing backslash
 };
 
-struct PermitRun
+struct PermitRunRecord
 {
     DWORD exitCode;
     std::string standardOutput;
@@ -30,7 +30,7 @@ struct PermitRun
 // Runs build/bin/SlidoraPermit.exe with arguments (a command-line tail, quoted
 // as the caller wants) and collects its exit code and both output streams.
 // Returns 0 when the program could not be started.
-int RunPermitProgram(const std::string& arguments, PermitRun* run);
+int RunPermitProgram(const std::string& arguments, PermitRunRecord* run);
 
 // The rights that the access list of path grants Everyone (S-1-1-0), as the
 // system reads it back (0 when it grants none). Returns 0 when the list cannot

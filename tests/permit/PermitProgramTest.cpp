@@ -53,7 +53,7 @@ TEST_F(PermitProgramTest, AFolderWithTwoScreenSaversGetsWritableSettingsFilesAnd
     ASSERT_FALSE(EveryoneCanWrite(target + "\\Other.ini")) << "Everyone could write Other.ini before";
     std::vector<std::string> before = FolderListing(target);
 
-    PermitRun run;
+    PermitRunRecord run;
     ASSERT_EQ(1, RunPermitProgram("\"" + target + "\"", &run));
     EXPECT_EQ(0u, run.exitCode) << "stderr \"" << run.standardError << "\"";
     EXPECT_EQ("", run.standardOutput);
@@ -86,7 +86,7 @@ TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFile)
     {
         std::string path = MakeFile(row.name);
         DWORD folderBefore = EveryoneRights(folder);
-        PermitRun run;
+        PermitRunRecord run;
         ASSERT_EQ(1, RunPermitProgram("\"" + path + "\"", &run));
         EXPECT_EQ(row.expectedExit, run.exitCode) << row.name << ": stderr \"" << run.standardError << "\"";
         EXPECT_EQ("", run.standardOutput) << row.name;
@@ -114,7 +114,7 @@ TEST_F(PermitProgramTest, OnlyTheFirstArgumentIsChanged)
     std::string third = MakeFile("third.ini");
     ASSERT_EQ(1, OpenToEveryone(first));
     ASSERT_EQ(1, OpenToEveryone(second));
-    PermitRun run;
+    PermitRunRecord run;
     ASSERT_EQ(1, RunPermitProgram("\"" + first + "\" \"" + second + "\" " + third, &run));
     EXPECT_EQ(0u, run.exitCode) << run.standardError;
     EXPECT_EQ("", run.standardError);
@@ -127,7 +127,7 @@ TEST_F(PermitProgramTest, OnlyTheFirstArgumentIsChanged)
 
 TEST_F(PermitProgramTest, NoArgumentPrintsTheUsageLineWithExitCodeTwo)
 {
-    PermitRun run;
+    PermitRunRecord run;
     ASSERT_EQ(1, RunPermitProgram("", &run));
     EXPECT_EQ(2u, run.exitCode);
     EXPECT_EQ(1, CountLines(run.standardError)) << "\"" << run.standardError << "\"";
@@ -140,7 +140,7 @@ TEST_F(PermitProgramTest, MissingPathFailsWithItsMessageAndCreatesNothing)
     const std::string rows[] = {PathOf("missing"), PathOf("missing\\deeper\\file.txt")};
     for (const std::string& path : rows)
     {
-        PermitRun run;
+        PermitRunRecord run;
         ASSERT_EQ(1, RunPermitProgram("\"" + path + "\"", &run));
         EXPECT_EQ(1u, run.exitCode) << path;
         EXPECT_EQ(1, CountLines(run.standardError)) << path << ": \"" << run.standardError << "\"";
@@ -179,7 +179,7 @@ TEST_F(PermitProgramTest, PathOfTwoHundredSixtyCharactersOrMoreIsRefused)
         ASSERT_NE(INVALID_HANDLE_VALUE, file) << "could not make a file of " << row.length << " characters";
         CloseHandle(file);
 
-        PermitRun run;
+        PermitRunRecord run;
         ASSERT_EQ(1, RunPermitProgram("\"" + path + "\"", &run));
         EXPECT_EQ(row.expectedExit, run.exitCode)
             << row.length << " characters: expected " << row.expectedExit << ", got " << run.exitCode << " ("
@@ -207,7 +207,7 @@ TEST_F(PermitProgramTest, ASettingsFileThatIsAFolderFailsAndChangesNothing)
     std::string asFolder = MakeFolder("target\\b.ini");
     ASSERT_EQ(1, OpenToEveryone(target));
     std::vector<std::string> before = FolderListing(target);
-    PermitRun run;
+    PermitRunRecord run;
     ASSERT_EQ(1, RunPermitProgram("\"" + target + "\"", &run));
     EXPECT_EQ(1u, run.exitCode) << run.standardError;
     EXPECT_EQ("", run.standardOutput);

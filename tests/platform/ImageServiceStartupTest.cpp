@@ -10,7 +10,7 @@ namespace
 {
 
 // One load on a thread of its own, with COM as the dialogs might have left it there.
-struct ApartmentRun
+struct ApartmentRunRecord
 {
     const char* path;
     int apartment;                // -1 COM not started, else a COINIT value
@@ -21,7 +21,7 @@ struct ApartmentRun
 
 DWORD WINAPI RunApartment(void* parameter)
 {
-    ApartmentRun* run = (ApartmentRun*)parameter;
+    ApartmentRunRecord* run = (ApartmentRunRecord*)parameter;
     HRESULT started = run->apartment < 0 ? E_FAIL : CoInitializeEx(NULL, (DWORD)run->apartment);
     {
         ImageService first;
@@ -63,7 +63,7 @@ TEST_F(ImageServiceStartup, LoadsWhateverTheThreadsComAndLeavesItAsFound)
     };
     for (const auto& row : Rows)
     {
-        ApartmentRun run = {path.c_str(), row.apartment, E_UNEXPECTED, CLR_INVALID, E_UNEXPECTED};
+        ApartmentRunRecord run = {path.c_str(), row.apartment, E_UNEXPECTED, CLR_INVALID, E_UNEXPECTED};
         HANDLE thread = CreateThread(NULL, 0, RunApartment, &run, 0, NULL);
         ASSERT_TRUE(thread != NULL);
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000)) << row.name;

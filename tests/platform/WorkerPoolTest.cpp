@@ -14,7 +14,7 @@ namespace
 {
 
 // What one job saw of its thread.
-struct ThreadProbeJob
+struct ThreadProbeJobRecord
 {
     WorkerJobRecord job;
     const char* path;
@@ -28,7 +28,7 @@ struct ThreadProbeJob
 
 void RunThreadProbe(WorkerJobRecord* job, WorkerPoolRecord*)
 {
-    ThreadProbeJob* probe = (ThreadProbeJob*)job;
+    ThreadProbeJobRecord* probe = (ThreadProbeJobRecord*)job;
     probe->threadId = GetCurrentThreadId();
     probe->apartmentProbe = CoInitializeEx(NULL, COINIT_MULTITHREADED);
     if (SUCCEEDED(probe->apartmentProbe))
@@ -47,7 +47,7 @@ void DiscardNothing(WorkerJobRecord*)
 }
 
 // A job that takes memory, says so, and gives it back when released.
-struct MemoryJob
+struct MemoryJobRecord
 {
     WorkerJobRecord job;
     long long bytes;
@@ -58,7 +58,7 @@ struct MemoryJob
 
 void RunMemoryJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
-    MemoryJob* memory = (MemoryJob*)job;
+    MemoryJobRecord* memory = (MemoryJobRecord*)job;
     memory->taken = TakePictureMemory(pool, memory->bytes);
     SetEvent(memory->tookEvent);
     if (!memory->taken)
@@ -68,7 +68,7 @@ void RunMemoryJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     GivePictureMemory(pool, memory->bytes);
 }
 
-void MakeMemoryJob(MemoryJob* job, long long bytes)
+void MakeMemoryJob(MemoryJobRecord* job, long long bytes)
 {
     memset(job, 0, sizeof(*job));
     job->job.run = RunMemoryJob;
@@ -79,13 +79,13 @@ void MakeMemoryJob(MemoryJob* job, long long bytes)
     job->release = CreateEventA(NULL, TRUE, FALSE, NULL);
 }
 
-void CloseMemoryJob(MemoryJob* job)
+void CloseMemoryJob(MemoryJobRecord* job)
 {
     CloseHandle(job->tookEvent);
     CloseHandle(job->release);
 }
 
-int HasTaken(MemoryJob* job, DWORD wait)
+int HasTaken(MemoryJobRecord* job, DWORD wait)
 {
     return WaitForSingleObject(job->tookEvent, wait) == WAIT_OBJECT_0;
 }
@@ -100,10 +100,10 @@ protected:
     {
         if (pool)
             StopWorkerPool(pool, 5000);
-        for (ThreadProbeJob& probe : probes)
+        for (ThreadProbeJobRecord& probe : probes)
             if (probe.done)
                 CloseHandle(probe.done);
-        for (MemoryJob& job : memoryJobs)
+        for (MemoryJobRecord& job : memoryJobs)
             if (job.tookEvent)
                 CloseMemoryJob(&job);
         TestFolderTest::TearDown();
@@ -118,9 +118,9 @@ protected:
     }
 
     WorkerPoolRecord* pool = NULL;
-    ThreadProbeJob probes[2] = {};
+    ThreadProbeJobRecord probes[2] = {};
     char probePath[MAX_PATH] = "";
-    MemoryJob memoryJobs[5] = {};
+    MemoryJobRecord memoryJobs[5] = {};
 };
 
 TEST_F(WorkerPool, CountIsTheRequestOrTheCoresAtMostEight)
@@ -150,7 +150,7 @@ TEST_F(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory
     ASSERT_TRUE(WriteSolidPicture(probePath, "png", 33, 20, RGB(0, 200, 0)));
     pool = StartWorkerPool(2, DefaultPictureMemoryBudget);
     ASSERT_TRUE(pool != NULL);
-    for (ThreadProbeJob& probe : probes)
+    for (ThreadProbeJobRecord& probe : probes)
     {
         probe.job.run = RunThreadProbe;
         probe.job.discard = DiscardNothing;
@@ -159,7 +159,7 @@ TEST_F(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory
         probe.done = CreateEventA(NULL, TRUE, FALSE, NULL);
         ASSERT_EQ(1, QueueWorkerJob(pool, &probe.job));
     }
-    for (ThreadProbeJob& probe : probes)
+    for (ThreadProbeJobRecord& probe : probes)
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.done, 30000));
     EXPECT_EQ(1, StopPool());
     for (int k = 0; k < 2; ++k)
@@ -181,9 +181,9 @@ TEST_F(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
 {
     pool = StartWorkerPool(3, 100);
     ASSERT_TRUE(pool != NULL);
-    MemoryJob& small1 = memoryJobs[0];
-    MemoryJob& small2 = memoryJobs[1];
-    MemoryJob& large = memoryJobs[2];
+    MemoryJobRecord& small1 = memoryJobs[0];
+    MemoryJobRecord& small2 = memoryJobs[1];
+    MemoryJobRecord& large = memoryJobs[2];
     MakeMemoryJob(&small1, 60);
     MakeMemoryJob(&large, 500);
     MakeMemoryJob(&small2, 30);
@@ -217,8 +217,8 @@ TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
 {
     pool = StartWorkerPool(2, 100);
     ASSERT_TRUE(pool != NULL);
-    MemoryJob& holder = memoryJobs[0];
-    MemoryJob& waiter = memoryJobs[1];
+    MemoryJobRecord& holder = memoryJobs[0];
+    MemoryJobRecord& waiter = memoryJobs[1];
     MakeMemoryJob(&holder, 100);
     MakeMemoryJob(&waiter, 50);
     ASSERT_EQ(1, QueueWorkerJob(pool, &holder.job));
@@ -228,7 +228,7 @@ TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
     DiscardCount = 0;
     for (int k = 2; k < 5; ++k)
     {
-        MemoryJob& job = memoryJobs[k]; // never started: both workers are busy
+        MemoryJobRecord& job = memoryJobs[k]; // never started: both workers are busy
         MakeMemoryJob(&job, 10);
         job.job.discard = CountDiscard;
         ASSERT_EQ(1, QueueWorkerJob(pool, &job.job));

@@ -23,7 +23,7 @@ std::string DesktopValue(const char* name)
     return ReadUserValue(DesktopKey, name, &value) ? value : None;
 }
 
-struct ChildSearch
+struct ChildSearchRecord
 {
     const char* className;
     const char* textStart;
@@ -32,7 +32,7 @@ struct ChildSearch
 
 BOOL CALLBACK MatchChild(HWND window, LPARAM parameter)
 {
-    ChildSearch* search = (ChildSearch*)parameter;
+    ChildSearchRecord* search = (ChildSearchRecord*)parameter;
     char className[64] = "";
     char text[256] = "";
     GetClassNameA(window, className, sizeof(className));
@@ -48,7 +48,7 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM parameter)
 // A descendant of parent of class className whose text starts with textStart.
 HWND FindChild(HWND parent, const char* className, const char* textStart)
 {
-    ChildSearch search = {className, textStart, NULL};
+    ChildSearchRecord search = {className, textStart, NULL};
     EnumChildWindows(parent, MatchChild, (LPARAM)&search);
     return search.found;
 }

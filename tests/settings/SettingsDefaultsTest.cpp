@@ -4,8 +4,8 @@
 #include <string.h>
 
 // Taken while the program starts, before any test changes the record.
-static const SettingsRecord settingsAtStart = Settings;
-static const int sourceCountAtStart = PictureSourceList.count;
+static const SettingsRecord SettingsAtStart = Settings;
+static const int SourceCountAtStart = PictureSourceList.count;
 
 struct DefaultRow
 {
@@ -14,7 +14,7 @@ struct DefaultRow
     long (*actual)(const SettingsRecord& record);
 };
 
-static const DefaultRow defaultRows[] = {
+static const DefaultRow DefaultRows[] = {
     {"FONTSIZE", 48, [](const SettingsRecord& r) -> long { return r.FONTSIZE; }},
     {"INTERVAL", 10, [](const SettingsRecord& r) -> long { return r.INTERVAL; }},
     {"ORG_SIZE", 0, [](const SettingsRecord& r) -> long { return r.ORG_SIZE; }},
@@ -64,7 +64,7 @@ static void ExpectFontStartValues(const LOGFONTA& font, const char* which)
 
 static void ExpectDefaults(const SettingsRecord& record, const char* when)
 {
-    for (const DefaultRow& row : defaultRows)
+    for (const DefaultRow& row : DefaultRows)
         EXPECT_EQ(row.expected, row.actual(record))
             << when << ", " << row.name << ": expected " << row.expected << ", got " << row.actual(record);
     ExpectFontStartValues(record.filenameFont, "caption font");
@@ -73,8 +73,8 @@ static void ExpectDefaults(const SettingsRecord& record, const char* when)
 
 TEST(SettingsDefaults, ProcessStartsWithBuiltInDefaults)
 {
-    ExpectDefaults(settingsAtStart, "at start");
-    EXPECT_EQ(0, sourceCountAtStart);
+    ExpectDefaults(SettingsAtStart, "at start");
+    EXPECT_EQ(0, SourceCountAtStart);
 }
 
 TEST(SettingsDefaults, ResetPutsEveryDefaultBack)

@@ -11,7 +11,7 @@ struct NumberField
     void (*set)(long value);
 };
 
-static const NumberField numberFields[] = {
+static const NumberField NumberFields[] = {
     {"FONTSIZE", []() -> long { return Settings.FONTSIZE; }, [](long v) { Settings.FONTSIZE = v; }},
     {"FILENAME_FONT_SIZE", []() -> long { return Settings.filenameFont.lfHeight; },
      [](long v) { Settings.filenameFont.lfHeight = v; }},
@@ -56,7 +56,7 @@ static const NumberField numberFields[] = {
 
 static const NumberField* FindNumberField(const char* key)
 {
-    for (const NumberField& field : numberFields)
+    for (const NumberField& field : NumberFields)
         if (strcmp(field.key, key) == 0)
             return &field;
     return NULL;
@@ -82,7 +82,7 @@ struct NumberRuleRow
     long expected;
 };
 
-static const NumberRuleRow numberRuleRows[] = {
+static const NumberRuleRow NumberRuleRows[] = {
     // positive
     {"INTERVAL", "30", 7, 30},
     {"INTERVAL", "1", 7, 1},
@@ -166,7 +166,7 @@ static const NumberRuleRow numberRuleRows[] = {
 
 TEST_F(SettingsFileTest, NumberKeysFollowTheirRules)
 {
-    for (const NumberRuleRow& row : numberRuleRows)
+    for (const NumberRuleRow& row : NumberRuleRows)
     {
         const NumberField* field = FindNumberField(row.key);
         ASSERT_TRUE(field != NULL) << row.key;
@@ -188,15 +188,15 @@ struct TextRuleRow
     const char* expected;
 };
 
-static const char fortyCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
-static const char thirtyOneCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde";
+static const char FortyCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+static const char ThirtyOneCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde";
 
-static const TextRuleRow textRuleRows[] = {
+static const TextRuleRow TextRuleRows[] = {
     {"FILENAME_FONT_NAME", "Arial", "", "Arial"},
     {"FILENAME_FONT_NAME", "", "", ""},
     {"CLOCK_FONT_NAME", "  Courier New  ", "", "Courier New"},
-    {"CLOCK_FONT_NAME", thirtyOneCharacters, "", thirtyOneCharacters},
-    {"CLOCK_FONT_NAME", fortyCharacters, "", thirtyOneCharacters},
+    {"CLOCK_FONT_NAME", ThirtyOneCharacters, "", ThirtyOneCharacters},
+    {"CLOCK_FONT_NAME", FortyCharacters, "", ThirtyOneCharacters},
     {"DEFAULT_DIR", "C:\\Pictures", "D:\\Old", "C:\\Pictures"},
     {"DEFAULT_DIR", "", "D:\\Old", "D:\\Old"},
     {"DEFAULT_DIR", NULL, "D:\\Old", "D:\\Old"},
@@ -213,7 +213,7 @@ static const char* TextField(const char* key)
 
 TEST_F(SettingsFileTest, TextKeysFollowTheirRules)
 {
-    for (const TextRuleRow& row : textRuleRows)
+    for (const TextRuleRow& row : TextRuleRows)
     {
         ResetSettingsToDefaults();
         snprintf(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), "%s", row.current);
@@ -249,7 +249,7 @@ struct WriteBackRow
     const char* written;
 };
 
-static const WriteBackRow writeBackRows[] = {
+static const WriteBackRow WriteBackRows[] = {
     {"FADE_IN", "5", "1"},
     {"FILENAME_FONT_ITALIC", "255", "255"},
     {"CLOCK_FONT_UNDERLINE", "257", "1"},
@@ -263,7 +263,7 @@ static const WriteBackRow writeBackRows[] = {
 
 TEST_F(SettingsFileTest, SaveWritesBackWhatTheLoadTook)
 {
-    for (const WriteBackRow& row : writeBackRows)
+    for (const WriteBackRow& row : WriteBackRows)
     {
         ResetSettingsToDefaults();
         WriteOneKey(iniPath, row.key, row.value);

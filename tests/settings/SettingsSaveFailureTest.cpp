@@ -4,11 +4,11 @@
 #include <stdio.h>
 #include <string.h>
 
-static const char startingText[] = "[Setting]\r\nINTERVAL=30\r\nPICTURE_FILE_001=C:\\Kept\r\n";
+static const char StartingText[] = "[Setting]\r\nINTERVAL=30\r\nPICTURE_FILE_001=C:\\Kept\r\n";
 
 TEST_F(SettingsFileTest, ReadOnlyFileFailsBothSavesAndStaysAsItWas)
 {
-    ASSERT_EQ(1, WriteSettingsText(iniPath, startingText));
+    ASSERT_EQ(1, WriteSettingsText(iniPath, StartingText));
     LoadSettings();
     ASSERT_TRUE(SetFileAttributesA(iniPath, FILE_ATTRIBUTE_READONLY));
     Settings.INTERVAL = 99;
@@ -16,13 +16,13 @@ TEST_F(SettingsFileTest, ReadOnlyFileFailsBothSavesAndStaysAsItWas)
     PictureSourceList.count = 0;
     EXPECT_EQ(0, SaveSettings());
     EXPECT_EQ(0, AddMissingSettingsKeys());
-    EXPECT_EQ(startingText, ReadWholeFile(iniPath));
+    EXPECT_EQ(StartingText, ReadWholeFile(iniPath));
     EXPECT_NE(0u, GetFileAttributesA(iniPath) & FILE_ATTRIBUTE_READONLY);
 }
 
 TEST_F(SettingsFileTest, FileHeldOpenWithoutSharingFailsTheSave)
 {
-    ASSERT_EQ(1, WriteSettingsText(iniPath, startingText));
+    ASSERT_EQ(1, WriteSettingsText(iniPath, StartingText));
     LoadSettings();
     Settings.INTERVAL = 99;
     HANDLE held = CreateFileA(iniPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -32,7 +32,7 @@ TEST_F(SettingsFileTest, FileHeldOpenWithoutSharingFailsTheSave)
     CloseHandle(held);
     EXPECT_EQ(0, saved);
     EXPECT_EQ(0, savedByRun);
-    EXPECT_EQ(startingText, ReadWholeFile(iniPath));
+    EXPECT_EQ(StartingText, ReadWholeFile(iniPath));
 }
 
 TEST_F(SettingsFileTest, FolderInPlaceOfTheFileFailsTheSaveAndLoadsNothing)
@@ -83,7 +83,7 @@ struct PathLengthRow
     int accepted; // whether a settings file can be used there
 };
 
-static const PathLengthRow pathLengthRows[] = {
+static const PathLengthRow PathLengthRows[] = {
     {258, 1},
     {259, 1},
     {260, 0},
@@ -92,7 +92,7 @@ static const PathLengthRow pathLengthRows[] = {
 
 TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
 {
-    for (const PathLengthRow& row : pathLengthRows)
+    for (const PathLengthRow& row : PathLengthRows)
     {
         // Beneath the fixture's folder, whose removal reaches the deep paths too.
         char rowFolder[MAX_PATH];
@@ -106,7 +106,7 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
         HANDLE file = CreateFileW(ini, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         ASSERT_NE(INVALID_HANDLE_VALUE, file);
         DWORD written = 0;
-        WriteFile(file, startingText, (DWORD)strlen(startingText), &written, NULL);
+        WriteFile(file, StartingText, (DWORD)strlen(StartingText), &written, NULL);
         CloseHandle(file);
 
         HMODULE loaded = LoadLibraryExW(module, NULL, DONT_RESOLVE_DLL_REFERENCES);

@@ -67,12 +67,12 @@ static void CALLBACK DriveTick(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
-DialogRun RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps)
+DialogRunRecord RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps)
 {
     DialogDriverRecord state = { &steps, 0, 0, 0, 0, 0 };
     Driver = &state;
     UINT_PTR timer = SetTimer(NULL, 0, StepTimerPeriod, DriveTick);
-    DialogRun run;
+    DialogRunRecord run;
     run.result = launch();
     KillTimer(NULL, timer);
     Driver = NULL;

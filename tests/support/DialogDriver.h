@@ -13,7 +13,7 @@
 typedef std::function<bool(HWND dialog)> DialogStep;
 typedef std::function<INT_PTR()> DialogLaunch;
 
-struct DialogRun
+struct DialogRunRecord
 {
     INT_PTR result;     // what the launch returned
     int stepsRun;       // steps that returned true
@@ -22,7 +22,7 @@ struct DialogRun
 
 // Shows the dialogs through launch (a DialogBoxParamA or RegisterDialogClasses
 // call) and runs steps; dialogs left open after the last step are closed.
-DialogRun RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps);
+DialogRunRecord RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps);
 
 // The enabled, visible dialog window of this thread, or 0.
 HWND TopDialog();

@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
-int OpenPictureScene(PictureScene* scene, COLORREF windowFill, int bufferWidth, int bufferHeight,
+int OpenPictureScene(PictureSceneRecord* scene, COLORREF windowFill, int bufferWidth, int bufferHeight,
                      COLORREF bufferFill)
 {
     ZeroMemory(scene, sizeof(*scene));
@@ -38,7 +38,7 @@ int OpenPictureScene(PictureScene* scene, COLORREF windowFill, int bufferWidth, 
     return 1;
 }
 
-void ClosePictureScene(PictureScene* scene)
+void ClosePictureScene(PictureSceneRecord* scene)
 {
     EngineState.captionFont = 0;
     EngineState.clockFont = 0;
@@ -62,7 +62,7 @@ static HFONT MakeSceneFont(int height)
     return CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
 }
 
-int LendSceneFonts(PictureScene* scene, int captionHeight, int clockHeight)
+int LendSceneFonts(PictureSceneRecord* scene, int captionHeight, int clockHeight)
 {
     if (captionHeight > 0)
         scene->captionFont = MakeSceneFont(captionHeight);
@@ -73,7 +73,7 @@ int LendSceneFonts(PictureScene* scene, int captionHeight, int clockHeight)
     return (captionHeight <= 0 || scene->captionFont) && (clockHeight <= 0 || scene->clockFont);
 }
 
-int AddScenePicture(PictureScene* scene, const char* name, int width, int height, COLORREF colour)
+int AddScenePicture(PictureSceneRecord* scene, const char* name, int width, int height, COLORREF colour)
 {
     if (Playlist.count >= PlaylistCapacity)
         return -1;
@@ -90,7 +90,7 @@ int AddScenePicture(PictureScene* scene, const char* name, int width, int height
     return index;
 }
 
-int OpenOverlayScene(OverlayScene* scene, COLORREF backdrop, int captionHeight)
+int OpenOverlayScene(OverlaySceneRecord* scene, COLORREF backdrop, int captionHeight)
 {
     ZeroMemory(scene, sizeof(*scene));
     ResetSettingsToDefaults();
@@ -107,7 +107,7 @@ int OpenOverlayScene(OverlayScene* scene, COLORREF backdrop, int captionHeight)
     return (captionHeight <= 0 || scene->captionFont) && scene->clockFont;
 }
 
-void CloseOverlayScene(OverlayScene* scene)
+void CloseOverlayScene(OverlaySceneRecord* scene)
 {
     EngineState.captionFont = 0;
     EngineState.clockFont = 0;
@@ -129,7 +129,7 @@ static std::string CountMismatch(const char* what, const RECT* rect, int expecte
     return text;
 }
 
-std::string CheckPictureLayout(const DrawingSurface* surface, const RECT* area, const RECT* picture,
+std::string CheckPictureLayout(const DrawingSurfaceRecord* surface, const RECT* area, const RECT* picture,
                                COLORREF pictureColour, COLORREF borderColour, COLORREF outsideColour, int tolerance)
 {
     std::string problems;

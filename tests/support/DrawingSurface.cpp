@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-int MakeDrawingSurface(DrawingSurface* surface, int width, int height, COLORREF fill)
+int MakeDrawingSurface(DrawingSurfaceRecord* surface, int width, int height, COLORREF fill)
 {
     ZeroMemory(surface, sizeof(*surface));
     // Top-down, 32 bits a pixel.
@@ -27,7 +27,7 @@ int MakeDrawingSurface(DrawingSurface* surface, int width, int height, COLORREF 
     return 1;
 }
 
-void FreeDrawingSurface(DrawingSurface* surface)
+void FreeDrawingSurface(DrawingSurfaceRecord* surface)
 {
     MemoryBitmapRecord memory = {surface->dc, surface->bitmap, surface->previousBitmap, surface->width,
                                  surface->height};
@@ -35,7 +35,7 @@ void FreeDrawingSurface(DrawingSurface* surface)
     ZeroMemory(surface, sizeof(*surface));
 }
 
-void FillSurfaceRect(const DrawingSurface* surface, const RECT* rect, COLORREF color)
+void FillSurfaceRect(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color)
 {
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(surface->dc, rect, brush);
@@ -43,7 +43,7 @@ void FillSurfaceRect(const DrawingSurface* surface, const RECT* rect, COLORREF c
     GdiFlush();
 }
 
-COLORREF SurfacePixel(const DrawingSurface* surface, int x, int y)
+COLORREF SurfacePixel(const DrawingSurfaceRecord* surface, int x, int y)
 {
     if (x < 0 || y < 0 || x >= surface->width || y >= surface->height)
         return CLR_INVALID;
@@ -59,7 +59,7 @@ static int IsNear(COLORREF a, COLORREF b, int tolerance)
            abs((int)GetBValue(a) - (int)GetBValue(b)) <= tolerance;
 }
 
-static RECT ClipToSurface(const DrawingSurface* surface, const RECT* rect)
+static RECT ClipToSurface(const DrawingSurfaceRecord* surface, const RECT* rect)
 {
     RECT all = MakeRect(0, 0, surface->width, surface->height);
     RECT clipped;
@@ -68,7 +68,7 @@ static RECT ClipToSurface(const DrawingSurface* surface, const RECT* rect)
     return clipped;
 }
 
-int CountPixelsNear(const DrawingSurface* surface, const RECT* rect, COLORREF color, int tolerance)
+int CountPixelsNear(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color, int tolerance)
 {
     RECT clipped = ClipToSurface(surface, rect);
     int count = 0;
@@ -79,7 +79,7 @@ int CountPixelsNear(const DrawingSurface* surface, const RECT* rect, COLORREF co
     return count;
 }
 
-static RECT BoundsWhere(const DrawingSurface* surface, const RECT* rect, COLORREF color, int wantEqual)
+static RECT BoundsWhere(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color, int wantEqual)
 {
     RECT clipped = ClipToSurface(surface, rect);
     RECT bounds = MakeRect(0, 0, 0, 0);
@@ -106,17 +106,17 @@ static RECT BoundsWhere(const DrawingSurface* surface, const RECT* rect, COLORRE
     return bounds;
 }
 
-RECT BoundsOfPixelsOtherThan(const DrawingSurface* surface, const RECT* rect, COLORREF color)
+RECT BoundsOfPixelsOtherThan(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color)
 {
     return BoundsWhere(surface, rect, color, 0);
 }
 
-RECT BoundsOfPixels(const DrawingSurface* surface, const RECT* rect, COLORREF color)
+RECT BoundsOfPixels(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color)
 {
     return BoundsWhere(surface, rect, color, 1);
 }
 
-int CountDifferentPixels(const DrawingSurface* a, const DrawingSurface* b)
+int CountDifferentPixels(const DrawingSurfaceRecord* a, const DrawingSurfaceRecord* b)
 {
     int count = 0;
     for (int y = 0; y < a->height; ++y)
@@ -144,7 +144,7 @@ SIZE MeasureTextIn(HDC dc, HFONT font, const char* text)
     return extent;
 }
 
-void UseAsBackBuffer(const DrawingSurface* surface)
+void UseAsBackBuffer(const DrawingSurfaceRecord* surface)
 {
     EngineState.backBuffer.dc = surface->dc;
     EngineState.backBuffer.bitmap = surface->bitmap;
@@ -162,9 +162,9 @@ void DropBackBuffer()
     EngineState.backBuffer.height = 0;
 }
 
-DCAttributes ReadDCAttributes(HDC dc)
+DCAttributesRecord ReadDCAttributes(HDC dc)
 {
-    DCAttributes attributes;
+    DCAttributesRecord attributes;
     attributes.font = GetCurrentObject(dc, OBJ_FONT);
     attributes.brush = GetCurrentObject(dc, OBJ_BRUSH);
     attributes.pen = GetCurrentObject(dc, OBJ_PEN);
@@ -174,7 +174,7 @@ DCAttributes ReadDCAttributes(HDC dc)
     return attributes;
 }
 
-std::string CompareDCAttributes(const DCAttributes* before, const DCAttributes* after)
+std::string CompareDCAttributes(const DCAttributesRecord* before, const DCAttributesRecord* after)
 {
     std::string differences;
     if (before->font != after->font)
@@ -242,7 +242,7 @@ void DestroyDrawingWindow(HWND window)
     PumpMessages();
 }
 
-int CaptureWindow(HWND window, DrawingSurface* surface)
+int CaptureWindow(HWND window, DrawingSurfaceRecord* surface)
 {
     PumpMessages();
     GdiFlush();

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <string>
 
-struct DrawingSurface
+struct DrawingSurfaceRecord
 {
     HDC dc;                 // memory DC with bitmap selected
     HBITMAP bitmap;         // top-down 32-bit DIB section
@@ -16,22 +16,22 @@ struct DrawingSurface
 };
 
 // Makes a width x height surface filled with fill; returns 1 on success.
-int MakeDrawingSurface(DrawingSurface* surface, int width, int height, COLORREF fill);
-void FreeDrawingSurface(DrawingSurface* surface);
-void FillSurfaceRect(const DrawingSurface* surface, const RECT* rect, COLORREF color);
+int MakeDrawingSurface(DrawingSurfaceRecord* surface, int width, int height, COLORREF fill);
+void FreeDrawingSurface(DrawingSurfaceRecord* surface);
+void FillSurfaceRect(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color);
 
 // The pixel at (x, y) as a COLORREF; CLR_INVALID outside the surface.
-COLORREF SurfacePixel(const DrawingSurface* surface, int x, int y);
+COLORREF SurfacePixel(const DrawingSurfaceRecord* surface, int x, int y);
 // How many pixels of rect are within tolerance (per channel) of color.
-int CountPixelsNear(const DrawingSurface* surface, const RECT* rect, COLORREF color, int tolerance);
+int CountPixelsNear(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color, int tolerance);
 // The smallest rectangle holding every pixel of rect that is not color; empty
 // (all 0) when there is none.
-RECT BoundsOfPixelsOtherThan(const DrawingSurface* surface, const RECT* rect, COLORREF color);
+RECT BoundsOfPixelsOtherThan(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color);
 // The smallest rectangle holding every pixel of rect that is color.
-RECT BoundsOfPixels(const DrawingSurface* surface, const RECT* rect, COLORREF color);
+RECT BoundsOfPixels(const DrawingSurfaceRecord* surface, const RECT* rect, COLORREF color);
 // How many pixels of a differ from the pixel at the same place in b, a surface
 // at least as large.
-int CountDifferentPixels(const DrawingSurface* a, const DrawingSurface* b);
+int CountDifferentPixels(const DrawingSurfaceRecord* a, const DrawingSurfaceRecord* b);
 
 
 // A clock font for the worked example: DejaVu Sans Condensed 16 high and 3
@@ -47,11 +47,11 @@ enum
 SIZE MeasureTextIn(HDC dc, HFONT font, const char* text);
 
 // Lends surface to the engine as its back buffer; DropBackBuffer takes it back.
-void UseAsBackBuffer(const DrawingSurface* surface);
+void UseAsBackBuffer(const DrawingSurfaceRecord* surface);
 void DropBackBuffer();
 
 // What a drawing call has to leave in a DC as it found it.
-struct DCAttributes
+struct DCAttributesRecord
 {
     HGDIOBJ font;
     HGDIOBJ brush;
@@ -61,9 +61,9 @@ struct DCAttributes
     int backgroundMode;
 };
 
-DCAttributes ReadDCAttributes(HDC dc);
+DCAttributesRecord ReadDCAttributes(HDC dc);
 // "" when both are the same, else what differs.
-std::string CompareDCAttributes(const DCAttributes* before, const DCAttributes* after);
+std::string CompareDCAttributes(const DCAttributesRecord* before, const DCAttributesRecord* after);
 
 // A visible topmost popup window of the given client size at (x, y), of a
 // class named className (registered at its first use) that paints it with the
@@ -76,4 +76,4 @@ HWND MakeDrawingWindow(int x, int y, int width, int height);
 void DestroyDrawingWindow(HWND window);
 // Copies the window's client area as the screen shows it into surface, which
 // must be at least as large; 1 on success.
-int CaptureWindow(HWND window, DrawingSurface* surface);
+int CaptureWindow(HWND window, DrawingSurfaceRecord* surface);

@@ -19,7 +19,7 @@ const COLORREF RunColours[EngineRunPictureCapacity] = {
 
 static const char PreviewParentClass[] = "SlidoraEnginePreviewParent";
 
-int SetRunSetting(EngineRun*, const char* key, int value)
+int SetRunSetting(EngineRunRecord*, const char* key, int value)
 {
     char path[MAX_PATH];
     if (!SettingsFilePath(path, sizeof(path)))
@@ -29,7 +29,7 @@ int SetRunSetting(EngineRun*, const char* key, int value)
     return WritePrivateProfileStringA("Setting", key, text, path) != 0;
 }
 
-int SetRunSettingText(EngineRun*, const char* key, const char* value)
+int SetRunSettingText(EngineRunRecord*, const char* key, const char* value)
 {
     char path[MAX_PATH];
     if (!SettingsFilePath(path, sizeof(path)))
@@ -37,7 +37,7 @@ int SetRunSettingText(EngineRun*, const char* key, const char* value)
     return WritePrivateProfileStringA("Setting", key, value, path) != 0;
 }
 
-int BeginEngineRun(EngineRun* run)
+int BeginEngineRun(EngineRunRecord* run)
 {
     memset(run, 0, sizeof(*run));
     char iniPath[MAX_PATH];
@@ -60,7 +60,7 @@ int BeginEngineRun(EngineRun* run)
     return 1;
 }
 
-int AddRunPictures(EngineRun* run, const COLORREF* colours, int count)
+int AddRunPictures(EngineRunRecord* run, const COLORREF* colours, int count)
 {
     char path[MAX_PATH];
     if (!SettingsFilePath(path, sizeof(path)))
@@ -82,7 +82,7 @@ int AddRunPictures(EngineRun* run, const COLORREF* colours, int count)
     return 1;
 }
 
-HWND StartRunWith(EngineRun* run, const RunSettingRow* settings, int settingCount, int pictureCount,
+HWND StartRunWith(EngineRunRecord* run, const RunSettingRow* settings, int settingCount, int pictureCount,
                   int previewWidth, int previewHeight)
 {
     if (!BeginEngineRun(run))
@@ -95,7 +95,7 @@ HWND StartRunWith(EngineRun* run, const RunSettingRow* settings, int settingCoun
     return StartRunWindow(run, previewWidth, previewHeight);
 }
 
-HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight)
+HWND StartRunWindow(EngineRunRecord* run, int previewWidth, int previewHeight)
 {
     if (previewWidth > 0)
     {
@@ -158,7 +158,7 @@ static void DropPostedMessages()
     }
 }
 
-void EndEngineRun(EngineRun* run)
+void EndEngineRun(EngineRunRecord* run)
 {
     if (run->window && IsWindow(run->window))
         DestroyWindow(run->window);

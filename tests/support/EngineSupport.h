@@ -13,7 +13,7 @@ enum
     EngineRunPictureCapacity = 16
 };
 
-struct EngineRun
+struct EngineRunRecord
 {
     char folder[MAX_PATH];                            // holds Slidora.ini and the pictures
     char picturePaths[EngineRunPictureCapacity][MAX_PATH];
@@ -25,17 +25,17 @@ struct EngineRun
 // A fresh folder whose Slidora.ini the settings file functions use from now on.
 // The file starts with the settings the engine tests rely on: no fade, no
 // caption, no clock, pictures stretched, each monitor its own picture.
-int BeginEngineRun(EngineRun* run);
+int BeginEngineRun(EngineRunRecord* run);
 
 // Sets one key of section Setting in the run's settings file.
-int SetRunSetting(EngineRun* run, const char* key, int value);
+int SetRunSetting(EngineRunRecord* run, const char* key, int value);
 
 // Sets a text key of section Setting (font names).
-int SetRunSettingText(EngineRun* run, const char* key, const char* value);
+int SetRunSettingText(EngineRunRecord* run, const char* key, const char* value);
 
 // Writes count solid pictures (24-bit BMP, 64 x 48) in the given colours and
 // lists them as the picture sources, in order.
-int AddRunPictures(EngineRun* run, const COLORREF* colours, int count);
+int AddRunPictures(EngineRunRecord* run, const COLORREF* colours, int count);
 
 // One key of section Setting and its value, a row of the settings a run starts with.
 struct RunSettingRow
@@ -47,13 +47,13 @@ struct RunSettingRow
 // Begins run with the given settings over the engine tests' own, adds the
 // first pictureCount of RunColours as its pictures and starts its window (full
 // screen when previewWidth is 0); the window, or 0 when any step failed.
-HWND StartRunWith(EngineRun* run, const RunSettingRow* settings, int settingCount, int pictureCount,
+HWND StartRunWith(EngineRunRecord* run, const RunSettingRow* settings, int settingCount, int pictureCount,
                   int previewWidth, int previewHeight);
 
 // Creates the saver window through the host (full screen, or a preview inside
 // a parent of the given client size when previewWidth > 0); WM_CREATE starts the
 // engine. Returns once the catalogue is complete (WaitForPlaylist).
-HWND StartRunWindow(EngineRun* run, int previewWidth, int previewHeight);
+HWND StartRunWindow(EngineRunRecord* run, int previewWidth, int previewHeight);
 
 // Dispatches the window's catalogue messages, and nothing else, until the
 // Playlist is complete; 1 when it is.
@@ -66,7 +66,7 @@ int WaitForPicturesAhead(HWND window);
 
 // Destroys the window (WM_DESTROY ends the engine and saves), takes the
 // quit message and everything else the run posted off the queue, and removes the folder.
-void EndEngineRun(EngineRun* run);
+void EndEngineRun(EngineRunRecord* run);
 
 // A frame drawn into the window's own DC, as its paint draws it, without a
 // paint message (nothing pumps the test's messages).
@@ -109,5 +109,5 @@ protected:
         EndEngineRun(&run);
     }
 
-    EngineRun run = {};
+    EngineRunRecord run = {};
 };
