@@ -3,7 +3,7 @@
 // of its file without decoding it, so that a worker can wait for room first.
 #include <windows.h>
 
-// Bytes of the 32-bit pixels the file's header states (JPEG, PNG, GIF, BMP);
-// for a file whose header says nothing of the kind, four times its size in
-// bytes; 0 when the file cannot be read.
+// Bytes of the 32-bit pixels that the header in the file's first 64 KB states
+// (JPEG, PNG, GIF, BMP, TIFF, ICO); four times the file's size in bytes when
+// those bytes state no size; 0 when the file cannot be read.
 long long EstimatePictureBytes(const char* path);

@@ -16,21 +16,6 @@
 namespace
 {
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    DWORD size = GetFileSize(file, NULL);
-    bytes.resize(size);
-    DWORD read = 0;
-    if (size == INVALID_FILE_SIZE || !ReadFile(file, &bytes[0], size, &read, NULL) || read != size)
-        bytes.clear();
-    CloseHandle(file);
-    return bytes;
-}
-
 HRESULT CheckBytes(const std::string& bytes)
 {
     return CheckPictureHeader((const BYTE*)bytes.data(), (DWORD)bytes.size());
@@ -52,19 +37,6 @@ std::string PatchedBig32(std::string bytes, size_t offset, DWORD value)
 std::string PatchedByte(std::string bytes, size_t offset, BYTE value)
 {
     bytes.replace(offset, 1, 1, (char)value);
-    return bytes;
-}
-
-// A JPEG from the system's encoder and the offset of its frame header's length field.
-std::string EncodedJpeg(const char* folder, size_t* frameHeader)
-{
-    std::string path = PicturePath(folder, "seed.jpg");
-    std::string bytes;
-    if (WriteSolidPicture(path.c_str(), "jpg", 40, 30, RGB(200, 100, 50)))
-        bytes = ReadWholeFile(path);
-    *frameHeader = bytes.find("\xFF\xC0", 2);
-    if (*frameHeader != std::string::npos)
-        *frameHeader += 2;
     return bytes;
 }
 
@@ -238,7 +210,7 @@ TEST_F(PictureHeaders, KeptDecoderCrashFilesAreRefusedAndTheNextLoadWorks)
     for (const std::string& path : kept)
     {
         SCOPED_TRACE(path);
-        std::string bytes = ReadWholeFile(path);
+        std::string bytes = ReadFileBytes(path);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(E_FAIL, CheckBytes(bytes));
         HRESULT loaded = picture.Load(path.c_str());

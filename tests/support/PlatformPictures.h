@@ -10,3 +10,10 @@ COLORREF PicturePixel(ImageService* picture, int x, int y);
 
 // path = folder\name.
 std::string PicturePath(const char* folder, const char* name);
+
+// The whole content of the file at path; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// A 40x30 JPEG from the system's encoder, written as seed.jpg in folder, and the
+// offset of its frame header's length field (npos when there is none).
+std::string EncodedJpeg(const char* folder, size_t* frameHeader);
