@@ -40,8 +40,8 @@ int ReadEveryoneRights(const std::string& path, DWORD* rights);
 // As ReadEveryoneRights, failing the test when the list cannot be read.
 DWORD EveryoneRights(const std::string& path);
 
-// Gives Everyone full control of path, inherited by everything below it: the
-// grant that earlier versions of the tool made, which the tool must close again.
+// Gives Everyone full control of path, inherited by everything below it: a
+// folder anyone may write into, which the tool must close to their writes.
 // Under Wine a folder then shows mode 777.
 int OpenToEveryone(const std::string& path);
 

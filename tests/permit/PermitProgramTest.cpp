@@ -38,8 +38,8 @@ class PermitProgramTest : public PermitTest
 // Under Wine an access list is kept as a Unix mode and read back from it, and
 // existing files keep their mode when the folder's list changes: what shows
 // here is that the settings files become writable by others (mode 666) and
-// the folder, opened to everyone first as earlier versions of the tool did
-// (mode 777), is closed to their writes again (775).
+// the folder, opened to everyone's writes first (mode 777), is closed to
+// them again (775).
 TEST_F(PermitProgramTest, AFolderWithTwoScreenSaversGetsWritableSettingsFilesAndIsClosedToWrites)
 {
     std::string target = MakeFolder("with blanks in it");
