@@ -229,6 +229,19 @@ static void EndRun(HWND window, HMODULE module, const char* runFolder)
     RemoveFolder(runFolder);
 }
 
+// PrepareRun and the run's window; NULL, with the run ended, when either cannot be made.
+static HWND StartRunWindow(char* runFolder, int runFolderSize, const char* pictures, int pictureCount, int fadeIn,
+                           HMODULE* module)
+{
+    *module = PrepareRun(runFolder, runFolderSize, pictures, pictureCount, fadeIn);
+    if (!*module)
+        return NULL;
+    HWND window = CreateScreenSaverWindow((HINSTANCE)*module, NULL);
+    if (!window)
+        EndRun(NULL, *module, runFolder);
+    return window;
+}
+
 static double WorkingSetMegabytes()
 {
     return WorkingSetMegabytesOf(0);
@@ -323,15 +336,10 @@ static int RunStartup(int pictureCount, const char* pictures)
 static int RunKeyPress(const char* pictures)
 {
     char runFolder[MAX_PATH];
-    HMODULE module = PrepareRun(runFolder, sizeof(runFolder), pictures, MostPictures, 0);
-    if (!module)
-        return 1;
-    HWND window = CreateScreenSaverWindow((HINSTANCE)module, NULL);
+    HMODULE module;
+    HWND window = StartRunWindow(runFolder, sizeof(runFolder), pictures, MostPictures, 0, &module);
     if (!window)
-    {
-        EndRun(window, module, runFolder);
         return 1;
-    }
     PumpRunUntil(FirstMonitorStarted, 600000);
     int entriesAtKey = Playlist.count;
     LARGE_INTEGER pressed = Now();
@@ -463,15 +471,10 @@ static void ComposeWindowFrame(HWND window)
 static int RunFadePaint(const char* pictures)
 {
     char runFolder[MAX_PATH];
-    HMODULE module = PrepareRun(runFolder, sizeof(runFolder), pictures, 2, 1);
-    if (!module)
-        return 1;
-    HWND window = CreateScreenSaverWindow((HINSTANCE)module, NULL);
+    HMODULE module;
+    HWND window = StartRunWindow(runFolder, sizeof(runFolder), pictures, 2, 1, &module);
     if (!window)
-    {
-        EndRun(window, module, runFolder);
         return 1;
-    }
     ComposeWindowFrame(window); // makes the buffer, as the first paint does
     double total = 0.0, fastest = 1e9, slowest = 0.0;
     for (int paint = 0; paint < FadePaints; ++paint)
