@@ -74,6 +74,8 @@ class PictureCache : public PictureSceneTest
 protected:
     void TearDown() override
     {
+        if (locked != INVALID_HANDLE_VALUE)
+            CloseHandle(locked);
         EndEngineRun(&run);
         for (DrawingSurfaceRecord& surface : drawn)
             FreeDrawingSurface(&surface);
@@ -82,6 +84,7 @@ protected:
 
     DrawingSurfaceRecord drawn[3] = {};
     EngineRunRecord run = {};
+    HANDLE locked = INVALID_HANDLE_VALUE; // a picture file opened with no sharing
 };
 
 TEST_F(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
@@ -112,7 +115,6 @@ TEST_F(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
         int secondMonitor = row.monitorNumber;
         RECT second = monitor;
         RECT expectedPicture = MakeRect(240, 0, 1680, 1080);
-        HANDLE locked = INVALID_HANDLE_VALUE;
         switch (row.between)
         {
         case OpenedExclusively:
@@ -155,6 +157,7 @@ TEST_F(PictureCache, SecondPaintReusesTheCopyOnlyForTheSameFileSizeAndMonitor)
         decodes = CountDecodes(scene.window.dc, secondMonitor, &second, index, &shown);
         if (locked != INVALID_HANDLE_VALUE)
             CloseHandle(locked);
+        locked = INVALID_HANDLE_VALUE;
         EXPECT_EQ(row.expectedDecodes, decodes)
             << row.name << ": expected " << row.expectedDecodes << " decodes, got " << decodes;
         EXPECT_EQ(row.expectedShown, shown) << row.name << ": expected shown " << row.expectedShown << ", got "

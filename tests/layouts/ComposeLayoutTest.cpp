@@ -284,13 +284,23 @@ TEST_F(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
 }
 
 // One picture over the whole 320 x 240 preview of two monitors with the clock
-// in the bottom right corner, and a caption in the bottom left one or none.
-HWND StartOnePicturePreview(EngineRunRecord* run, int clockMonitor, int showCaption)
+// in the bottom right corner, and a caption in the bottom left one or none:
+// its first frame over white, then the clock's tick when ticked, and the clock
+// box measured. The window, 0 when it did not start.
+HWND ShowOnePicturePreview(EngineRunRecord* run, int clockMonitor, int showCaption, int ticked, SIZE* clock)
 {
     const RunSettingRow settings[] = {
         {"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", showCaption},         {"SHOW_FILE_POS", CornerBottomLeft},
         {"SHOW_CLOCK", 1},       {"SHOW_CLOCK_POS", CornerBottomRight}, {"CLOCK_MONITOR_NO", clockMonitor}};
-    return StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 2, 320, 240);
+    HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 2, 320, 240);
+    if (!window)
+        return 0;
+    FillClient(window, White);
+    ComposeWindowFrame(window);
+    if (ticked)
+        HandleTimer(window, ClockTimer);
+    *clock = MeasureWindowClockBox(window);
+    return window;
 }
 
 // One picture over the whole preview: the picture keeps the preview's clock
@@ -302,12 +312,9 @@ TEST_F(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
     static const int clockMonitors[] = {1, 2, 0};
     for (int clockMonitor : clockMonitors)
     {
-        HWND window = StartOnePicturePreview(&run, clockMonitor, 0);
+        SIZE clock = {0, 0};
+        HWND window = ShowOnePicturePreview(&run, clockMonitor, 0, 1, &clock);
         ASSERT_TRUE(window);
-        FillClient(window, White);
-        ComposeWindowFrame(window);
-        HandleTimer(window, ClockTimer);
-        SIZE clock = MeasureWindowClockBox(window);
         int w = clock.cx;
         int h = clock.cy;
         ASSERT_GT(w, 8);
@@ -333,11 +340,10 @@ TEST_F(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
     static const int clockMonitors[] = {1, 2, 0};
     for (int clockMonitor : clockMonitors)
     {
-        HWND window = StartOnePicturePreview(&run, clockMonitor, 1);
+        SIZE clock = {0, 0};
+        HWND window = ShowOnePicturePreview(&run, clockMonitor, 1, 0, &clock);
         ASSERT_TRUE(window);
-        FillClient(window, White);
-        ComposeWindowFrame(window);
-        int w = MeasureWindowClockBox(window).cx;
+        int w = clock.cx;
         ASSERT_GT(w, 8);
         // The bottom row before the first clock tick: band, then the clock's place.
         const ClientPixelRow rows[] = {{320 - w - 2, 239, Black}, {320 - w + 1, 239, White}};

@@ -2,6 +2,7 @@
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
 #include "engine/Engine.h"
+#include "engine/PictureCache.h"
 #include "catalogue/Playlist.h"
 #include "settings/Settings.h"
 #include <stdio.h>
@@ -38,16 +39,22 @@ int OpenPictureScene(PictureSceneRecord* scene, COLORREF windowFill, int bufferW
     return 1;
 }
 
-void ClosePictureScene(PictureSceneRecord* scene)
+static void TakeBackFonts(HFONT* captionFont, HFONT* clockFont)
 {
     EngineState.captionFont = 0;
     EngineState.clockFont = 0;
-    if (scene->captionFont)
-        DeleteObject(scene->captionFont);
-    if (scene->clockFont)
-        DeleteObject(scene->clockFont);
-    scene->captionFont = 0;
-    scene->clockFont = 0;
+    if (*captionFont)
+        DeleteObject(*captionFont);
+    if (*clockFont)
+        DeleteObject(*clockFont);
+    *captionFont = 0;
+    *clockFont = 0;
+}
+
+void ClosePictureScene(PictureSceneRecord* scene)
+{
+    TakeBackFonts(&scene->captionFont, &scene->clockFont);
+    ReleasePictureCache();
     DropBackBuffer();
     Playlist.count = 0;
     FreeDrawingSurface(&scene->buffer);
@@ -109,12 +116,7 @@ int OpenOverlayScene(OverlaySceneRecord* scene, COLORREF backdrop, int captionHe
 
 void CloseOverlayScene(OverlaySceneRecord* scene)
 {
-    EngineState.captionFont = 0;
-    EngineState.clockFont = 0;
-    if (scene->captionFont)
-        DeleteObject(scene->captionFont);
-    if (scene->clockFont)
-        DeleteObject(scene->clockFont);
+    TakeBackFonts(&scene->captionFont, &scene->clockFont);
     FreeDrawingSurface(&scene->surface);
     Playlist.count = 0;
     MonitorTable.monitorCount = 0;

@@ -20,7 +20,8 @@ struct PictureSceneRecord
 // buffer of the given size filled with bufferFill, none when bufferWidth is 0.
 int OpenPictureScene(PictureSceneRecord* scene, COLORREF windowFill, int bufferWidth, int bufferHeight,
                      COLORREF bufferFill);
-// Takes the fonts back from the engine and frees what the scene holds.
+// Takes the fonts back from the engine, frees the picture cache's copies and
+// what the scene holds.
 void ClosePictureScene(PictureSceneRecord* scene);
 
 // Makes a caption and a clock font, DejaVu Sans of the given heights (0: none),
