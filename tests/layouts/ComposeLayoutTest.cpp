@@ -285,22 +285,46 @@ TEST_F(LeftMonitorPreview, ShowsTheLeftMonitorLeftOfThePrimary)
 
 // One picture over the whole 320 x 240 preview of two monitors with the clock
 // in the bottom right corner, and a caption in the bottom left one or none:
-// its first frame over white, then the clock's tick when ticked, and the clock
-// box measured. The window, 0 when it did not start.
-HWND ShowOnePicturePreview(EngineRunRecord* run, int clockMonitor, int showCaption, int ticked, SIZE* clock)
+// for the clock on monitor 1, on 2 and on every monitor, its first frame over
+// white, then the clock's tick when ticked, and check with the clock box as a
+// frame measures it.
+void ExpectOnePicturePreviews(EngineRunRecord* run, int showCaption, int ticked,
+                              void (*check)(HWND window, SIZE clock, const char* what))
 {
-    const RunSettingRow settings[] = {
-        {"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", showCaption},         {"SHOW_FILE_POS", CornerBottomLeft},
-        {"SHOW_CLOCK", 1},       {"SHOW_CLOCK_POS", CornerBottomRight}, {"CLOCK_MONITOR_NO", clockMonitor}};
-    HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 2, 320, 240);
-    if (!window)
-        return 0;
-    FillClient(window, White);
-    ComposeWindowFrame(window);
-    if (ticked)
-        HandleTimer(window, ClockTimer);
-    *clock = MeasureWindowClockBox(window);
-    return window;
+    static const int clockMonitors[] = {1, 2, 0};
+    for (int clockMonitor : clockMonitors)
+    {
+        const RunSettingRow settings[] = {
+            {"SEPARATE_MONITOR", 0}, {"SHOW_FILENAME", showCaption},         {"SHOW_FILE_POS", CornerBottomLeft},
+            {"SHOW_CLOCK", 1},       {"SHOW_CLOCK_POS", CornerBottomRight}, {"CLOCK_MONITOR_NO", clockMonitor}};
+        HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 2, 320, 240);
+        ASSERT_TRUE(window);
+        FillClient(window, White);
+        ComposeWindowFrame(window);
+        if (ticked)
+            HandleTimer(window, ClockTimer);
+        char what[64];
+        snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d", clockMonitor);
+        check(window, MeasureWindowClockBox(window), what);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EndEngineRun(run);
+    }
+}
+
+void ExpectClockInThePreviewsCorner(HWND window, SIZE clock, const char* what)
+{
+    int w = clock.cx;
+    int h = clock.cy;
+    ASSERT_GT(w, 8);
+    ASSERT_GT(h, 8);
+    // Just inside each box's top-left corner: its margin, never text.
+    const ClientPixelRow rows[] = {
+        {320 - w + 1, 240 - h + 1, Black},         // the preview's corner
+        {192 - w + 1, 174 - h + 1, RunColours[0]}, // monitor 1's miniature corner
+        {320 - w + 1, 168 - h + 1, RunColours[0]}, // monitor 2's
+    };
+    ExpectClientPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]), 3);
 }
 
 // One picture over the whole preview: the picture keeps the preview's clock
@@ -309,27 +333,16 @@ HWND ShowOnePicturePreview(EngineRunRecord* run, int clockMonitor, int showCapti
 TEST_F(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
 {
     ASSERT_TRUE(RunsUnder("dual"));
-    static const int clockMonitors[] = {1, 2, 0};
-    for (int clockMonitor : clockMonitors)
-    {
-        SIZE clock = {0, 0};
-        HWND window = ShowOnePicturePreview(&run, clockMonitor, 0, 1, &clock);
-        ASSERT_TRUE(window);
-        int w = clock.cx;
-        int h = clock.cy;
-        ASSERT_GT(w, 8);
-        ASSERT_GT(h, 8);
-        // Just inside each box's top-left corner: its margin, never text.
-        const ClientPixelRow rows[] = {
-            {320 - w + 1, 240 - h + 1, Black},         // the preview's corner
-            {192 - w + 1, 174 - h + 1, RunColours[0]}, // monitor 1's miniature corner
-            {320 - w + 1, 168 - h + 1, RunColours[0]}, // monitor 2's
-        };
-        char what[64];
-        snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d", clockMonitor);
-        ExpectClientPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]), 3);
-        EndEngineRun(&run);
-    }
+    ExpectOnePicturePreviews(&run, 0, 1, ExpectClockInThePreviewsCorner);
+}
+
+void ExpectBandBeforeTheClocksPlace(HWND window, SIZE clock, const char* what)
+{
+    int w = clock.cx;
+    ASSERT_GT(w, 8);
+    // The bottom row before the first clock tick: band, then the clock's place.
+    const ClientPixelRow rows[] = {{320 - w - 2, 239, Black}, {320 - w + 1, 239, White}};
+    ExpectClientPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]), 3);
 }
 
 // The same in the caption's row: the band gives way to the clock in the
@@ -337,21 +350,7 @@ TEST_F(DualMonitorPreview, OnePictureHasItsClockInThePreviewsCorner)
 TEST_F(DualMonitorPreview, OnePicturesCaptionGivesWayToTheClock)
 {
     ASSERT_TRUE(RunsUnder("dual"));
-    static const int clockMonitors[] = {1, 2, 0};
-    for (int clockMonitor : clockMonitors)
-    {
-        SIZE clock = {0, 0};
-        HWND window = ShowOnePicturePreview(&run, clockMonitor, 1, 0, &clock);
-        ASSERT_TRUE(window);
-        int w = clock.cx;
-        ASSERT_GT(w, 8);
-        // The bottom row before the first clock tick: band, then the clock's place.
-        const ClientPixelRow rows[] = {{320 - w - 2, 239, Black}, {320 - w + 1, 239, White}};
-        char what[64];
-        snprintf(what, sizeof(what), "CLOCK_MONITOR_NO %d", clockMonitor);
-        ExpectClientPixels(window, what, rows, sizeof(rows) / sizeof(rows[0]), 3);
-        EndEngineRun(&run);
-    }
+    ExpectOnePicturePreviews(&run, 1, 0, ExpectBandBeforeTheClocksPlace);
 }
 
 // Captions and clocks far taller than a monitor of the miniature (monitor 2 is
