@@ -229,19 +229,19 @@ int ReadBmp(const BYTE* data, DWORD size, PictureHeaderRecord* header)
 }
 
 // A TIFF directory entry, inside the bytes read.
-struct TiffEntry
+struct TiffEntryRecord
 {
     const BYTE* entry;
     int little;
 };
 
-PictureCount TiffCount(TiffEntry field)
+PictureCount TiffCount(TiffEntryRecord field)
 {
     return field.little ? Little32(field.entry + 4) : Big32(field.entry + 4);
 }
 
 // Value index of a TIFF field: inline when the field's values fit in 4 bytes, else at their offset.
-int TiffValue(const BYTE* data, DWORD size, TiffEntry field, PictureCount index, PictureCount* value)
+int TiffValue(const BYTE* data, DWORD size, TiffEntryRecord field, PictureCount index, PictureCount* value)
 {
     int little = field.little;
     DWORD type = little ? Little16(field.entry + 2) : Big16(field.entry + 2);
@@ -263,7 +263,7 @@ int TiffValue(const BYTE* data, DWORD size, TiffEntry field, PictureCount index,
 }
 
 // The bytes that the strips hold inside the bytes read; 0 when a strip lies beyond them.
-PictureCount TiffStripBytes(const BYTE* data, DWORD size, TiffEntry offsets, TiffEntry counts)
+PictureCount TiffStripBytes(const BYTE* data, DWORD size, TiffEntryRecord offsets, TiffEntryRecord counts)
 {
     PictureCount strips = TiffCount(offsets);
     if (strips != TiffCount(counts))
@@ -300,11 +300,11 @@ int ReadTiff(const BYTE* data, DWORD size, PictureHeaderRecord* header)
     // Tags: 256 width, 257 height, 258 bits per sample, 259 compression, 277 samples per pixel.
     PictureCount bitsPerSample = 1, samples = 1;
     header->compression = 1;
-    TiffEntry stripOffsets = {NULL, little}; // tag 273
-    TiffEntry stripCounts = {NULL, little};  // tag 279
+    TiffEntryRecord stripOffsets = {NULL, little}; // tag 273
+    TiffEntryRecord stripCounts = {NULL, little};  // tag 279
     for (PictureCount i = 0; i < entries; ++i)
     {
-        TiffEntry field = {data + directory + 2 + i * 12, little};
+        TiffEntryRecord field = {data + directory + 2 + i * 12, little};
         DWORD tag = little ? Little16(field.entry) : Big16(field.entry);
         PictureCount* value = tag == 256 ? &header->width : tag == 257 ? &header->height
                             : tag == 258 ? &bitsPerSample : tag == 259 ? &header->compression
