@@ -3,6 +3,7 @@
 // Add File's order once known, and Cancel or the close box dropping them.
 #include "SourceListFixture.h"
 #include "platform/ScreenSaverHost.h"
+#include "support/ColoursAndRects.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
 #include "dialogs/Dialogs.h"
@@ -104,10 +105,9 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
     EXPECT_EQ(4, run.stepsRun);
     ASSERT_EQ(1, pending.seen);
     ASSERT_TRUE(pending.bar != NULL) << "no progress bar while the loads were pending";
-    EXPECT_TRUE(EqualRect(&pending.barRect, &pending.rowRect))
-        << "expected the bar over the label row " << pending.rowRect.left << "," << pending.rowRect.top << ","
-        << pending.rowRect.right << "," << pending.rowRect.bottom << ", got " << pending.barRect.left << ","
-        << pending.barRect.top << "," << pending.barRect.right << "," << pending.barRect.bottom;
+    EXPECT_TRUE(SameRect(&pending.barRect, &pending.rowRect)) << "expected the bar over the label row "
+                                                              << DescribeRect(&pending.rowRect) << ", got "
+                                                              << DescribeRect(&pending.barRect);
     EXPECT_EQ(0, pending.enabledButtons) << "expected OK and the five list buttons disabled while loading";
     std::vector<std::string> expected = {"first"};
     for (size_t k = paths.size(); k-- > 0;)
