@@ -14,6 +14,7 @@ struct CatalogueResultRecord
     int32_t candidate;            // its number in listing order
     int32_t admitted;             // it decoded and passed the size condition
     HBITMAP bitmap;               // its decoded picture when kept, else NULL
+    void* copies;                 // what the maker made for it, else NULL
     char path[PathBufferSize];
     CatalogueResultRecord* next;  // the outbox's link
 };
@@ -37,6 +38,7 @@ struct CatalogueBuildRecord
     CatalogueConditionsRecord conditions;
     int32_t keepCount;                        // entries whose trial decode is kept
     int32_t keepCandidates;                   // candidates below this number keep their decode
+    StartCopyMakerRecord* maker;              // the build's copy, NULL for none
     HANDLE cancelEvent;                       // manual reset: nothing more is wanted
     HANDLE freeSlots;                         // semaphore: candidates that may be listed ahead
     HANDLE listingThread;
@@ -47,6 +49,8 @@ struct CatalogueBuildRecord
     int32_t messagePosted;                    // a CatalogueMessage is on its way
     int32_t listedCount;                      // candidates numbered so far
     int32_t listingDone;                      // the listing has ended
+    int32_t rejectedCount;                    // candidates decoded and not admitted so far
+    int32_t keptOutcomes[KeptPictureCapacity + 2]; // of the candidates that keep their decode: 0 unknown, 1 admitted, 2 not
 
     // The window's thread only.
     CatalogueResultRecord* early[CatalogueReorderWindow]; // arrivals by candidate number modulo the window
@@ -63,19 +67,21 @@ struct CatalogueListingRecord
     int32_t nextCandidate;
 };
 
-static void FreeResult(CatalogueResultRecord* result)
+static void FreeResult(CatalogueBuildRecord* build, CatalogueResultRecord* result)
 {
     if (result->bitmap)
         DeleteObject(result->bitmap);
+    if (result->copies)
+        build->maker->discard(result->copies);
     free(result);
 }
 
-static void FreeResultList(CatalogueResultRecord* result)
+static void FreeResultList(CatalogueBuildRecord* build, CatalogueResultRecord* result)
 {
     while (result)
     {
         CatalogueResultRecord* next = result->next;
-        FreeResult(result);
+        FreeResult(build, result);
         result = next;
     }
 }
@@ -100,6 +106,34 @@ static void AnnounceResults(CatalogueBuildRecord* build)
     }
 }
 
+// On a worker: records whether candidate was admitted and gives the entry
+// numbers it can get, by the earlier trials admitted and by those not
+// refused, and the entry count the catalogue ends with if every trial not yet
+// ended admits (0 while the listing goes on).
+static void NoteOutcome(CatalogueBuildRecord* build, int candidate, int admitted, int* firstEntry, int* lastEntry,
+                        int* entryCount)
+{
+    EnterCriticalSection(&build->lock);
+    if (!admitted)
+        ++build->rejectedCount;
+    if (candidate < build->keepCandidates)
+        build->keptOutcomes[candidate] = admitted ? 1 : 2;
+    *firstEntry = 0;
+    *lastEntry = 0;
+    for (int earlier = 0; earlier < candidate && earlier < build->keepCandidates; ++earlier)
+    {
+        *firstEntry += build->keptOutcomes[earlier] == 1;
+        *lastEntry += build->keptOutcomes[earlier] != 2;
+    }
+    *entryCount = 0;
+    if (build->listingDone)
+    {
+        int count = build->listedCount - build->rejectedCount;
+        *entryCount = count > PlaylistCapacity ? PlaylistCapacity : count;
+    }
+    LeaveCriticalSection(&build->lock);
+}
+
 // On a worker: the trial decode of one candidate.
 static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
@@ -117,12 +151,19 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     memcpy(result->path, decode->path, sizeof(result->path));
     {
         ImageService picture;
-        if (picture.Load(decode->path) == S_OK &&
-            PassesSizeCondition(&build->conditions, picture.GetWidth(), picture.GetHeight(), decode->foundInFolder))
+        result->admitted =
+            picture.Load(decode->path) == S_OK &&
+            PassesSizeCondition(&build->conditions, picture.GetWidth(), picture.GetHeight(), decode->foundInFolder);
+        int firstEntry = 0;
+        int lastEntry = 0;
+        int entryCount = 0;
+        NoteOutcome(build, decode->candidate, result->admitted, &firstEntry, &lastEntry, &entryCount);
+        if (result->admitted && decode->candidate < build->keepCandidates)
         {
-            result->admitted = 1;
-            if (decode->candidate < build->keepCandidates)
-                result->bitmap = picture.Detach();
+            if (build->maker)
+                result->copies = build->maker->make(build->maker, decode->path, &picture, firstEntry, lastEntry,
+                                                    entryCount, pool);
+            result->bitmap = picture.Detach();
         }
     }
     GivePictureMemory(pool, bytes);
@@ -187,10 +228,10 @@ static DWORD WINAPI RunListing(void* parameter)
 
 static void FreeBuild(CatalogueBuildRecord* build)
 {
-    FreeResultList(build->outbox);
+    FreeResultList(build, build->outbox);
     for (int slot = 0; slot < CatalogueReorderWindow; ++slot)
         if (build->early[slot])
-            FreeResult(build->early[slot]);
+            FreeResult(build, build->early[slot]);
     if (build->listingThread)
         CloseHandle(build->listingThread);
     if (build->cancelEvent)
@@ -198,10 +239,12 @@ static void FreeBuild(CatalogueBuildRecord* build)
     if (build->freeSlots)
         CloseHandle(build->freeSlots);
     DeleteCriticalSection(&build->lock);
+    free(build->maker);
     free(build);
 }
 
-CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, int keepCount)
+CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, int keepCount,
+                                          const StartCopyMakerRecord* maker, size_t makerBytes)
 {
     Playlist.count = 0;
     if (!pool)
@@ -220,6 +263,12 @@ CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, i
     // A candidate's entry is never later than its number; a few more than the
     // entries wanted cover broken files among the first ones.
     build->keepCandidates = build->keepCount > 0 ? build->keepCount + 2 : 0;
+    if (maker && makerBytes >= sizeof(StartCopyMakerRecord))
+    {
+        build->maker = (StartCopyMakerRecord*)malloc(makerBytes);
+        if (build->maker)
+            memcpy(build->maker, maker, makerBytes);
+    }
     build->cancelEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
     build->freeSlots = CreateSemaphoreA(NULL, CatalogueReorderWindow, CatalogueReorderWindow, NULL);
     if (build->cancelEvent && build->freeSlots)
@@ -245,11 +294,13 @@ static void ApplyResult(CatalogueBuildRecord* build, CatalogueResultRecord* resu
         {
             kept[*keptCount].index = index;
             kept[*keptCount].bitmap = result->bitmap;
+            kept[*keptCount].copies = result->copies;
             ++*keptCount;
             result->bitmap = NULL;
+            result->copies = NULL;
         }
     }
-    FreeResult(result);
+    FreeResult(build, result);
 }
 
 int ApplyCatalogueResults(CatalogueBuildRecord* build, KeptPictureRecord* kept, int* keptCount)
@@ -270,7 +321,7 @@ int ApplyCatalogueResults(CatalogueBuildRecord* build, KeptPictureRecord* kept, 
         CatalogueResultRecord* next = arrived->next;
         int slot = arrived->candidate % CatalogueReorderWindow;
         if (build->complete || build->early[slot])
-            FreeResult(arrived); // after the Playlist filled up, or a number seen twice
+            FreeResult(build, arrived); // after the Playlist filled up, or a number seen twice
         else
             build->early[slot] = arrived;
         arrived = next;

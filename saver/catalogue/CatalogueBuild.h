@@ -15,21 +15,41 @@ enum
 };
 
 struct CatalogueBuildRecord; // made by StartCatalogueBuild, freed by StopCatalogueBuild
+class ImageService;
 
-// A trial decode kept for an entry's first paint; the receiver owns bitmap.
+// Given by the one who starts the build, which keeps a copy of makerBytes:
+// what a start entry's first paint needs besides its decode, made on the
+// worker that admitted it, from the picture it decoded. The record may go on
+// with the maker's own fields.
+struct StartCopyMakerRecord
+{
+    // On a worker: the copies of path, decoded in picture, for an entry
+    // numbered between firstEntry and lastEntry (earlier trials may still be
+    // running) of a catalogue presumably ending with entryCount entries (0
+    // while the listing goes on); the caller owns the result, NULL for none.
+    void* (*make)(const StartCopyMakerRecord* maker, const char* path, ImageService* picture, int firstEntry,
+                  int lastEntry, int entryCount, WorkerPoolRecord* pool);
+    // Frees what make returned, on any thread.
+    void (*discard)(void* copies);
+};
+
+// A trial decode kept for an entry's first paint; the receiver owns bitmap and copies.
 struct KeptPictureRecord
 {
     int32_t index;  // the Playlist entry
     HBITMAP bitmap; // its decoded picture, a DIB section
+    void* copies;   // what the StartCopyMakerRecord made for it, NULL for none
 };
 
 // On the window's thread: empties the Playlist and starts listing
 // PictureSourceList under the folder conditions of Settings, decoding on
 // pool's workers; results are announced by CatalogueMessage to window. The
 // trial decodes of the first keepCount entries (at most KeptPictureCapacity)
-// are kept for their first paint. The caller owns the result; NULL when the
-// build could not start (the Playlist is then empty and complete).
-CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, int keepCount);
+// are kept for their first paint, with what maker (if any) makes for them.
+// The caller owns the result; NULL when the build could not start (the
+// Playlist is then empty and complete).
+CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, int keepCount,
+                                          const StartCopyMakerRecord* maker = NULL, size_t makerBytes = 0);
 
 // On CatalogueMessage: applies the results that arrived, in candidate order,
 // and hands over the kept decodes of the entries added (at most

@@ -30,12 +30,17 @@ static int NextPictureIndex(int shown, int step)
 }
 
 // While the catalogue is incomplete: the monitor's entry, or the known ones
-// after it by the step; nothing drawn (-1) leaves the monitor as it is.
-static int DrawFirstKnownPicture(HDC dc, int monitorNumber, const RECT* rect, int first, int step)
+// after it by the step; nothing drawn (-1) leaves the monitor's picture as it
+// is, and *untried receives the first entry not tried, where the monitor goes
+// on from, so that an entry that failed to load costs one load and not one at
+// every paint.
+static int DrawFirstKnownPicture(HDC dc, int monitorNumber, const RECT* rect, int first, int step, int* untried)
 {
-    for (int index = first; index >= 0 && index < Playlist.count; index += step)
+    int index = first;
+    for (; index >= 0 && index < Playlist.count; index += step)
         if (DrawPlaylistPicture(dc, monitorNumber, rect, index))
             return index;
+    *untried = index;
     return -1;
 }
 
@@ -43,11 +48,13 @@ static int DrawFirstKnownPicture(HDC dc, int monitorNumber, const RECT* rect, in
 // after it by the monitor's own step; when the step's round comes back to its
 // start it goes on from the next entry, so every entry is tried once. Returns
 // the index drawn, or -1 when none could be, after the date-time screen (which
-// a clock on this run leaves out).
-static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect, int first, int step)
+// a clock on this run leaves out); *untried as DrawFirstKnownPicture gives it,
+// else first.
+static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect, int first, int step, int* untried)
 {
+    *untried = first;
     if (!EngineState.playlistComplete)
-        return DrawFirstKnownPicture(dc, monitorNumber, rect, first, step);
+        return DrawFirstKnownPicture(dc, monitorNumber, rect, first, step, untried);
     int count = Playlist.count;
     if (count <= 0)
     {
@@ -127,12 +134,16 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
     {
         if (!IsMonitorPainted(k, newMonitorsOnly))
             continue;
+        int untried = 0;
         int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.pictureIndex[k],
-                                             step);
+                                             step, &untried);
         if (EngineState.playlistComplete)
             EngineState.monitorStarted[k] = 1;
         if (shown < 0)
+        {
+            EngineState.pictureIndex[k] = untried;
             continue;
+        }
         EngineState.monitorStarted[k] = 1;
         EngineState.pictureIndex[k] = shown;
         if (IsSettledFrame())
@@ -164,11 +175,15 @@ static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
 {
     if (!IsMonitorPainted(0, newMonitorsOnly))
         return;
-    int shown = DrawFirstLoadablePicture(dc, 1, client, EngineState.pictureIndex[0], 1);
+    int untried = 0;
+    int shown = DrawFirstLoadablePicture(dc, 1, client, EngineState.pictureIndex[0], 1, &untried);
     if (EngineState.playlistComplete)
         EngineState.monitorStarted[0] = 1;
     if (shown < 0)
+    {
+        EngineState.pictureIndex[0] = untried;
         return;
+    }
     EngineState.monitorStarted[0] = 1;
     EngineState.pictureIndex[0] = shown;
     if (IsSettledFrame())

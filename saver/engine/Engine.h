@@ -7,6 +7,7 @@
 
 struct WorkerPoolRecord;
 struct CatalogueBuildRecord;
+struct StartCopyMakerRecord;
 
 enum
 {
@@ -88,6 +89,14 @@ void WrapPictureIndices();
 // Hands the workers the pictures the monitors show next, each to be decoded
 // and scaled to the area its monitor's last paint gave a picture.
 void RequestPicturesAhead(HWND window);
+// At the start, on the window's thread, before the catalogue is started: the
+// maker of the start entries' copies, each scaled to the place of a monitor
+// that starts with it; *makerBytes receives its size.
+const StartCopyMakerRecord* PrepareStartCopies(HWND window, size_t* makerBytes);
+// Keeps the start copies made for Playlist entry index as the pictures ahead
+// of the monitors that start with it (once the indices have wrapped, when the
+// catalogue is complete); the others are freed, and so is copies.
+void TakeStartCopies(int index, void* copies);
 // On PictureAheadMessage: keeps the worker's picture for its monitor's next paint.
 void HandlePictureAhead(HWND window, LPARAM result);
 // Frees the pictures decoded ahead that wait in the queue for window.
@@ -116,6 +125,9 @@ int MonitorRectInWindow(int monitorNumber, RECT* rect);
 
 // Draws Playlist entry index into rect of the window's DC; 1 when a picture was shown.
 int DrawMonitorPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index);
+// The picture area a paint into rect of the window's DC leaves a picture once
+// the caption and the clock are placed; it does not depend on the picture.
+RECT PictureAreaFor(HDC windowDC, const RECT* rect);
 // DrawMonitorPicture without the date-time screen: a 0 leaves the rectangle as it was,
 // so a caller can pass on to the next entry and draw the date-time screen only at the end.
 int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index);
@@ -132,6 +144,8 @@ void DrawClockOnMonitor(HDC dc, int monitorNumber);
 // monitor), or the last monitor while it names one that is not there. The
 // setting itself keeps the person's choice, for the day that monitor is back.
 int EffectiveClockMonitor();
+// The box around text in the caption font on dc, margins included.
+SIZE MeasureCaptionBox(HDC dc, const char* text, int length);
 // Draws the caption of Playlist entry index on rect; in the clock's row it
 // gives way to a clock box of clockBox's size. Returns the caption's band.
 RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index, SIZE clockBox);

@@ -86,7 +86,9 @@ static int StartEntryCount()
 static void StartPlaylistBuild(HWND window)
 {
     EngineState.workers = StartWorkerPool(0, DefaultPictureMemoryBudget);
-    EngineState.catalogue = StartCatalogueBuild(window, EngineState.workers, StartEntryCount());
+    size_t makerBytes = 0;
+    const StartCopyMakerRecord* maker = PrepareStartCopies(window, &makerBytes);
+    EngineState.catalogue = StartCatalogueBuild(window, EngineState.workers, StartEntryCount(), maker, makerBytes);
     EngineState.playlistComplete = EngineState.catalogue == NULL;
     if (!EngineState.catalogue)
         BuildPlaylist();
@@ -101,12 +103,13 @@ void StartSaver(HWND window)
     LoadSettings();
     EngineState.fadeStep = CorrectedFadeStep(Settings.INTERVAL, EngineState.fadeStep);
     RefreshMonitorTable(window);
+    // The fonts first: the start entries' places leave room for the caption and the clock.
+    EngineState.captionFont = CreateFontFromDescription(&Settings.filenameFont);
+    EngineState.clockFont = CreateFontFromDescription(&Settings.clockFont);
     StartPlaylistBuild(window);
     SetInitialPictureIndices();
     if (EngineState.playlistComplete)
         WrapPictureIndices();
-    EngineState.captionFont = CreateFontFromDescription(&Settings.filenameFont);
-    EngineState.clockFont = CreateFontFromDescription(&Settings.clockFont);
     ShowPicturesFromStart(window);
     if (Settings.SHOW_CLOCK)
         EngineState.clockTimerId = SetTimer(window, ClockTimer, ClockPeriod, NULL);

@@ -30,12 +30,15 @@ void HandleCatalogueResults(HWND window)
     KeptPictureRecord kept[KeptPictureCapacity];
     int keptCount = 0;
     int added = ApplyCatalogueResults(EngineState.catalogue, kept, &keptCount);
-    for (int k = 0; k < keptCount; ++k)
-        StoreStartPicture(Playlist.entries[kept[k].index], kept[k].bitmap);
     if (IsCatalogueComplete(EngineState.catalogue))
     {
         EngineState.playlistComplete = 1;
         WrapPictureIndices();
+    }
+    for (int k = 0; k < keptCount; ++k)
+    {
+        StoreStartPicture(Playlist.entries[kept[k].index], kept[k].bitmap);
+        TakeStartCopies(kept[k].index, kept[k].copies);
     }
     // Monitors that show something already wait for their tick; a paint for
     // the others leaves them as they are.

@@ -68,6 +68,18 @@ static int IsClockInRect(int monitorNumber, const RECT* rect)
     return MonitorRectInWindow(clockMonitorNumber, &clockMonitor) && EqualRect(&clockMonitor, rect);
 }
 
+SIZE MeasureCaptionBox(HDC dc, const char* text, int length)
+{
+    HGDIOBJ previousFont = 0;
+    if (EngineState.captionFont)
+        previousFont = SelectObject(dc, EngineState.captionFont);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    if (previousFont)
+        SelectObject(dc, previousFont);
+    return OverlayBoxSize(extent, Settings.filenameFont.lfItalic != 0);
+}
+
 RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index, SIZE clockBox)
 {
     int clockOnThisMonitor = IsClockInRect(monitorNumber, rect);
@@ -76,12 +88,10 @@ RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index, SIZE cl
         CaptionText(Playlist.entries[index], text, sizeof(text));
     int length = (int)strlen(text);
 
+    SIZE box = MeasureCaptionBox(dc, text, length);
     HGDIOBJ previousFont = 0;
     if (EngineState.captionFont)
         previousFont = SelectObject(dc, EngineState.captionFont);
-    SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, text, length, &extent);
-    SIZE box = OverlayBoxSize(extent, Settings.filenameFont.lfItalic != 0);
     POINT origin;
     RECT band = CaptionBandRect(rect, box, Settings.SHOW_FILE_POS, clockOnThisMonitor,
                                 Settings.SHOW_CLOCK_POS, clockBox.cx, &origin);

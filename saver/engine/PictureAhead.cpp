@@ -5,8 +5,10 @@
 #include "engine/Engine.h"
 #include "engine/PictureCache.h"
 #include "engine/PicturePlacement.h"
+#include "catalogue/CatalogueBuild.h"
 #include "catalogue/Playlist.h"
 #include "platform/ImageService.h"
+#include "platform/PictureScaling.h"
 #include "platform/PictureSize.h"
 #include "platform/WorkerPool.h"
 #include "settings/Settings.h"
@@ -47,47 +49,6 @@ static void DiscardAheadJob(WorkerJobRecord* job)
     FreeAheadJob((PictureAheadJobRecord*)job);
 }
 
-// On a worker: draws picture scaled to dstW x dstH into a new 32-bit DIB
-// section; the caller owns the result.
-static HBITMAP ScaleIntoSection(ImageService* picture, int dstW, int dstH)
-{
-    BITMAPINFO info;
-    memset(&info, 0, sizeof(info));
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = dstW;
-    info.bmiHeader.biHeight = -dstH;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = NULL;
-    HBITMAP section = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (!section)
-        return NULL;
-    HDC dc = CreateCompatibleDC(NULL);
-    HDC pictureDC = picture->GetDC();
-    int drawn = 0;
-    if (dc && pictureDC)
-    {
-        HGDIOBJ previous = SelectObject(dc, section);
-        SetStretchBltMode(dc, COLORONCOLOR);
-        drawn = StretchBlt(dc, 0, 0, dstW, dstH, pictureDC, 0, 0, picture->GetWidth(), picture->GetHeight(),
-                           SRCCOPY);
-        SelectObject(dc, previous);
-    }
-    if (pictureDC)
-        picture->ReleaseDC();
-    if (dc)
-        DeleteDC(dc);
-    // The window's thread reads the bits next: the batch must be done.
-    GdiFlush();
-    if (!drawn)
-    {
-        DeleteObject(section);
-        return NULL;
-    }
-    return section;
-}
-
 // On a worker.
 static void RunAheadJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
@@ -109,8 +70,8 @@ static void RunAheadJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
             ahead->imgH = picture.GetHeight();
             ahead->dstW = placement.dstW;
             ahead->dstH = placement.dstH;
-            if (placement.dstW > 0 && placement.dstH > 0)
-                ahead->bitmap = ScaleIntoSection(&picture, placement.dstW, placement.dstH);
+            SIZE size = {placement.dstW, placement.dstH};
+            ScalePictureOnWorkers(pool, &picture, &size, 1, &ahead->bitmap);
         }
     }
     GivePictureMemory(pool, bytes);
@@ -189,4 +150,148 @@ void DiscardPicturesAhead(HWND window)
     MSG message;
     while (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
         FreeAheadJob((PictureAheadJobRecord*)message.lParam);
+}
+
+// The start places, worked out on the window's thread at the start and
+// copied by the catalogue build, which hands them to its workers read-only.
+struct StartPlacesRecord
+{
+    StartCopyMakerRecord maker;
+    int32_t placeCount;            // monitors that start with a catalogue entry
+    int32_t sharedEntry;           // 1: every place starts with the first entry; 0: place m with entry m
+    SIZE area[ScaledSizeCapacity]; // each place's picture area
+    int32_t orgSize;               // ORG_SIZE and ORG_SIZE_RETIO of the run
+    int32_t keepRatio;
+};
+
+// Made on a worker, owned by the window's thread once received.
+struct StartCopiesRecord
+{
+    PictureFileStampRecord stamp;  // the file as it was after the decode
+    int32_t imgW;
+    int32_t imgH;
+    int32_t count;
+    int32_t monitorNumber[ScaledSizeCapacity];
+    SIZE size[ScaledSizeCapacity];
+    HBITMAP bitmap[ScaledSizeCapacity];
+};
+
+static void DiscardStartCopies(void* copies)
+{
+    StartCopiesRecord* start = (StartCopiesRecord*)copies;
+    for (int k = 0; k < start->count; ++k)
+        if (start->bitmap[k])
+            DeleteObject(start->bitmap[k]);
+    free(start);
+}
+
+// Whether place starts with entry: once the catalogue ends with fewer entries
+// than places, the places past its end wrap round it.
+static int StartsWith(const StartPlacesRecord* places, int place, int entry, int entryCount)
+{
+    if (places->sharedEntry)
+        return entry == 0;
+    if (entryCount > 0 && place >= entryCount)
+        return place % entryCount == entry;
+    return place == entry;
+}
+
+// On a worker.
+static void* MakeStartCopies(const StartCopyMakerRecord* maker, const char* path, ImageService* picture,
+                             int firstEntry, int lastEntry, int entryCount, WorkerPoolRecord* pool)
+{
+    const StartPlacesRecord* places = (const StartPlacesRecord*)maker;
+    StartCopiesRecord* copies = (StartCopiesRecord*)calloc(1, sizeof(StartCopiesRecord));
+    if (!copies)
+        return NULL;
+    if (!ReadPictureFileStamp(path, &copies->stamp))
+    {
+        free(copies);
+        return NULL;
+    }
+    copies->imgW = picture->GetWidth();
+    copies->imgH = picture->GetHeight();
+    for (int place = 0; place < places->placeCount; ++place)
+    {
+        int starts = 0;
+        for (int entry = firstEntry; entry <= lastEntry && !starts; ++entry)
+            starts = StartsWith(places, place, entry, entryCount);
+        if (!starts)
+            continue;
+        RECT area = {0, 0, places->area[place].cx, places->area[place].cy};
+        PicturePlacementRecord placement =
+            PlacePicture(&area, copies->imgW, copies->imgH, places->orgSize, places->keepRatio);
+        if (placement.dstW <= 0 || placement.dstH <= 0)
+            continue;
+        copies->monitorNumber[copies->count] = place + 1;
+        copies->size[copies->count].cx = placement.dstW;
+        copies->size[copies->count].cy = placement.dstH;
+        ++copies->count;
+    }
+    if (copies->count > 0)
+        ScalePictureOnWorkers(pool, picture, copies->size, copies->count, copies->bitmap);
+    if (copies->count == 0)
+    {
+        free(copies);
+        return NULL;
+    }
+    return copies;
+}
+
+static StartPlacesRecord StartPlaces;
+
+const StartCopyMakerRecord* PrepareStartCopies(HWND window, size_t* makerBytes)
+{
+    memset(&StartPlaces, 0, sizeof(StartPlaces));
+    StartPlaces.maker.make = MakeStartCopies;
+    StartPlaces.maker.discard = DiscardStartCopies;
+    StartPlaces.orgSize = Settings.ORG_SIZE;
+    StartPlaces.keepRatio = Settings.ORG_SIZE_RETIO;
+    *makerBytes = sizeof(StartPlaces);
+    HDC dc = GetDC(window);
+    if (!dc)
+        return &StartPlaces.maker;
+    int savedDC = SaveDC(dc);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    StartPlaces.sharedEntry = !Settings.SEPARATE_MONITOR || Settings.DISP_SAME_PICTURE;
+    StartPlaces.placeCount = Settings.SEPARATE_MONITOR ? MonitorTable.monitorCount : 1;
+    if (StartPlaces.placeCount > ScaledSizeCapacity)
+        StartPlaces.placeCount = ScaledSizeCapacity;
+    for (int place = 0; place < StartPlaces.placeCount; ++place)
+    {
+        RECT area = PictureAreaFor(dc, Settings.SEPARATE_MONITOR ? &MonitorTable.clientRects[place] : &client);
+        StartPlaces.area[place].cx = area.right - area.left;
+        StartPlaces.area[place].cy = area.bottom - area.top;
+    }
+    RestoreDC(dc, savedDC);
+    ReleaseDC(window, dc);
+    return &StartPlaces.maker;
+}
+
+// Whether the monitor has shown nothing yet and shows entry index first.
+static int MonitorStartsWith(int monitorNumber, int index)
+{
+    int slot = Settings.SEPARATE_MONITOR && !Settings.DISP_SAME_PICTURE ? monitorNumber - 1 : 0;
+    if (monitorNumber < 1 || monitorNumber > MonitorTable.monitorCount || slot >= MonitorCapacity)
+        return 0;
+    return !EngineState.monitorStarted[slot] && EngineState.pictureIndex[slot] == index;
+}
+
+void TakeStartCopies(int index, void* copies)
+{
+    StartCopiesRecord* start = (StartCopiesRecord*)copies;
+    if (!start)
+        return;
+    for (int k = 0; k < start->count; ++k)
+    {
+        // A copy made for a number the entry did not get is of no use.
+        if (start->bitmap[k] && MonitorStartsWith(start->monitorNumber[k], index))
+            StoreAheadPicture(start->monitorNumber[k], Playlist.entries[index], &start->stamp, start->bitmap[k],
+                              start->imgW, start->imgH, start->size[k].cx, start->size[k].cy);
+        else if (start->bitmap[k])
+            DeleteObject(start->bitmap[k]);
+        start->bitmap[k] = NULL;
+    }
+    free(start);
 }

@@ -7,6 +7,24 @@
 #include "platform/ImageService.h"
 #include "settings/Settings.h"
 
+// What rect leaves a picture once a caption band of bandHeight (with the
+// caption shown) and the clock box are off it.
+static RECT AreaWithoutOverlays(HDC windowDC, const RECT* rect, int bandHeight)
+{
+    RECT band = *rect;
+    RECT clockBox = *rect;
+    if (Settings.SHOW_FILENAME)
+    {
+        POINT strip = CornerBoxOrigin(rect, rect->right - rect->left, bandHeight, Settings.SHOW_FILE_POS);
+        band.top = strip.y;
+        band.bottom = strip.y + bandHeight;
+    }
+    if (Settings.SHOW_CLOCK)
+        clockBox = PlaceClockBox(windowDC, rect);
+    return PictureAreaRect(rect, Settings.SHOW_FILENAME ? &band : 0, Settings.SHOW_FILE_POS,
+                           Settings.SHOW_CLOCK ? &clockBox : 0, Settings.SHOW_CLOCK_POS);
+}
+
 // The picture area of rect: the caption is drawn here (it comes before the
 // picture) and the clock box is only placed, on every monitor alike. One
 // picture over several monitors has its caption on the monitor whose corner
@@ -15,8 +33,7 @@
 // caption's band as drawn.
 static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, int index, RECT* drawnBand)
 {
-    RECT band = *rect;
-    RECT clockBox = *rect;
+    int bandHeight = 0;
     if (Settings.SHOW_FILENAME)
     {
         int captionMonitor = monitorNumber;
@@ -32,15 +49,15 @@ static RECT TakeOverlaysOff(HDC windowDC, int monitorNumber, const RECT* rect, i
         }
         RECT drawn = DrawCaption(windowDC, captionMonitor, captionRect, index, MeasureClockBox(windowDC));
         IntersectRect(drawnBand, &drawn, captionRect);
-        int bandHeight = drawn.bottom - drawn.top;
-        POINT strip = CornerBoxOrigin(rect, rect->right - rect->left, bandHeight, Settings.SHOW_FILE_POS);
-        band.top = strip.y;
-        band.bottom = strip.y + bandHeight;
+        bandHeight = drawn.bottom - drawn.top;
     }
-    if (Settings.SHOW_CLOCK)
-        clockBox = PlaceClockBox(windowDC, rect);
-    return PictureAreaRect(rect, Settings.SHOW_FILENAME ? &band : 0, Settings.SHOW_FILE_POS,
-                           Settings.SHOW_CLOCK ? &clockBox : 0, Settings.SHOW_CLOCK_POS);
+    return AreaWithoutOverlays(windowDC, rect, bandHeight);
+}
+
+RECT PictureAreaFor(HDC windowDC, const RECT* rect)
+{
+    // One line of any caption is as high as the font's line.
+    return AreaWithoutOverlays(windowDC, rect, Settings.SHOW_FILENAME ? MeasureCaptionBox(windowDC, "M", 1).cy : 0);
 }
 
 // One picture over several monitors: the caption and the clocks sit on their
@@ -200,8 +217,9 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
     int stamped = ReadPictureFileStamp(path, &stamp);
     const PictureCacheEntryRecord* cached = stamped ? FindCachedPicture(monitorNumber, path, &stamp) : 0;
     ImageService decoded;
-    // The catalogue's trial decode serves the entry's first paint.
-    ImageService* picture = cached || !stamped ? 0 : FindStartPicture(path, &stamp);
+    // The catalogue's trial decode serves the entry's first paint; it is
+    // marked used, and freed after the frame, also when a copy serves.
+    ImageService* picture = stamped ? FindStartPicture(path, &stamp) : 0;
     if (!picture)
         picture = &decoded;
     int imgW = 0;

@@ -1,0 +1,261 @@
+#include "platform/PictureScaling.h"
+#include "platform/ImageService.h"
+#include "platform/WorkerPool.h"
+#include <stdlib.h>
+#include <string.h>
+
+enum
+{
+    BandCapacity = 32,          // bands of one call, over all its sizes
+    BandsPerSizeMost = 4,       // more bands gave no gain here: memory, not arithmetic, bounds them
+    BandedPixelsLeast = 1 << 20 // a smaller picture is drawn in one piece
+};
+
+// The source's header, its bit masks or colour table, as StretchDIBits reads them.
+struct SourceInfoRecord
+{
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+};
+
+struct ScaleBandRecord
+{
+    int32_t size;     // which of the call's sizes
+    int32_t top;      // its rows top to bottom - 1 in the scaled picture
+    int32_t bottom;
+    LONG claimed;     // 1 once a thread has taken it
+    int32_t drawn;
+};
+
+// Shared by the asking worker and the helpers it queued; the last one to let
+// go frees it. A helper that finds its band taken touches nothing else.
+struct ScaleCallRecord
+{
+    LONG references;
+    LONG bandsLeft;   // bands not yet drawn or given up
+    HANDLE allDone;   // manual reset: bandsLeft reached 0
+    SourceInfoRecord source;
+    const BYTE* sourceBits;
+    int32_t sourceStride;
+    SIZE sizes[ScaledSizeCapacity];
+    HBITMAP results[ScaledSizeCapacity];
+    BYTE* resultBits[ScaledSizeCapacity];
+    int32_t bandCount;
+    ScaleBandRecord bands[BandCapacity];
+};
+
+struct ScaleHelperJobRecord
+{
+    WorkerJobRecord job;
+    ScaleCallRecord* call;
+    int32_t band;
+};
+
+static HBITMAP MakeSection32(int width, int height, void** bits)
+{
+    BITMAPINFO info;
+    memset(&info, 0, sizeof(info));
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(NULL, &info, DIB_RGB_COLORS, bits, NULL, 0);
+}
+
+static void LetGo(ScaleCallRecord* call)
+{
+    if (InterlockedDecrement(&call->references) != 0)
+        return;
+    CloseHandle(call->allDone);
+    free(call);
+}
+
+// Source rows scaled into the band's rows: the band's share of the source,
+// rounded to whole rows.
+static void DrawBand(ScaleCallRecord* call, ScaleBandRecord* band)
+{
+    SIZE size = call->sizes[band->size];
+    int sourceW = call->source.header.biWidth;
+    int sourceH = -call->source.header.biHeight;
+    int firstRow = (int)((long long)band->top * sourceH / size.cy);
+    int endRow = (int)((long long)band->bottom * sourceH / size.cy);
+    if (band->bottom == size.cy || endRow <= firstRow)
+        endRow = band->bottom == size.cy ? sourceH : firstRow + 1;
+    int rows = band->bottom - band->top;
+    // The band's own header describes only its source rows, so no source
+    // origin has to be given in a DIB's upside-down convention.
+    SourceInfoRecord info = call->source;
+    int bandRows = endRow - firstRow;
+    const BYTE* bits = call->sourceBits + (size_t)firstRow * call->sourceStride;
+    info.header.biHeight = -bandRows;
+    info.header.biSizeImage = 0;
+    int whole = rows == size.cy;
+    void* bandBits = NULL;
+    HBITMAP target = whole ? call->results[band->size] : MakeSection32(size.cx, rows, &bandBits);
+    HDC dc = target ? CreateCompatibleDC(NULL) : NULL;
+    if (dc)
+    {
+        HGDIOBJ previous = SelectObject(dc, target);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        band->drawn = StretchDIBits(dc, 0, 0, size.cx, rows, 0, 0, sourceW, bandRows, bits, (BITMAPINFO*)&info,
+                                    DIB_RGB_COLORS, SRCCOPY) != 0;
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    // The bits are read next, on this thread or another: the batch must be done.
+    GdiFlush();
+    if (!whole && target)
+    {
+        if (band->drawn)
+            memcpy(call->resultBits[band->size] + (size_t)band->top * size.cx * 4, bandBits,
+                   (size_t)rows * size.cx * 4);
+        DeleteObject(target);
+    }
+    if (InterlockedDecrement(&call->bandsLeft) == 0)
+        SetEvent(call->allDone);
+}
+
+static int TryDrawBand(ScaleCallRecord* call, int band)
+{
+    if (InterlockedCompareExchange(&call->bands[band].claimed, 1, 0) != 0)
+        return 0;
+    DrawBand(call, &call->bands[band]);
+    return 1;
+}
+
+// On a worker.
+static void RunHelper(WorkerJobRecord* job, WorkerPoolRecord*)
+{
+    ScaleHelperJobRecord* helper = (ScaleHelperJobRecord*)job;
+    TryDrawBand(helper->call, helper->band);
+    LetGo(helper->call);
+    free(helper);
+}
+
+static void DiscardHelper(WorkerJobRecord* job)
+{
+    ScaleHelperJobRecord* helper = (ScaleHelperJobRecord*)job;
+    LetGo(helper->call);
+    free(helper);
+}
+
+// The source as StretchDIBits reads it, taken while its DC holds it; 0 when
+// the picture is no DIB section.
+static int DescribeSource(ImageService* picture, ScaleCallRecord* call)
+{
+    HDC dc = picture->GetDC();
+    if (!dc)
+        return 0;
+    DIBSECTION section;
+    int described = GetObjectA(GetCurrentObject(dc, OBJ_BITMAP), sizeof(section), &section) == sizeof(section) &&
+                    section.dsBm.bmBits != NULL;
+    if (described)
+    {
+        call->source.header = section.dsBmih;
+        call->sourceBits = (const BYTE*)section.dsBm.bmBits;
+        call->sourceStride = section.dsBm.bmWidthBytes;
+        // GetObject gives every DIB section's height as positive; the image
+        // service makes its pictures top-down.
+        call->source.header.biHeight = -section.dsBm.bmHeight;
+        if (section.dsBmih.biCompression == BI_BITFIELDS)
+            memcpy(call->source.colours, section.dsBitfields, sizeof(section.dsBitfields));
+        else if (section.dsBmih.biBitCount <= 8)
+        {
+            UINT colours = GetDIBColorTable(dc, 0, 256, call->source.colours);
+            call->source.header.biClrUsed = colours;
+        }
+    }
+    picture->ReleaseDC();
+    return described;
+}
+
+// Bands for each size: as many as the idle share of the workers, whole rows,
+// none for a picture that is small or drawn larger than it is.
+static void PlanBands(ScaleCallRecord* call, int count, int workers)
+{
+    int perSize = workers / (count > 0 ? count : 1);
+    if (perSize > BandsPerSizeMost)
+        perSize = BandsPerSizeMost;
+    int sourceH = -call->source.header.biHeight;
+    long long sourcePixels = (long long)call->source.header.biWidth * sourceH;
+    for (int k = 0; k < count; ++k)
+    {
+        if (!call->results[k])
+            continue;
+        int bands = perSize;
+        if (bands < 1 || sourcePixels < BandedPixelsLeast || call->sizes[k].cy > sourceH ||
+            call->sizes[k].cy < bands * 16)
+            bands = 1;
+        for (int b = 0; b < bands && call->bandCount < BandCapacity; ++b)
+        {
+            ScaleBandRecord* band = &call->bands[call->bandCount++];
+            band->size = k;
+            band->top = (int)((long long)call->sizes[k].cy * b / bands);
+            band->bottom = (int)((long long)call->sizes[k].cy * (b + 1) / bands);
+        }
+    }
+}
+
+void ScalePictureOnWorkers(WorkerPoolRecord* pool, ImageService* picture, const SIZE* sizes, int count,
+                           HBITMAP* results)
+{
+    if (count > ScaledSizeCapacity)
+        count = ScaledSizeCapacity;
+    for (int k = 0; k < count; ++k)
+        results[k] = NULL;
+    ScaleCallRecord* call = (ScaleCallRecord*)calloc(1, sizeof(ScaleCallRecord));
+    if (!call)
+        return;
+    call->references = 1;
+    call->allDone = CreateEventA(NULL, TRUE, FALSE, NULL);
+    if (!call->allDone || !DescribeSource(picture, call))
+    {
+        LetGo(call);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        call->sizes[k] = sizes[k];
+        void* bits = NULL;
+        if (sizes[k].cx > 0 && sizes[k].cy > 0)
+            call->results[k] = MakeSection32(sizes[k].cx, sizes[k].cy, &bits);
+        call->resultBits[k] = (BYTE*)bits;
+    }
+    PlanBands(call, count, pool ? WorkerPoolThreadCount(pool) : 1);
+    call->bandsLeft = call->bandCount;
+    for (int b = 1; b < call->bandCount && pool; ++b)
+    {
+        ScaleHelperJobRecord* helper = (ScaleHelperJobRecord*)calloc(1, sizeof(ScaleHelperJobRecord));
+        if (!helper)
+            break;
+        helper->job.run = RunHelper;
+        helper->job.discard = DiscardHelper;
+        helper->call = call;
+        helper->band = b;
+        InterlockedIncrement(&call->references);
+        if (!QueueWorkerJob(pool, &helper->job))
+        {
+            InterlockedDecrement(&call->references);
+            free(helper);
+            break;
+        }
+    }
+    // Bands no helper has taken are drawn here, so none waits behind other jobs.
+    for (int b = 0; b < call->bandCount; ++b)
+        TryDrawBand(call, b);
+    // What is left runs on other workers and reads this picture: it ends in
+    // the time of one band, so the wait does not also wake on the stop event.
+    if (call->bandCount > 0)
+        WaitForSingleObject(call->allDone, INFINITE);
+    for (int b = 0; b < call->bandCount; ++b)
+        if (!call->bands[b].drawn && call->results[call->bands[b].size])
+        {
+            DeleteObject(call->results[call->bands[b].size]);
+            call->results[call->bands[b].size] = NULL;
+        }
+    for (int k = 0; k < count; ++k)
+        results[k] = call->results[k];
+    LetGo(call);
+}

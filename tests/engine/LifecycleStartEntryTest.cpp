@@ -1,0 +1,117 @@
+// A start entry whose file no longer loads once its trial decode admitted it,
+// while the catalogue is still being built: one failed load, then the monitor
+// goes on from the entry after it.
+#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "engine/PictureCache.h"
+#include "catalogue/CatalogueBuild.h"
+#include "catalogue/Playlist.h"
+#include "platform/ScreenSaverHost.h"
+#include "support/EngineSupport.h"
+#include "support/PictureFixtures.h"
+#include "support/SettingsSupport.h"
+#include "support/TestFolders.h"
+
+namespace
+{
+
+class LifecycleStartEntry : public EngineRunTest
+{
+};
+
+// Dispatches the window's catalogue messages, and nothing else, until entries are known.
+int WaitForEntries(HWND window, int entries)
+{
+    DWORD start = GetTickCount();
+    while (Playlist.count < entries && GetTickCount() - start < 30000)
+    {
+        MSG message;
+        if (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
+            DispatchMessageA(&message);
+        else
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+    }
+    return Playlist.count >= entries;
+}
+
+// Everything the window receives for the given time, as its message loop
+// would dispatch it; counts the paints and the decodes on the window's thread
+// while the first entry alone is known.
+void DispatchFor(HWND window, DWORD milliseconds, int* paints, int* decodes)
+{
+    *paints = 0;
+    *decodes = 0;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds)
+    {
+        MSG message;
+        if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        if (message.message == WM_CLOSE || message.message == WM_QUIT)
+            continue;
+        int before = PictureCache.decodeCount;
+        int firstAlone = Playlist.count == 1;
+        DispatchMessageA(&message);
+        if (firstAlone && message.message == WM_PAINT && message.hwnd == window)
+        {
+            ++*paints;
+            *decodes += PictureCache.decodeCount - before;
+        }
+    }
+}
+
+TEST_F(LifecycleStartEntry, FailingStartEntryCostsOneLoadWhileTheCatalogueIsIncomplete)
+{
+    static const struct
+    {
+        const char* name;
+        int removed;   // else rewritten as bytes no decoder takes
+    } Rows[] = {
+        {"removed after its trial decode", 1},
+        {"turned to garbage after its trial decode", 0},
+    };
+    for (const auto& row : Rows)
+    {
+        ASSERT_TRUE(BeginEngineRun(&run));
+        SetRunSetting(&run, "SEPARATE_MONITOR", 0); // one picture over the window: one slot, step 1
+        SetRunSetting(&run, "FADE_IN", 1);          // a paint every fade step
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+        // A large picture as the next candidate keeps the catalogue incomplete
+        // while the fade's first paints come.
+        char large[MAX_PATH];
+        JoinPath(large, sizeof(large), run.folder, "large.jpg");
+        ASSERT_TRUE(WriteTwoColourPicture(large, "jpg", 4096, 4096, RGB(10, 20, 30), RGB(200, 100, 50)));
+        ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_002", large));
+        run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+        HWND window = run.window;
+        ASSERT_TRUE(window) << row.name;
+        ASSERT_TRUE(WaitForEntries(window, 1)) << row.name;
+        ASSERT_EQ(0, EngineState.monitorStarted[0]) << row.name << ": the monitor painted before the file changed";
+        if (row.removed)
+            ASSERT_TRUE(DeleteFileA(run.picturePaths[0])) << row.name;
+        else
+        {
+            static const char garbage[] = "no picture in here, no picture at all";
+            Sleep(20); // a new last-write time
+            ASSERT_TRUE(WriteBinaryFile(run.picturePaths[0], garbage, sizeof(garbage))) << row.name;
+        }
+        int paints = 0;
+        int decodes = 0;
+        DispatchFor(window, 600, &paints, &decodes);
+        EXPECT_GE(paints, 2) << row.name << ": the fade should have painted every 100 ms before the large picture "
+                             << "was known";
+        EXPECT_EQ(1, decodes) << row.name << ": expected one failed load over " << paints << " paints, got "
+                              << decodes;
+        if (!EngineState.playlistComplete && Playlist.count == 1)
+        {
+            EXPECT_EQ(1, EngineState.pictureIndex[0]) << row.name << ": the monitor should wait for the next entry";
+            EXPECT_EQ(0, EngineState.monitorStarted[0]) << row.name;
+        }
+        EndEngineRun(&run);
+    }
+}
+
+} // namespace
