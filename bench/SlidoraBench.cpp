@@ -7,6 +7,7 @@
 // scenario's peak working set. Each scenario runs in a process of its own, so
 // its peak is its own.
 //   SlidoraBench.exe                       all scenarios
+//   SlidoraBench.exe startups N...         only the start-ups with N pictures
 //   SlidoraBench.exe startup N FOLDER      one start-up with N pictures of FOLDER
 //   SlidoraBench.exe keypress FOLDER       a key during the start-up with 1024
 //   SlidoraBench.exe catalogue MODE FOLDER the catalogue of 1024, MODE "one-by-one" or "workers"
@@ -311,6 +312,43 @@ static int ShowSettledWithPicturesAhead()
     return 1;
 }
 
+// Where the time to the first monitor's first picture goes: when the first
+// entry became known on the window's thread, and the paint that showed it.
+struct FirstPictureTimesRecord
+{
+    LARGE_INTEGER entryKnown;
+    LARGE_INTEGER paintStarted;
+    LARGE_INTEGER shown;
+};
+
+static int PumpUntilFirstMonitorStarted(DWORD limit, FirstPictureTimesRecord* times)
+{
+    MSG message;
+    int entryKnown = 0;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < limit && !EngineState.monitorStarted[0])
+    {
+        if (!PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
+        {
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        if (message.message == WM_CLOSE || message.message == WM_QUIT)
+            continue;
+        LARGE_INTEGER before = Now();
+        DispatchMessageA(&message);
+        if (!entryKnown && Playlist.count > 0)
+        {
+            times->entryKnown = Now();
+            entryKnown = 1;
+        }
+        if (EngineState.monitorStarted[0])
+            times->paintStarted = before;
+    }
+    times->shown = Now();
+    return EngineState.monitorStarted[0];
+}
+
 static int RunStartup(int pictureCount, const char* pictures)
 {
     char runFolder[MAX_PATH];
@@ -320,15 +358,17 @@ static int RunStartup(int pictureCount, const char* pictures)
     LARGE_INTEGER created = Now();
     HWND window = CreateScreenSaverWindow((HINSTANCE)module, NULL);
     LARGE_INTEGER started = Now();
-    int shown = window && PumpRunUntil(FirstMonitorStarted, 600000);
-    LARGE_INTEGER firstPicture = Now();
+    FirstPictureTimesRecord times = {created, created, created};
+    int shown = window && PumpUntilFirstMonitorStarted(600000, &times);
     int complete = window && PumpRunUntil(CatalogueComplete, 600000);
     LARGE_INTEGER catalogue = Now();
     printf("start-up, %4d pictures: window on screen %6.0f ms, first monitor's first picture %6.0f ms, "
-           "catalogue complete %7.0f ms (%d entries)%s; peak working set %.0f MB\n",
-           pictureCount, Milliseconds(created, started), Milliseconds(created, firstPicture),
+           "catalogue complete %7.0f ms (%d entries)%s; peak working set %.0f MB\n"
+           "  first entry known %.0f ms, the paint that showed it %.0f ms to %.0f ms\n",
+           pictureCount, Milliseconds(created, started), Milliseconds(created, times.shown),
            Milliseconds(created, catalogue), Playlist.count, shown && complete ? "" : " [INCOMPLETE]",
-           PeakWorkingSetMegabytes());
+           PeakWorkingSetMegabytes(), Milliseconds(created, times.entryKnown),
+           Milliseconds(created, times.paintStarted), Milliseconds(created, times.shown));
     EndRun(window, module, runFolder);
     return shown && complete ? 0 : 1;
 }
@@ -553,6 +593,8 @@ int main(int argc, char** argv)
     if (argc >= 3 && strcmp(argv[1], "fadepaint") == 0)
         return RunFadePaint(argv[2]);
 
+    // "startups N...": only the start-ups with these picture counts.
+    int onlyStartups = argc >= 2 && strcmp(argv[1], "startups") == 0;
     SYSTEM_INFO system;
     GetSystemInfo(&system);
     char folder[MAX_PATH];
@@ -567,11 +609,20 @@ int main(int argc, char** argv)
            (unsigned long)system.dwNumberOfProcessors, WorkerCountFor(0), OneDecodeMilliseconds(folder));
     int failures = 0;
     static const int counts[] = {1, 10, 100, MostPictures};
-    for (int count : counts)
+    int countCount = onlyStartups ? argc - 2 : (int)(sizeof(counts) / sizeof(counts[0]));
+    for (int k = 0; k < countCount; ++k)
     {
         char arguments[MAX_PATH + 32];
+        int count = onlyStartups ? atoi(argv[k + 2]) : counts[k];
+        if (count < 1 || count > MostPictures)
+            continue;
         snprintf(arguments, sizeof(arguments), "startup %d \"%s\"", count, folder);
         failures += RunChild(arguments) != 0;
+    }
+    if (onlyStartups)
+    {
+        RemoveFolder(folder);
+        return failures;
     }
     static const char* const scenarios[] = {"keypress", "catalogue one-by-one", "catalogue workers", "tick 0",
                                             "tick 1", "fadepaint"};

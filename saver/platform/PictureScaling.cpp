@@ -72,10 +72,53 @@ static void LetGo(ScaleCallRecord* call)
     free(call);
 }
 
+// 24 and 32 bits without bit fields, the form of a decoded photograph: each
+// scaled pixel is the source pixel under its centre, read and written in
+// memory, so bands on several threads share no GDI object. 0 for other forms.
+static int DrawBandInMemory(ScaleCallRecord* call, ScaleBandRecord* band)
+{
+    const BITMAPINFOHEADER* header = &call->source.header;
+    int bytes = header->biBitCount / 8;
+    if (header->biCompression != BI_RGB || (bytes != 3 && bytes != 4))
+        return 0;
+    SIZE size = call->sizes[band->size];
+    int sourceW = header->biWidth;
+    int sourceH = -header->biHeight;
+    int* columns = (int*)malloc((size_t)size.cx * sizeof(int));
+    if (!columns)
+        return 0;
+    for (int x = 0; x < size.cx; ++x)
+        columns[x] = (int)(((long long)x * 2 + 1) * sourceW / (2ll * size.cx)) * bytes;
+    for (int y = band->top; y < band->bottom; ++y)
+    {
+        const BYTE* row = call->sourceBits + (size_t)((((long long)y * 2 + 1) * sourceH) / (2ll * size.cy)) *
+                                                 call->sourceStride;
+        DWORD* out = (DWORD*)(call->resultBits[band->size] + (size_t)y * size.cx * 4);
+        if (bytes == 4)
+            for (int x = 0; x < size.cx; ++x)
+                out[x] = *(const DWORD*)(row + columns[x]);
+        else
+            for (int x = 0; x < size.cx; ++x)
+            {
+                const BYTE* pixel = row + columns[x];
+                out[x] = (DWORD)pixel[0] | ((DWORD)pixel[1] << 8) | ((DWORD)pixel[2] << 16);
+            }
+    }
+    free(columns);
+    return 1;
+}
+
 // Source rows scaled into the band's rows: the band's share of the source,
 // rounded to whole rows.
 static void DrawBand(ScaleCallRecord* call, ScaleBandRecord* band)
 {
+    if (call->resultBits[band->size] && DrawBandInMemory(call, band))
+    {
+        band->drawn = 1;
+        if (InterlockedDecrement(&call->bandsLeft) == 0)
+            SetEvent(call->allDone);
+        return;
+    }
     SIZE size = call->sizes[band->size];
     int sourceW = call->source.header.biWidth;
     int sourceH = -call->source.header.biHeight;
@@ -235,7 +278,7 @@ void ScalePictureOnWorkers(WorkerPoolRecord* pool, ImageService* picture, const 
         helper->call = call;
         helper->band = b;
         InterlockedIncrement(&call->references);
-        if (!QueueWorkerJob(pool, &helper->job))
+        if (!QueueWorkerJobFirst(pool, &helper->job))
         {
             InterlockedDecrement(&call->references);
             free(helper);

@@ -125,20 +125,40 @@ HANDLE WorkerPoolStopEvent(const WorkerPoolRecord* pool)
     return pool->stopEvent;
 }
 
-int QueueWorkerJob(WorkerPoolRecord* pool, WorkerJobRecord* job)
+static int QueueJob(WorkerPoolRecord* pool, WorkerJobRecord* job, int first)
 {
     if (!pool || WaitForSingleObject(pool->stopEvent, 0) == WAIT_OBJECT_0)
         return 0;
     job->next = NULL;
     EnterCriticalSection(&pool->lock);
-    if (pool->lastJob)
-        pool->lastJob->next = job;
-    else
+    if (first)
+    {
+        job->next = pool->firstJob;
         pool->firstJob = job;
-    pool->lastJob = job;
+        if (!pool->lastJob)
+            pool->lastJob = job;
+    }
+    else
+    {
+        if (pool->lastJob)
+            pool->lastJob->next = job;
+        else
+            pool->firstJob = job;
+        pool->lastJob = job;
+    }
     LeaveCriticalSection(&pool->lock);
     ReleaseSemaphore(pool->jobsQueued, 1, NULL);
     return 1;
+}
+
+int QueueWorkerJob(WorkerPoolRecord* pool, WorkerJobRecord* job)
+{
+    return QueueJob(pool, job, 0);
+}
+
+int QueueWorkerJobFirst(WorkerPoolRecord* pool, WorkerJobRecord* job)
+{
+    return QueueJob(pool, job, 1);
 }
 
 void SignalWorkerPoolStop(WorkerPoolRecord* pool)

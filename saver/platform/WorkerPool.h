@@ -46,6 +46,8 @@ void SignalWorkerPoolStop(WorkerPoolRecord* pool);
 
 // Queues job; 0 when the pool is stopping (the job is then the caller's still).
 int QueueWorkerJob(WorkerPoolRecord* pool, WorkerJobRecord* job);
+// As QueueWorkerJob, before every job waiting: for a share of work a running job waits on.
+int QueueWorkerJobFirst(WorkerPoolRecord* pool, WorkerJobRecord* job);
 
 // Sets the stop event, waits at most waitMilliseconds for the workers and
 // discards the jobs never started. A worker still running then keeps the
