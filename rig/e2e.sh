@@ -40,7 +40,15 @@ rig_has_saver_window() {
 rig_wait_saver_window() {
     local limit=${1:-15}
     RIG_WINDOW=
-    rig_wait_for "$limit" rig_has_saver_window || return 1
+    if ! rig_wait_for "$limit" rig_has_saver_window; then
+        # Tells a saver that never got as far as a window from one that ended.
+        if rig_pid_alive "${RIG_WINE_PID:-}"; then
+            rig_log "no saver window on $DISPLAY within $limit s; wine (PID $RIG_WINE_PID) still runs"
+        else
+            rig_log "no saver window on $DISPLAY within $limit s; wine (PID ${RIG_WINE_PID:-none}) has ended"
+        fi
+        return 1
+    fi
     RIG_WINDOW=$(rig_saver_windows | head -n 1)
 }
 
