@@ -1,7 +1,10 @@
 // The picture each monitor shows next, decoded and scaled to its place on a
 // worker while the current one is on show, so that a picture tick paints from
-// memory. The window's thread hands over the geometry; the worker gives back
-// a finished DIB section and never touches the window's DC, fonts or buffer.
+// memory; and each start entry scaled to the places of the monitors that
+// start with it by the worker whose trial decode admitted it, so that the
+// first paint too copies from memory. The window's thread hands over the
+// geometry; the worker gives back finished DIB sections and never touches the
+// window's DC, fonts or buffer.
 #include "engine/Engine.h"
 #include "engine/PictureCache.h"
 #include "engine/PicturePlacement.h"
