@@ -13,6 +13,7 @@
 //   SlidoraBench.exe catalogue MODE FOLDER the catalogue of 1024, MODE "one-by-one" or "workers"
 //   SlidoraBench.exe tick FADE FOLDER      picture ticks, FADE 0 or 1
 //   SlidoraBench.exe fadepaint FOLDER      paints during a fade
+//   SlidoraBench.exe decode FOLDER         one decode, the process's first
 #include <windows.h>
 #include <psapi.h>
 #include <wincodec.h>
@@ -592,6 +593,13 @@ int main(int argc, char** argv)
         return RunTicks(atoi(argv[2]), argv[3]);
     if (argc >= 3 && strcmp(argv[1], "fadepaint") == 0)
         return RunFadePaint(argv[2]);
+    if (argc >= 3 && strcmp(argv[1], "decode") == 0)
+    {
+        // The codecs not yet loaded and no memory yet used, as at a saver's start.
+        double took = OneDecodeMilliseconds(argv[2]);
+        printf("one decode as a process's first %.0f ms\n", took);
+        return took < 0.0;
+    }
 
     // "startups N...": only the start-ups with these picture counts.
     int onlyStartups = argc >= 2 && strcmp(argv[1], "startups") == 0;
@@ -607,7 +615,9 @@ int main(int argc, char** argv)
     printf("made %d pictures of %dx%d JPEG in %.0f ms; %lu cores, %d workers; one decode on this thread %.0f ms\n",
            MostPictures, PictureWidth, PictureHeight, Milliseconds(before, Now()),
            (unsigned long)system.dwNumberOfProcessors, WorkerCountFor(0), OneDecodeMilliseconds(folder));
-    int failures = 0;
+    char decodeArguments[MAX_PATH + 32];
+    snprintf(decodeArguments, sizeof(decodeArguments), "decode \"%s\"", folder);
+    int failures = RunChild(decodeArguments) != 0;
     static const int counts[] = {1, 10, 100, MostPictures};
     int countCount = onlyStartups ? argc - 2 : (int)(sizeof(counts) / sizeof(counts[0]));
     for (int k = 0; k < countCount; ++k)
