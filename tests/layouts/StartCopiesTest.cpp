@@ -45,6 +45,10 @@ TEST_F(DualMonitorStartCopies, FirstPaintCopiesEachStartEntryScaledOnTheWorkers)
         SetRunSetting(&run, "SHOW_CLOCK", row.overlays);
         SetRunSetting(&run, "ORG_SIZE_RETIO", row.overlays);
         ASSERT_TRUE(AddRunPictures(&run, RunColours, row.pictures));
+        // Large enough that a trial decode ends after the listing of a source
+        // or two, so the entry count the wrap round depends on is known by then.
+        for (int k = 0; k < row.pictures; ++k)
+            ASSERT_TRUE(WriteSolidPicture(run.picturePaths[k], "bmp", 1600, 1200, RunColours[k])) << row.name;
         if (row.brokenFirst)
         {
             char broken[MAX_PATH];
