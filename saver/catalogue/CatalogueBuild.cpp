@@ -50,7 +50,8 @@ struct CatalogueBuildRecord
     int32_t listedCount;                      // candidates numbered so far
     int32_t listingDone;                      // the listing has ended
     int32_t rejectedCount;                    // candidates decoded and not admitted so far
-    int32_t keptOutcomes[KeptPictureCapacity + 2]; // of the candidates that keep their decode: 0 unknown, 1 admitted, 2 not
+    // Of the candidates that keep their decode: 0 while its trial runs, 1 admitted, 2 not.
+    int32_t keptOutcomes[KeptPictureCapacity + 2];
 
     // The window's thread only.
     CatalogueResultRecord* early[CatalogueReorderWindow]; // arrivals by candidate number modulo the window
