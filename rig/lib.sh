@@ -5,7 +5,9 @@
 # bench/run-bench.sh, fuzz/run-fuzz.sh, soak/run-soak.sh, and through rig/e2e.sh
 # by the end-to-end scripts and rig/run-saver.sh.
 #
-# Rig state (one folder per test run, SLIDORA_RIG_STATE, normally <build>/rig):
+# Rig state (one folder per test run, SLIDORA_RIG_STATE: <build>/rig for test.sh,
+# <build>/rig-<program> for rig_run_program, <build>/saver-rig for run-saver.sh):
+#   owner.pid                     the script whose rig this is, while it runs
 #   lib/libXinerama.so.1          the stand-in Xinerama, built from rig/fake-xinerama
 #   base-prefix/                  WINEPREFIX made once with wineboot, reused while intact
 #   resources.json                CTest's resource file: the instances of each layout
@@ -63,14 +65,15 @@ rig_build() {
 
 # rig_run_program BUILD TARGET LAYOUT ARGUMENTS...: the frame of a script that
 # runs one program of the project in the rig. Builds TARGET into BUILD (the
-# build's output kept back), starts LAYOUT in BUILD/rig, runs
+# build's output kept back), starts LAYOUT in BUILD/rig-TARGET (apart from the
+# tests' BUILD/rig, so the program can run while the tests do), runs
 # BUILD/bin/TARGET.exe with the arguments there through wine-run.sh, and stops
 # the rig by PID when the script ends. Returns the program's exit code.
 rig_run_program() {
     local build=$1 target=$2 layout=$3
     shift 3
     rig_build "$build" --target "$target" >/dev/null || return 1
-    export SLIDORA_RIG_STATE="$build/rig"
+    export SLIDORA_RIG_STATE="$build/rig-$target"
     trap 'rig_stop' EXIT
     rig_start "$layout" || return 1
     SLIDORA_LAYOUT=$layout bash "$RIG_REPO/rig/wine-run.sh" "$build/bin/$target.exe" "$@"
@@ -428,11 +431,39 @@ rig_write_resources() {
     } >"$SLIDORA_RIG_STATE/resources.json"
 }
 
+# Makes the rig state folder this script's ($$) for as long as it runs. A
+# second rig started in the same folder would take the first one's instances
+# from under its tests: it removes their PID files, copies their prefixes anew
+# under running programs and at its end stops its own, leaving the first's
+# processes to nobody. So it is refused, said on standard error.
+rig_claim_state() {
+    local owner="$SLIDORA_RIG_STATE/owner.pid" holder try
+    mkdir -p "$SLIDORA_RIG_STATE"
+    for try in 1 2; do
+        if (set -C; echo "$$" >"$owner") 2>/dev/null; then
+            return 0
+        fi
+        holder=$(cat "$owner" 2>/dev/null)
+        [ "$holder" = "$$" ] && return 0
+        if rig_pid_alive "$holder"; then
+            rig_log "the rig in $SLIDORA_RIG_STATE belongs to a run that goes on (PID $holder, in $owner): wait for it to end or use another build folder"
+            return 1
+        fi
+        # Left by a run that was killed.
+        rm -f "$owner"
+    done
+    return 1
+}
+
+rig_owns_state() {
+    [ "$(cat "$SLIDORA_RIG_STATE/owner.pid" 2>/dev/null)" = "$$" ]
+}
+
 # Starts the rig under $SLIDORA_RIG_STATE for the layouts given (default all),
 # each in rig_instance_count instances.
 rig_start() {
     local layout layouts=${*:-$RIG_LAYOUTS} boot n
-    mkdir -p "$SLIDORA_RIG_STATE"
+    rig_claim_state || return 1
     # PID files left by a run that was killed name processes that are long gone.
     rm -f "$SLIDORA_RIG_STATE"/*/xvfb.pid "$SLIDORA_RIG_STATE"/*/wineserver.pid \
         "$SLIDORA_RIG_STATE"/base-prefix/.rig-server.pid
@@ -466,8 +497,10 @@ rig_start() {
     return 0
 }
 
+# Stops the rig of this script; another run's rig in the same folder is left alone.
 rig_stop() {
     local dir pids="" pid
+    rig_owns_state || return 0
     rig_stop_pid "$(cat "$SLIDORA_RIG_STATE/base-prefix/.rig-server.pid" 2>/dev/null)"
     # All instances at once: a wineserver takes a few seconds to end.
     for dir in "$SLIDORA_RIG_STATE"/*/; do
@@ -478,5 +511,6 @@ rig_stop() {
     for pid in $pids; do
         wait "$pid"
     done
+    rm -f "$SLIDORA_RIG_STATE/owner.pid"
 }
 

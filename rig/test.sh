@@ -9,6 +9,9 @@ repo=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
 . "$repo/rig/lib.sh"
 build=$(rig_build_folder "${1:-}")
 [ $# -gt 0 ] && shift
+export SLIDORA_RIG_STATE="$build/rig"
+# Before the build, so that a run going on in this folder keeps its programs as well as its rig.
+rig_claim_state || exit 1
 
 rig_configure "$build" || exit 1
 jobs=$(rig_cores)
@@ -22,7 +25,6 @@ if ! cmake --build "$build" -j"$jobs" "${keep_going[@]}"; then
     rig_log "THE BUILD FAILED; running the tests of what was built"
 fi
 
-export SLIDORA_RIG_STATE="$build/rig"
 started=0
 ctest_pid=
 stop_rig() {
