@@ -36,6 +36,16 @@ rig_has_saver_window() {
     [ -n "$(rig_saver_windows)" ]
 }
 
+# The processes that own the saver windows (the PID Wine gives the X server, and
+# its command line), separated by "; ".
+rig_saver_window_owners() {
+    local window pid
+    for window in $(rig_saver_windows); do
+        pid=$(xdotool getwindowpid "$window" 2>/dev/null)
+        echo "PID ${pid:-unknown} $(ps -o args= -p "${pid:-0}" 2>/dev/null)"
+    done | paste -sd ';' | sed 's/;/; /g'
+}
+
 # Waits up to $1 seconds (default 15) for a saver window; sets RIG_WINDOW.
 rig_wait_saver_window() {
     local limit=${1:-15}
@@ -156,9 +166,11 @@ rig_e2e_begin() {
     trap 'rig_e2e_cleanup; exit 1' INT TERM
     cp "$RIG_BIN/Slidora.scr" "$RIG_TMP/Slidora.scr" || exit 1
     RIG_SAVER="$RIG_TMP/Slidora.scr"
-    # A window left over by another test would be taken for ours.
+    # A window left over by another test would be taken for ours; its owner is
+    # named, since the test that left it has ended by now.
     if rig_has_saver_window; then
-        echo "FAIL: a saver window is already open on $DISPLAY before the test" >&2
+        echo "FAIL: a saver window is already open on $DISPLAY before the test" \
+            "(owned by: $(rig_saver_window_owners))" >&2
         exit 1
     fi
     rig_mouse_to "$RIG_POINTER_X" "$RIG_POINTER_Y"

@@ -136,6 +136,8 @@ int main(int argc, char** argv)
     const int readOnlyAt = changes * 3 / 4;
     int rewrittenSeen = 0, folderSeenWhileAway = 0, folderSeenAfterReturn = 0, changesLately = 0;
     int failures = 0;
+    // The saver closes itself on input and on losing activation: every later check depends on its window.
+    int closedAt = 0;
     std::string settingsBefore;
     COLORREF previous = CLR_INVALID;
     ResourcesRecord baseline = {};
@@ -167,6 +169,11 @@ int main(int argc, char** argv)
             SetFileAttributesA(settingsPath, FILE_ATTRIBUTE_READONLY);
         }
         ChangePicture(window, change);
+        if (!closedAt && !IsWindow(window))
+        {
+            closedAt = change;
+            printf("the saver window closed itself at change %d\n", change);
+        }
         COLORREF shown = ClientPixelAtCentre(window, &first);
         if (change > rewriteAt && change <= rewriteAt + 40 && shown == rewritten)
             rewrittenSeen = 1;
@@ -207,6 +214,7 @@ int main(int argc, char** argv)
         const char* what;
         int held;
     } Checks[] = {
+        {"the saver window stays open through the run", closedAt == 0},
         {"GDI objects and handles counted", baseline.gdiObjects > 0 && baseline.handles > 0},
         {"GDI objects within their bound", end.gdiObjects - baseline.gdiObjects <= GdiObjectBound},
         {"handles within their bound", end.handles - baseline.handles <= HandleBound},
