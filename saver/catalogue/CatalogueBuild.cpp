@@ -40,6 +40,7 @@ struct CatalogueBuildRecord
     int32_t keepCandidates;                   // candidates below this number keep their decode
     StartCopyMakerRecord* maker;              // the build's copy, NULL for none
     HANDLE cancelEvent;                       // manual reset: nothing more is wanted
+    HANDLE startSettled;                      // manual reset: the start entries are known
     HANDLE freeSlots;                         // semaphore: candidates that may be listed ahead
     HANDLE listingThread;
 
@@ -107,6 +108,22 @@ static void AnnounceResults(CatalogueBuildRecord* build)
     }
 }
 
+// Under the lock: whether the entries kept for the start are known, every
+// candidate before the last of them decided, or every kept candidate decided.
+static int StartEntriesSettled(const CatalogueBuildRecord* build)
+{
+    int admitted = 0;
+    for (int candidate = 0; candidate < build->keepCandidates; ++candidate)
+    {
+        if (build->keptOutcomes[candidate] == 0)
+            return 0;
+        admitted += build->keptOutcomes[candidate] == 1;
+        if (admitted >= build->keepCount)
+            return 1;
+    }
+    return 1;
+}
+
 // On a worker: records whether candidate was admitted and gives the entry
 // numbers it can get, by the earlier trials admitted and by those not
 // refused, and the entry count the catalogue ends with if every trial not yet
@@ -118,7 +135,11 @@ static void NoteOutcome(CatalogueBuildRecord* build, int candidate, int admitted
     if (!admitted)
         ++build->rejectedCount;
     if (candidate < build->keepCandidates)
+    {
         build->keptOutcomes[candidate] = admitted ? 1 : 2;
+        if (StartEntriesSettled(build))
+            SetEvent(build->startSettled);
+    }
     *firstEntry = 0;
     *lastEntry = 0;
     for (int earlier = 0; earlier < candidate && earlier < build->keepCandidates; ++earlier)
@@ -151,15 +172,18 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     result->candidate = decode->candidate;
     memcpy(result->path, decode->path, sizeof(result->path));
     {
+        // Only the start entries' decodes serve a paint; the others only tell whether a candidate decodes.
+        int kept = decode->candidate < build->keepCandidates;
         ImageService picture;
+        HRESULT decoded = kept ? picture.Load(decode->path) : picture.TrialDecode(decode->path);
         result->admitted =
-            picture.Load(decode->path) == S_OK &&
+            decoded == S_OK &&
             PassesSizeCondition(&build->conditions, picture.GetWidth(), picture.GetHeight(), decode->foundInFolder);
         int firstEntry = 0;
         int lastEntry = 0;
         int entryCount = 0;
         NoteOutcome(build, decode->candidate, result->admitted, &firstEntry, &lastEntry, &entryCount);
-        if (result->admitted && decode->candidate < build->keepCandidates)
+        if (result->admitted && kept)
         {
             if (build->maker)
                 result->copies = build->maker->make(build->maker, decode->path, &picture, firstEntry, lastEntry,
@@ -188,6 +212,12 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
     CatalogueBuildRecord* build = listing->build;
     if (!PassesTypeFilter(&build->conditions, path, foundInFolder))
         return 1;
+    // The first pictures on screen wait for their decodes alone: the later
+    // candidates would share the cores and the memory with them.
+    HANDLE startWaits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->startSettled};
+    if (listing->nextCandidate == build->keepCandidates &&
+        WaitForMultipleObjects(3, startWaits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
+        return 0;
     HANDLE waits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->freeSlots};
     if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
         return 0;
@@ -237,6 +267,8 @@ static void FreeBuild(CatalogueBuildRecord* build)
         CloseHandle(build->listingThread);
     if (build->cancelEvent)
         CloseHandle(build->cancelEvent);
+    if (build->startSettled)
+        CloseHandle(build->startSettled);
     if (build->freeSlots)
         CloseHandle(build->freeSlots);
     DeleteCriticalSection(&build->lock);
@@ -271,8 +303,9 @@ CatalogueBuildRecord* StartCatalogueBuild(HWND window, WorkerPoolRecord* pool, i
             memcpy(build->maker, maker, makerBytes);
     }
     build->cancelEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+    build->startSettled = CreateEventA(NULL, TRUE, build->keepCandidates == 0, NULL);
     build->freeSlots = CreateSemaphoreA(NULL, CatalogueReorderWindow, CatalogueReorderWindow, NULL);
-    if (build->cancelEvent && build->freeSlots)
+    if (build->cancelEvent && build->startSettled && build->freeSlots)
         build->listingThread = CreateThread(NULL, 0, RunListing, build, 0, NULL);
     if (!build->listingThread)
     {

@@ -92,11 +92,10 @@ int AddPicture(int index, const char* path, int foundInFolder)
         return 0;
 
     ImageService picture;
-    if (picture.Load(path) != S_OK)
+    if (picture.TrialDecode(path) != S_OK)
         return 0;
     if (!PassesSizeCondition(&conditions, picture.GetWidth(), picture.GetHeight(), foundInFolder))
         return 0;
-    picture.Destroy();
 
     char* slot = Playlist.entries[index];
     strncpy(slot, path, PathBufferSize - 1);

@@ -11,9 +11,7 @@
 int TrialLoadPicture(const char* path)
 {
     ImageService picture;
-    HRESULT result = picture.Load(path);
-    picture.Destroy();
-    return result == S_OK ? 1 : 0;
+    return picture.TrialDecode(path) == S_OK ? 1 : 0;
 }
 
 // Puts text at index: in place of the line there when replacing, else before it

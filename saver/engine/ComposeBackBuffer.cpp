@@ -25,6 +25,9 @@ int EnsureBackBuffer(HDC windowDC, int width, int height)
     if (!MakeMemoryBitmap(&buffer, windowDC, newWidth, newHeight))
         return 0;
     SetStretchBltMode(buffer.dc, COLORONCOLOR);
+    // Touched at once: the system gives the buffer's memory now, at a frame
+    // that has little to draw, and not at the first picture, which would wait for it.
+    PatBlt(buffer.dc, 0, 0, newWidth, newHeight, BLACKNESS);
     ReleaseBackBuffer();
     EngineState.backBuffer = buffer;
     return 1;

@@ -85,7 +85,6 @@ static int StartEntryCount()
 // started, it is built here one by one as the only way left.
 static void StartPlaylistBuild(HWND window)
 {
-    EngineState.workers = StartWorkerPool(0, DefaultPictureMemoryBudget);
     size_t makerBytes = 0;
     const StartCopyMakerRecord* maker = PrepareStartCopies(window, &makerBytes);
     EngineState.catalogue = StartCatalogueBuild(window, EngineState.workers, StartEntryCount(), maker, makerBytes);
@@ -100,6 +99,8 @@ void StartSaver(HWND window)
     int32_t generation = EngineState.runGeneration + 1;
     ResetEngineState();
     EngineState.runGeneration = generation;
+    // The workers first: they make their decoders while the settings are read.
+    EngineState.workers = StartWorkerPool(0, DefaultPictureMemoryBudget);
     LoadSettings();
     EngineState.fadeStep = CorrectedFadeStep(Settings.INTERVAL, EngineState.fadeStep);
     RefreshMonitorTable(window);

@@ -10,6 +10,7 @@ namespace
 
 const int MaximumPathLength = 259;
 const DWORD MaximumFileSize = 0x40000000;
+const UINT TrialBandBytes = 256 * 1024; // a band of rows for a trial decode, small enough to be reused by the heap
 
 // How the pixels of a decoded format reach the DIB.
 enum PixelKind
@@ -179,10 +180,14 @@ struct PictureBitmapInfo
     RGBQUAD colours[256];
 };
 
+int FitsOneBitmap(UINT stride, UINT height)
+{
+    return (unsigned long long)stride * height <= 0x7FFFFFFFull;
+}
+
 HRESULT MakePictureBitmap(const PictureBitmapInfo* info, UINT stride, void** bits, HBITMAP* bitmap)
 {
-    unsigned long long byteCount = (unsigned long long)stride * (unsigned long long)-info->header.biHeight;
-    if (byteCount > 0x7FFFFFFFull)
+    if (!FitsOneBitmap(stride, (UINT)-info->header.biHeight))
         return E_OUTOFMEMORY;
     SetLastError(ERROR_SUCCESS);
     *bitmap = CreateDIBSection(NULL, (const BITMAPINFO*)info, DIB_RGB_COLORS, bits, NULL, 0);
@@ -218,7 +223,34 @@ HRESULT PixelSource(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, c
     return S_OK;
 }
 
-HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, DecodedPictureRecord* picture)
+// Every row of source, a band at a time through a small buffer that is
+// reused, so a trial never takes the memory of a whole picture's pixels.
+HRESULT CopyEveryBand(IWICBitmapSource* source, UINT width, UINT height, UINT stride)
+{
+    UINT rows = TrialBandBytes / stride;
+    if (rows < 1)
+        rows = 1;
+    if (rows > height)
+        rows = height;
+    BYTE* band = (BYTE*)malloc((size_t)stride * rows);
+    if (!band)
+        return E_OUTOFMEMORY;
+    HRESULT result = S_OK;
+    for (UINT top = 0; top < height && SUCCEEDED(result); top += rows)
+    {
+        UINT bandRows = height - top < rows ? height - top : rows;
+        WICRect rect = {0, (INT)top, (INT)width, (INT)bandRows};
+        if (FAILED(source->CopyPixels(&rect, stride, stride * bandRows, band)))
+            result = E_FAIL;
+    }
+    free(band);
+    return result;
+}
+
+// keepPixels 0: every pixel is decoded as for a picture kept, and only the
+// layout is given back.
+HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, DecodedPictureRecord* picture,
+                    int keepPixels)
 {
     UINT width = 0;
     UINT height = 0;
@@ -259,6 +291,20 @@ HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, D
     result = PixelSource(factory, frame, &format, layout, &source);
     if (FAILED(result))
         return result;
+    if (!keepPixels)
+    {
+        // What Load would refuse for its size, a trial refuses alike.
+        result = FitsOneBitmap(stride, height) ? CopyEveryBand(source, width, height, stride) : E_OUTOFMEMORY;
+        if (SUCCEEDED(result))
+        {
+            picture->width = (int)width;
+            picture->height = (int)height;
+            picture->bitsPerPixel = layout->bitsPerPixel;
+            picture->hasAlpha = layout->kind == PixelAlpha;
+        }
+        source->Release();
+        return result;
+    }
     void* bits = NULL;
     HBITMAP bitmap = NULL;
     result = MakePictureBitmap(&info, stride, &bits, &bitmap);
@@ -285,7 +331,8 @@ HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, D
 
 } // namespace
 
-HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture)
+HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture,
+                          int keepPixels)
 {
     memset(picture, 0, sizeof(*picture));
     if (!factory || !path || strlen(path) > (size_t)MaximumPathLength)
@@ -317,7 +364,7 @@ HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, Decoded
             IWICBitmapFrameDecode* frame = NULL;
             if (SUCCEEDED(decoder->GetFrame(0, &frame)))
             {
-                result = DecodeFrame(factory, frame, picture);
+                result = DecodeFrame(factory, frame, picture, keepPixels);
                 frame->Release();
             }
             decoder->Release();

@@ -14,5 +14,8 @@ struct DecodedPictureRecord
 };
 
 // Decodes the first frame of the file at path (ANSI, at most 259 characters)
-// with pixels as stored. S_OK, E_FAIL or E_OUTOFMEMORY; on failure nothing is left to free.
-HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture);
+// with pixels as stored. S_OK, E_FAIL or E_OUTOFMEMORY; on failure nothing is
+// left to free. With keepPixels 0 every pixel is decoded all the same but
+// none is kept: bitmap stays NULL and the rest tells the picture's layout.
+HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture,
+                          int keepPixels);

@@ -22,7 +22,7 @@ HRESULT ImageService::Load(const char* path)
     if (!StartImageDecoderForLoad())
         return E_FAIL;
     DecodedPictureRecord decoded;
-    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded);
+    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 1);
     if (FAILED(result))
         return result;
     picture.bitmap = decoded.bitmap;
@@ -30,6 +30,20 @@ HRESULT ImageService::Load(const char* path)
     picture.height = decoded.height;
     bitsPerPixel = decoded.bitsPerPixel;
     hasAlpha = decoded.hasAlpha;
+    return S_OK;
+}
+
+HRESULT ImageService::TrialDecode(const char* path)
+{
+    Destroy();
+    if (!StartImageDecoderForLoad())
+        return E_FAIL;
+    DecodedPictureRecord decoded;
+    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 0);
+    if (FAILED(result))
+        return result;
+    picture.width = decoded.width;
+    picture.height = decoded.height;
     return S_OK;
 }
 

@@ -16,6 +16,10 @@ public:
     // the pixels do not fit in memory or the header states more than 2^28 of
     // them. A failed Load leaves the object empty and fit for another Load.
     HRESULT Load(const char* path);
+    // Decodes the file as Load does, with its verdict, and keeps only its
+    // size: the object stays empty (IsNull) while GetWidth and GetHeight give
+    // it. Asks for a band of rows in memory where Load asks for the picture.
+    HRESULT TrialDecode(const char* path);
     int GetWidth() const;
     int GetHeight() const;
     // 32, 24, 16, 8, 4 or 1; 0 when empty.

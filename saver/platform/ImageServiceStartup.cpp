@@ -97,13 +97,16 @@ void ReleaseImageDecoder()
 
 int StartWorkerImageDecoder()
 {
-    // The factory itself comes with the first load, so that a worker that
-    // never decodes never loads the codecs.
     HRESULT comResult = CoInitializeEx(NULL, COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE);
     if (FAILED(comResult) && comResult != RPC_E_CHANGED_MODE)
         return 0;
     ThreadDecoder.workerOwnsCom = SUCCEEDED(comResult);
     ++ThreadDecoder.liveObjects;
+    // Every pool is started to decode: the factory is made before the first
+    // job, which then waits for nothing but its file. One that cannot be made
+    // now is tried again by the first load.
+    if (!ThreadDecoder.factory)
+        StartThreadDecoder(COINIT_MULTITHREADED);
     return 1;
 }
 

@@ -142,6 +142,10 @@ TEST_F(ImageServiceInputs, BadInputFailsAndLeavesTheObjectFitForAnotherLoad)
         EXPECT_EQ(0, picture.GetHeight());
         EXPECT_TRUE(picture.GetDC() == NULL);
         ExpectGoodLoad(&picture);
+        result = picture.TrialDecode(input.path.c_str());
+        EXPECT_EQ(E_FAIL, result) << "trial: expected E_FAIL, got 0x" << std::hex << result;
+        EXPECT_EQ(0, picture.GetWidth());
+        ExpectGoodLoad(&picture);
     }
 }
 

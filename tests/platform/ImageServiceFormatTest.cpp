@@ -60,6 +60,13 @@ TEST_F(ImageServiceFormats, EachFormatGivesItsSizeDepthAndColours)
         EXPECT_EQ(row.expectedBitsPerPixel, picture.GetBPP())
             << "bits per pixel: expected " << row.expectedBitsPerPixel << ", got " << picture.GetBPP();
         EXPECT_EQ(row.expectedAlpha, picture.HasAlphaChannel());
+        ImageService trial;
+        result = trial.TrialDecode(path.c_str());
+        ASSERT_EQ(S_OK, result) << "trial: expected S_OK, got 0x" << std::hex << result;
+        EXPECT_EQ(row.width, trial.GetWidth());
+        EXPECT_EQ(row.height, trial.GetHeight());
+        EXPECT_TRUE(trial.IsNull());
+        EXPECT_TRUE(trial.GetDC() == NULL);
         static const struct
         {
             int x;

@@ -197,6 +197,15 @@ TEST_F(PictureHeaders, EachFormatsGoodFilesLoadAndWhatNoValidFileHoldsIsRefusedB
         }
         else
             EXPECT_TRUE(picture.IsNull());
+        // The catalogue's trial decode admits exactly what Load does.
+        HRESULT tried = picture.TrialDecode(path.c_str());
+        EXPECT_EQ(row.load, tried) << "trial: expected 0x" << std::hex << row.load << ", got 0x" << tried;
+        EXPECT_TRUE(picture.IsNull());
+        if (tried == S_OK)
+        {
+            EXPECT_EQ(row.width, picture.GetWidth());
+            EXPECT_EQ(row.height, picture.GetHeight());
+        }
     }
 }
 
@@ -215,6 +224,7 @@ TEST_F(PictureHeaders, KeptDecoderCrashFilesAreRefusedAndTheNextLoadWorks)
         EXPECT_EQ(E_FAIL, CheckBytes(bytes));
         HRESULT loaded = picture.Load(path.c_str());
         EXPECT_TRUE(loaded == E_FAIL || loaded == E_OUTOFMEMORY) << "expected a refusal, got 0x" << std::hex << loaded;
+        EXPECT_EQ(loaded, picture.TrialDecode(path.c_str()));
         EXPECT_EQ(S_OK, picture.Load(good.c_str()));
         EXPECT_EQ(RGB(10, 200, 30), PicturePixel(&picture, 29, 19));
     }
@@ -244,6 +254,7 @@ TEST_F(PictureHeaders, PictureBombsAreRefusedWithBoundedMemory)
         ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after)));
         EXPECT_EQ(E_OUTOFMEMORY, loaded) << "expected E_OUTOFMEMORY, got 0x" << std::hex << loaded;
         EXPECT_TRUE(picture.IsNull());
+        EXPECT_EQ(E_OUTOFMEMORY, picture.TrialDecode(path.c_str()));
         // The file is read whole before its header is checked; the pixels would take gigabytes.
         SIZE_T grown = after.PeakWorkingSetSize > before.PeakWorkingSetSize
                            ? after.PeakWorkingSetSize - before.PeakWorkingSetSize : 0;
