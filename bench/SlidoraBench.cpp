@@ -302,6 +302,11 @@ static int CatalogueComplete()
     return EngineState.playlistComplete;
 }
 
+static int FirstPicturesFading()
+{
+    return EngineState.playlistComplete && EngineState.monitorStarted[0] && EngineState.fadeTimerId != 0;
+}
+
 // Every monitor shows a picture and has the next one decoded ahead.
 static int ShowSettledWithPicturesAhead()
 {
@@ -516,6 +521,8 @@ static int RunFadePaint(const char* pictures)
     HWND window = StartRunWindow(runFolder, sizeof(runFolder), pictures, 2, 1, &module);
     if (!window)
         return 1;
+    // The paints below are a fade's only while the fade of the first pictures runs.
+    int fading = PumpRunUntil(FirstPicturesFading, 60000);
     ComposeWindowFrame(window); // makes the buffer, as the first paint does
     double total = 0.0, fastest = 1e9, slowest = 0.0;
     for (int paint = 0; paint < FadePaints; ++paint)
@@ -541,9 +548,10 @@ static int RunFadePaint(const char* pictures)
         const RECT* rect = &MonitorTable.monitorRects[k];
         printf(" %ldx%ld", (long)(rect->right - rect->left), (long)(rect->bottom - rect->top));
     }
-    printf("\n  mean %.0f ms, fastest %.0f ms, slowest %.0f ms over %d paints; settled paint %.0f ms; "
+    printf("\n  mean %.0f ms, fastest %.0f ms, slowest %.0f ms over %d paints%s; settled paint %.0f ms; "
            "peak working set %.1f MB\n",
-           total / FadePaints, fastest, slowest, FadePaints, settled, PeakWorkingSetMegabytes());
+           total / FadePaints, fastest, slowest, FadePaints, fading ? "" : " [NO FADE]", settled,
+           PeakWorkingSetMegabytes());
     EndRun(window, module, runFolder);
     return 0;
 }
