@@ -175,7 +175,7 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
         // Only the start entries' decodes serve a paint; the others only tell whether a candidate decodes.
         int kept = decode->candidate < build->keepCandidates;
         ImageService picture;
-        HRESULT decoded = kept ? picture.Load(decode->path) : picture.TrialDecode(decode->path);
+        HRESULT decoded = kept ? picture.Load(decode->path, pool) : picture.TrialDecode(decode->path);
         result->admitted =
             decoded == S_OK &&
             PassesSizeCondition(&build->conditions, picture.GetWidth(), picture.GetHeight(), decode->foundInFolder);

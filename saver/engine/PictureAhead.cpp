@@ -64,7 +64,7 @@ static void RunAheadJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     }
     {
         ImageService picture;
-        if (picture.Load(ahead->path) == S_OK && picture.GetWidth() > 0 && picture.GetHeight() > 0)
+        if (picture.Load(ahead->path, pool) == S_OK && picture.GetWidth() > 0 && picture.GetHeight() > 0)
         {
             RECT area = {0, 0, ahead->areaWidth, ahead->areaHeight};
             PicturePlacementRecord placement =

@@ -2,6 +2,7 @@
 // section that keeps the file's pixel format where GDI can hold it.
 #include "platform/ImageDecoding.h"
 #include "platform/PictureHeaderCheck.h"
+#include "platform/WorkerPieces.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,6 +12,9 @@ namespace
 const int MaximumPathLength = 259;
 const DWORD MaximumFileSize = 0x40000000;
 const UINT TrialBandBytes = 256 * 1024; // a band of rows for a trial decode, small enough to be reused by the heap
+const size_t SharedTouchLeast = 8 * 1024 * 1024; // a smaller bitmap's memory is taken by the decoder's copy alone
+const size_t TouchPieceBytes = 4 * 1024 * 1024;
+const size_t TouchStep = 4096;                   // no page is smaller
 
 // How the pixels of a decoded format reach the DIB.
 enum PixelKind
@@ -223,6 +227,38 @@ HRESULT PixelSource(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, c
     return S_OK;
 }
 
+struct BitmapMemoryRecord
+{
+    BYTE* bits;
+    size_t bytes;
+    int pieces;
+};
+
+// One byte of every page of its share written: the system gives a new
+// bitmap's memory page by page at its first write, which costs more than the
+// decoder's copy into it, and several threads take it sooner than one.
+void TouchBitmapPiece(void* context, int piece)
+{
+    const BitmapMemoryRecord* memory = (const BitmapMemoryRecord*)context;
+    size_t from = memory->bytes * piece / memory->pieces / TouchStep * TouchStep;
+    size_t to = memory->bytes * (piece + 1) / memory->pieces;
+    volatile BYTE* bits = memory->bits;
+    for (size_t at = from; at < to; at += TouchStep)
+        bits[at] = 0;
+}
+
+void TouchBitmapOnWorkers(WorkerPoolRecord* helpers, void* bits, size_t bytes)
+{
+    if (!helpers || bytes < SharedTouchLeast)
+        return;
+    BitmapMemoryRecord memory = {(BYTE*)bits, bytes, (int)(bytes / TouchPieceBytes)};
+    int workers = WorkerPoolThreadCount(helpers);
+    if (memory.pieces > workers)
+        memory.pieces = workers;
+    if (memory.pieces > 1)
+        RunPiecesOnWorkers(helpers, memory.pieces, TouchBitmapPiece, &memory);
+}
+
 // Every row of source, a band at a time through a small buffer that is
 // reused, so a trial never takes the memory of a whole picture's pixels.
 HRESULT CopyEveryBand(IWICBitmapSource* source, UINT width, UINT height, UINT stride)
@@ -250,7 +286,7 @@ HRESULT CopyEveryBand(IWICBitmapSource* source, UINT width, UINT height, UINT st
 // keepPixels 0: every pixel is decoded as for a picture kept, and only the
 // layout is given back.
 HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, DecodedPictureRecord* picture,
-                    int keepPixels)
+                    int keepPixels, WorkerPoolRecord* helpers)
 {
     UINT width = 0;
     UINT height = 0;
@@ -311,6 +347,7 @@ HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, D
     if (SUCCEEDED(result))
     {
         GdiFlush();
+        TouchBitmapOnWorkers(helpers, bits, (size_t)stride * height);
         if (FAILED(source->CopyPixels(NULL, stride, stride * height, (BYTE*)bits)))
         {
             DeleteObject(bitmap);
@@ -332,7 +369,7 @@ HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, D
 } // namespace
 
 HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture,
-                          int keepPixels)
+                          int keepPixels, WorkerPoolRecord* helpers)
 {
     memset(picture, 0, sizeof(*picture));
     if (!factory || !path || strlen(path) > (size_t)MaximumPathLength)
@@ -364,7 +401,7 @@ HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, Decoded
             IWICBitmapFrameDecode* frame = NULL;
             if (SUCCEEDED(decoder->GetFrame(0, &frame)))
             {
-                result = DecodeFrame(factory, frame, picture, keepPixels);
+                result = DecodeFrame(factory, frame, picture, keepPixels, helpers);
                 frame->Release();
             }
             decoder->Release();

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <wincodec.h>
 
+struct WorkerPoolRecord;
+
 // What a decode gives: the DIB section (owned by the caller) and its layout.
 struct DecodedPictureRecord
 {
@@ -17,5 +19,6 @@ struct DecodedPictureRecord
 // with pixels as stored. S_OK, E_FAIL or E_OUTOFMEMORY; on failure nothing is
 // left to free. With keepPixels 0 every pixel is decoded all the same but
 // none is kept: bitmap stays NULL and the rest tells the picture's layout.
+// Idle workers of helpers (NULL for none) make a large bitmap's memory ready.
 HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, DecodedPictureRecord* picture,
-                          int keepPixels);
+                          int keepPixels, WorkerPoolRecord* helpers);

@@ -16,13 +16,13 @@ ImageService::~ImageService()
         ReleaseImageDecoder();
 }
 
-HRESULT ImageService::Load(const char* path)
+HRESULT ImageService::Load(const char* path, WorkerPoolRecord* helpers)
 {
     Destroy();
     if (!StartImageDecoderForLoad())
         return E_FAIL;
     DecodedPictureRecord decoded;
-    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 1);
+    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 1, helpers);
     if (FAILED(result))
         return result;
     picture.bitmap = decoded.bitmap;
@@ -39,7 +39,7 @@ HRESULT ImageService::TrialDecode(const char* path)
     if (!StartImageDecoderForLoad())
         return E_FAIL;
     DecodedPictureRecord decoded;
-    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 0);
+    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 0, NULL);
     if (FAILED(result))
         return result;
     picture.width = decoded.width;

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include "platform/MemoryBitmap.h"
 
+struct WorkerPoolRecord;
+
 class ImageService
 {
 public:
@@ -15,7 +17,8 @@ public:
     // (its header is checked before any decoder sees it), E_OUTOFMEMORY when
     // the pixels do not fit in memory or the header states more than 2^28 of
     // them. A failed Load leaves the object empty and fit for another Load.
-    HRESULT Load(const char* path);
+    // On a worker, idle workers of helpers share the work of a large picture.
+    HRESULT Load(const char* path, WorkerPoolRecord* helpers = NULL);
     // Decodes the file as Load does, with its verdict, and keeps only its
     // size: the object stays empty (IsNull) while GetWidth and GetHeight give
     // it. Asks for a band of rows in memory where Load asks for the picture.

@@ -1,12 +1,12 @@
 #include "platform/PictureScaling.h"
 #include "platform/ImageService.h"
-#include "platform/WorkerPool.h"
+#include "platform/WorkerPieces.h"
 #include <stdlib.h>
 #include <string.h>
 
 enum
 {
-    BandCapacity = 32,          // bands of one call, over all its sizes
+    BandCapacity = WorkerPieceCapacity, // bands of one call, over all its sizes
     BandsPerSizeMost = 4,       // more bands gave no gain here: memory, not arithmetic, bounds them
     BandedPixelsLeast = 1 << 20 // a smaller picture is drawn in one piece
 };
@@ -23,17 +23,13 @@ struct ScaleBandRecord
     int32_t size;     // which of the call's sizes
     int32_t top;      // its rows top to bottom - 1 in the scaled picture
     int32_t bottom;
-    LONG claimed;     // 1 once a thread has taken it
     int32_t drawn;
 };
 
-// Shared by the asking worker and the helpers it queued; the last one to let
-// go frees it. A helper that finds its band taken touches nothing else.
+// The asking worker's; the bands drawn on other workers only read it, apart
+// from each band's own rows and its drawn flag.
 struct ScaleCallRecord
 {
-    LONG references;
-    LONG bandsLeft;   // bands not yet drawn or given up
-    HANDLE allDone;   // manual reset: bandsLeft reached 0
     SourceInfoRecord source;
     const BYTE* sourceBits;
     int32_t sourceStride;
@@ -42,13 +38,6 @@ struct ScaleCallRecord
     BYTE* resultBits[ScaledSizeCapacity];
     int32_t bandCount;
     ScaleBandRecord bands[BandCapacity];
-};
-
-struct ScaleHelperJobRecord
-{
-    WorkerJobRecord job;
-    ScaleCallRecord* call;
-    int32_t band;
 };
 
 static HBITMAP MakeSection32(int width, int height, void** bits)
@@ -62,14 +51,6 @@ static HBITMAP MakeSection32(int width, int height, void** bits)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     return CreateDIBSection(NULL, &info, DIB_RGB_COLORS, bits, NULL, 0);
-}
-
-static void LetGo(ScaleCallRecord* call)
-{
-    if (InterlockedDecrement(&call->references) != 0)
-        return;
-    CloseHandle(call->allDone);
-    free(call);
 }
 
 // 24 and 32 bits without bit fields, the form of a decoded photograph: each
@@ -115,8 +96,6 @@ static void DrawBand(ScaleCallRecord* call, ScaleBandRecord* band)
     if (call->resultBits[band->size] && DrawBandInMemory(call, band))
     {
         band->drawn = 1;
-        if (InterlockedDecrement(&call->bandsLeft) == 0)
-            SetEvent(call->allDone);
         return;
     }
     SIZE size = call->sizes[band->size];
@@ -156,32 +135,12 @@ static void DrawBand(ScaleCallRecord* call, ScaleBandRecord* band)
                    (size_t)rows * size.cx * 4);
         DeleteObject(target);
     }
-    if (InterlockedDecrement(&call->bandsLeft) == 0)
-        SetEvent(call->allDone);
 }
 
-static int TryDrawBand(ScaleCallRecord* call, int band)
+static void DrawBandPiece(void* context, int piece)
 {
-    if (InterlockedCompareExchange(&call->bands[band].claimed, 1, 0) != 0)
-        return 0;
-    DrawBand(call, &call->bands[band]);
-    return 1;
-}
-
-// On a worker.
-static void RunHelper(WorkerJobRecord* job, WorkerPoolRecord*)
-{
-    ScaleHelperJobRecord* helper = (ScaleHelperJobRecord*)job;
-    TryDrawBand(helper->call, helper->band);
-    LetGo(helper->call);
-    free(helper);
-}
-
-static void DiscardHelper(WorkerJobRecord* job)
-{
-    ScaleHelperJobRecord* helper = (ScaleHelperJobRecord*)job;
-    LetGo(helper->call);
-    free(helper);
+    ScaleCallRecord* call = (ScaleCallRecord*)context;
+    DrawBand(call, &call->bands[piece]);
 }
 
 // The source as StretchDIBits reads it, taken while its DC holds it; 0 when
@@ -251,11 +210,9 @@ void ScalePictureOnWorkers(WorkerPoolRecord* pool, ImageService* picture, const 
     ScaleCallRecord* call = (ScaleCallRecord*)calloc(1, sizeof(ScaleCallRecord));
     if (!call)
         return;
-    call->references = 1;
-    call->allDone = CreateEventA(NULL, TRUE, FALSE, NULL);
-    if (!call->allDone || !DescribeSource(picture, call))
+    if (!DescribeSource(picture, call))
     {
-        LetGo(call);
+        free(call);
         return;
     }
     for (int k = 0; k < count; ++k)
@@ -267,31 +224,7 @@ void ScalePictureOnWorkers(WorkerPoolRecord* pool, ImageService* picture, const 
         call->resultBits[k] = (BYTE*)bits;
     }
     PlanBands(call, count, pool ? WorkerPoolThreadCount(pool) : 1);
-    call->bandsLeft = call->bandCount;
-    for (int b = 1; b < call->bandCount && pool; ++b)
-    {
-        ScaleHelperJobRecord* helper = (ScaleHelperJobRecord*)calloc(1, sizeof(ScaleHelperJobRecord));
-        if (!helper)
-            break;
-        helper->job.run = RunHelper;
-        helper->job.discard = DiscardHelper;
-        helper->call = call;
-        helper->band = b;
-        InterlockedIncrement(&call->references);
-        if (!QueueWorkerJobFirst(pool, &helper->job))
-        {
-            InterlockedDecrement(&call->references);
-            free(helper);
-            break;
-        }
-    }
-    // Bands no helper has taken are drawn here, so none waits behind other jobs.
-    for (int b = 0; b < call->bandCount; ++b)
-        TryDrawBand(call, b);
-    // What is left runs on other workers and reads this picture: it ends in
-    // the time of one band, so the wait does not also wake on the stop event.
-    if (call->bandCount > 0)
-        WaitForSingleObject(call->allDone, INFINITE);
+    RunPiecesOnWorkers(pool, call->bandCount, DrawBandPiece, call);
     for (int b = 0; b < call->bandCount; ++b)
         if (!call->bands[b].drawn && call->results[call->bands[b].size])
         {
@@ -300,5 +233,5 @@ void ScalePictureOnWorkers(WorkerPoolRecord* pool, ImageService* picture, const 
         }
     for (int k = 0; k < count; ++k)
         results[k] = call->results[k];
-    LetGo(call);
+    free(call);
 }

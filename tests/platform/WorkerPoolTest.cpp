@@ -2,6 +2,7 @@
 // budget (a picture larger than the whole budget runs alone) and the stop
 // event that every wait wakes on.
 #include "platform/WorkerPool.h"
+#include "platform/WorkerPieces.h"
 #include "platform/ImageService.h"
 #include "platform/ImageServiceStartup.h"
 #include "support/PictureFixtures.h"
@@ -237,6 +238,100 @@ TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
     ASSERT_TRUE(HasTaken(&waiter, 0));
     EXPECT_EQ(0, waiter.taken) << "expected the wait for memory to end without memory";
     EXPECT_EQ(3, DiscardCount) << "expected the jobs never started to be discarded";
+}
+
+struct PieceTallyRecord
+{
+    LONG runs[WorkerPieceCapacity + 8];
+    DWORD threads[WorkerPieceCapacity + 8];
+};
+
+void RunTalliedPiece(void* context, int piece)
+{
+    PieceTallyRecord* tally = (PieceTallyRecord*)context;
+    InterlockedIncrement(&tally->runs[piece]);
+    tally->threads[piece] = GetCurrentThreadId();
+    Sleep(10); // long enough for idle workers to take pieces
+}
+
+// Holds the one worker of a pool until released.
+struct BusyJobRecord
+{
+    WorkerJobRecord job;
+    HANDLE started;
+    HANDLE release;
+};
+
+void RunBusyJob(WorkerJobRecord* job, WorkerPoolRecord*)
+{
+    BusyJobRecord* busy = (BusyJobRecord*)job;
+    SetEvent(busy->started);
+    WaitForSingleObject(busy->release, 10000);
+}
+
+TEST_F(WorkerPool, EveryPieceRunsOnceWhereverItRunsAndThePiecesNoWorkerTookRunOnTheCaller)
+{
+    enum
+    {
+        NoPool = 0,
+        Idle = 1,
+        Stopped = 2,
+        Busy = 3
+    };
+    static const struct
+    {
+        const char* name;
+        int workers;
+        int state;
+        int count;
+        int expectedPieces;
+        int otherThreadsRun; // 1: some piece must run on a worker, 0: none may
+    } Rows[] = {
+        {"no pool", 0, NoPool, 6, 6, 0},
+        {"one piece on 8 idle workers", 8, Idle, 1, 1, 0},
+        {"8 idle workers", 8, Idle, WorkerPieceCapacity, WorkerPieceCapacity, 1},
+        {"more than the capacity", 8, Idle, WorkerPieceCapacity + 5, WorkerPieceCapacity, 1},
+        {"a stopped pool", 4, Stopped, 12, 12, 0},
+        {"its only worker busy", 1, Busy, 12, 12, 0},
+    };
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.workers > 0)
+        {
+            pool = StartWorkerPool(row.workers, DefaultPictureMemoryBudget);
+            ASSERT_TRUE(pool != NULL);
+        }
+        BusyJobRecord busy = {{RunBusyJob, DiscardNothing, NULL}, CreateEventA(NULL, TRUE, FALSE, NULL),
+                              CreateEventA(NULL, TRUE, FALSE, NULL)};
+        if (row.state == Busy)
+        {
+            ASSERT_EQ(1, QueueWorkerJob(pool, &busy.job));
+            ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(busy.started, 5000));
+        }
+        if (row.state == Stopped)
+            SignalWorkerPoolStop(pool);
+        PieceTallyRecord tally;
+        memset(&tally, 0, sizeof(tally));
+        RunPiecesOnWorkers(pool, row.count, RunTalliedPiece, &tally);
+        int otherThreads = 0;
+        for (int piece = 0; piece < row.expectedPieces; ++piece)
+        {
+            EXPECT_EQ(1, tally.runs[piece]) << "piece " << piece;
+            otherThreads += tally.threads[piece] != GetCurrentThreadId();
+        }
+        for (int piece = row.expectedPieces; piece < WorkerPieceCapacity + 8; ++piece)
+            EXPECT_EQ(0, tally.runs[piece]) << "piece " << piece << " is past the call's pieces";
+        EXPECT_EQ(row.otherThreadsRun, otherThreads > 0) << otherThreads << " pieces ran on workers";
+        // The pieces queued behind the busy job find theirs done and run nothing again.
+        SetEvent(busy.release);
+        if (pool)
+            EXPECT_EQ(1, StopPool());
+        for (int piece = 0; piece < row.expectedPieces; ++piece)
+            EXPECT_EQ(1, tally.runs[piece]) << "piece " << piece << " after the pool stopped";
+        CloseHandle(busy.started);
+        CloseHandle(busy.release);
+    }
 }
 
 } // namespace
