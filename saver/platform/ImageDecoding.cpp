@@ -283,6 +283,25 @@ HRESULT CopyEveryBand(IWICBitmapSource* source, UINT width, UINT height, UINT st
     return result;
 }
 
+// The pixels of source in a new DIB section of info's layout, for the caller to own.
+HRESULT CopyIntoBitmap(IWICBitmapSource* source, const PictureBitmapInfo* info, UINT stride, UINT height,
+                       WorkerPoolRecord* helpers, HBITMAP* bitmap)
+{
+    void* bits = NULL;
+    HRESULT result = MakePictureBitmap(info, stride, &bits, bitmap);
+    if (FAILED(result))
+        return result;
+    GdiFlush();
+    TouchBitmapOnWorkers(helpers, bits, (size_t)stride * height);
+    if (FAILED(source->CopyPixels(NULL, stride, stride * height, (BYTE*)bits)))
+    {
+        DeleteObject(*bitmap);
+        *bitmap = NULL;
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
 // keepPixels 0: every pixel is decoded as for a picture kept, and only the
 // layout is given back.
 HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, DecodedPictureRecord* picture,
@@ -327,43 +346,18 @@ HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, D
     result = PixelSource(factory, frame, &format, layout, &source);
     if (FAILED(result))
         return result;
-    if (!keepPixels)
-    {
-        // What Load would refuse for its size, a trial refuses alike.
+    if (keepPixels)
+        result = CopyIntoBitmap(source, &info, stride, height, helpers, &picture->bitmap);
+    else // what Load would refuse for its size, a trial refuses alike
         result = FitsOneBitmap(stride, height) ? CopyEveryBand(source, width, height, stride) : E_OUTOFMEMORY;
-        if (SUCCEEDED(result))
-        {
-            picture->width = (int)width;
-            picture->height = (int)height;
-            picture->bitsPerPixel = layout->bitsPerPixel;
-            picture->hasAlpha = layout->kind == PixelAlpha;
-        }
-        source->Release();
-        return result;
-    }
-    void* bits = NULL;
-    HBITMAP bitmap = NULL;
-    result = MakePictureBitmap(&info, stride, &bits, &bitmap);
-    if (SUCCEEDED(result))
-    {
-        GdiFlush();
-        TouchBitmapOnWorkers(helpers, bits, (size_t)stride * height);
-        if (FAILED(source->CopyPixels(NULL, stride, stride * height, (BYTE*)bits)))
-        {
-            DeleteObject(bitmap);
-            result = E_FAIL;
-        }
-        else
-        {
-            picture->bitmap = bitmap;
-            picture->width = (int)width;
-            picture->height = (int)height;
-            picture->bitsPerPixel = layout->bitsPerPixel;
-            picture->hasAlpha = layout->kind == PixelAlpha;
-        }
-    }
     source->Release();
-    return result;
+    if (FAILED(result))
+        return result;
+    picture->width = (int)width;
+    picture->height = (int)height;
+    picture->bitsPerPixel = layout->bitsPerPixel;
+    picture->hasAlpha = layout->kind == PixelAlpha;
+    return S_OK;
 }
 
 } // namespace

@@ -16,35 +16,34 @@ ImageService::~ImageService()
         ReleaseImageDecoder();
 }
 
-HRESULT ImageService::Load(const char* path, WorkerPoolRecord* helpers)
+HRESULT ImageService::Decode(const char* path, int keepPixels, WorkerPoolRecord* helpers)
 {
     Destroy();
     if (!StartImageDecoderForLoad())
         return E_FAIL;
     DecodedPictureRecord decoded;
-    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 1, helpers);
+    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, keepPixels, helpers);
     if (FAILED(result))
         return result;
-    picture.bitmap = decoded.bitmap;
     picture.width = decoded.width;
     picture.height = decoded.height;
-    bitsPerPixel = decoded.bitsPerPixel;
-    hasAlpha = decoded.hasAlpha;
+    if (keepPixels)
+    {
+        picture.bitmap = decoded.bitmap;
+        bitsPerPixel = decoded.bitsPerPixel;
+        hasAlpha = decoded.hasAlpha;
+    }
     return S_OK;
+}
+
+HRESULT ImageService::Load(const char* path, WorkerPoolRecord* helpers)
+{
+    return Decode(path, 1, helpers);
 }
 
 HRESULT ImageService::TrialDecode(const char* path)
 {
-    Destroy();
-    if (!StartImageDecoderForLoad())
-        return E_FAIL;
-    DecodedPictureRecord decoded;
-    HRESULT result = DecodePictureFile(ImageDecoderFactory(), path, &decoded, 0, NULL);
-    if (FAILED(result))
-        return result;
-    picture.width = decoded.width;
-    picture.height = decoded.height;
-    return S_OK;
+    return Decode(path, 0, NULL);
 }
 
 int ImageService::GetWidth() const

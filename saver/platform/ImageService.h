@@ -43,6 +43,7 @@ public:
 private:
     ImageService(const ImageService&);
     ImageService& operator=(const ImageService&);
+    HRESULT Decode(const char* path, int keepPixels, WorkerPoolRecord* helpers);
 
     MemoryBitmapRecord picture; // the decoded picture, a DIB section; its DC is lent while dcNesting > 0
     int dcNesting;         // GetDC calls not yet matched by ReleaseDC
