@@ -386,6 +386,16 @@ int IsCatalogueComplete(const CatalogueBuildRecord* build)
     return !build || build->complete;
 }
 
+int CountListedCandidates(CatalogueBuildRecord* build)
+{
+    if (!build)
+        return 0;
+    EnterCriticalSection(&build->lock);
+    int listed = build->listedCount;
+    LeaveCriticalSection(&build->lock);
+    return listed;
+}
+
 void CancelCatalogueBuild(CatalogueBuildRecord* build)
 {
     if (build)

@@ -59,6 +59,9 @@ int ApplyCatalogueResults(CatalogueBuildRecord* build, KeptPictureRecord* kept, 
 // 1 once every candidate is applied or the Playlist is full.
 int IsCatalogueComplete(const CatalogueBuildRecord* build);
 
+// On any thread: the candidates the listing has numbered so far.
+int CountListedCandidates(CatalogueBuildRecord* build);
+
 // Ends the listing and the decodes of this build that have not started.
 // The pool's workers must have been stopped before the build is freed.
 void CancelCatalogueBuild(CatalogueBuildRecord* build);

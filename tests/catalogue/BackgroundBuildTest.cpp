@@ -32,17 +32,12 @@ struct BackgroundOutcomeRecord
     std::vector<KeptPictureRecord> kept; // the receiver frees the bitmaps
 };
 
-// Runs a whole build on workers, applying results as the window's thread would.
-BackgroundOutcomeRecord BuildInBackground(int workers, long long budget, int keepCount)
+// Applies the build's results as the window's thread would until it is
+// complete (at most 90 s), then stops it and its pool.
+void FinishBuild(const BuildWindowRecord& target, WorkerPoolRecord* pool, CatalogueBuildRecord* build,
+                 BackgroundOutcomeRecord* result)
 {
-    BackgroundOutcomeRecord outcome;
-    outcome.complete = 0;
-    BuildWindowRecord target;
-    WorkerPoolRecord* pool = StartWorkerPool(workers, budget);
-    EXPECT_EQ(workers, WorkerPoolThreadCount(pool));
-    memset(&Playlist, 0xA5, sizeof(Playlist.entries[0]) * 4);
-    CatalogueBuildRecord* build = StartCatalogueBuild(target.window, pool, keepCount);
-    EXPECT_TRUE(build != NULL);
+    BackgroundOutcomeRecord& outcome = *result;
     DWORD start = GetTickCount();
     while (build && !IsCatalogueComplete(build) && GetTickCount() - start < 90000)
     {
@@ -64,6 +59,20 @@ BackgroundOutcomeRecord BuildInBackground(int workers, long long budget, int kee
     int ended = StopWorkerPool(pool, 5000);
     EXPECT_EQ(1, ended) << "the workers did not end";
     EXPECT_EQ(1, StopCatalogueBuild(build, 5000, ended));
+}
+
+// Runs a whole build on workers, applying results as the window's thread would.
+BackgroundOutcomeRecord BuildInBackground(int workers, long long budget, int keepCount)
+{
+    BackgroundOutcomeRecord outcome;
+    outcome.complete = 0;
+    BuildWindowRecord target;
+    WorkerPoolRecord* pool = StartWorkerPool(workers, budget);
+    EXPECT_EQ(workers, WorkerPoolThreadCount(pool));
+    memset(&Playlist, 0xA5, sizeof(Playlist.entries[0]) * 4);
+    CatalogueBuildRecord* build = StartCatalogueBuild(target.window, pool, keepCount);
+    EXPECT_TRUE(build != NULL);
+    FinishBuild(target, pool, build, &outcome);
     return outcome;
 }
 
@@ -209,6 +218,51 @@ TEST_F(BackgroundBuildTest, KeepsTheTrialDecodesOfTheStartEntries)
         EXPECT_EQ(row.height, section.dsBm.bmHeight) << "entry " << row.index;
     }
     FreeKept(&outcome);
+}
+
+// The first pictures on screen decode alone: until the start entries are
+// known, the listing gives the workers no candidate past the start candidates
+// (two more than the entries kept), which cannot be known here while the test
+// holds the whole memory budget; then the build goes on as ever.
+TEST_F(BackgroundBuildTest, ListsNothingPastTheStartCandidatesUntilTheStartEntriesAreKnown)
+{
+    MakeFolder("many");
+    std::string first = MakePicture("many\\p00.bmp", "bmp", 200, 150);
+    const int pictureCount = 20;
+    for (int i = 1; i < pictureCount; ++i)
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "many\\p%02d.bmp", i);
+        ASSERT_TRUE(CopyFileA(first.c_str(), PathOf(name).c_str(), FALSE)) << name;
+    }
+    AddSource(PathOf("many"));
+    static const struct
+    {
+        int keepCount;
+        int listedWhileHeld;
+    } Rows[] = {{1, 3}, {2, 4}, {0, pictureCount}};
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE("start entries kept: " + std::to_string(row.keepCount));
+        BuildWindowRecord target;
+        WorkerPoolRecord* pool = StartWorkerPool(8, DefaultPictureMemoryBudget);
+        ASSERT_TRUE(pool != NULL);
+        ASSERT_EQ(1, TakePictureMemory(pool, DefaultPictureMemoryBudget));
+        CatalogueBuildRecord* build = StartCatalogueBuild(target.window, pool, row.keepCount);
+        ASSERT_TRUE(build != NULL);
+        DWORD start = GetTickCount();
+        while (CountListedCandidates(build) < row.listedWhileHeld && GetTickCount() - start < 10000)
+            Sleep(10);
+        Sleep(300); // time for a listing that goes on where it should wait to list more
+        EXPECT_EQ(row.listedWhileHeld, CountListedCandidates(build));
+        GivePictureMemory(pool, DefaultPictureMemoryBudget);
+        BackgroundOutcomeRecord outcome;
+        FinishBuild(target, pool, build, &outcome);
+        EXPECT_EQ(1, outcome.complete);
+        EXPECT_EQ((size_t)pictureCount, outcome.entries.size());
+        EXPECT_EQ((size_t)row.keepCount, outcome.kept.size());
+        FreeKept(&outcome);
+    }
 }
 
 } // namespace
