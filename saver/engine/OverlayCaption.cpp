@@ -68,16 +68,32 @@ static int IsClockInRect(int monitorNumber, const RECT* rect)
     return MonitorRectInWindow(clockMonitorNumber, &clockMonitor) && EqualRect(&clockMonitor, rect);
 }
 
-SIZE MeasureCaptionBox(HDC dc, const char* text, int length)
+// The caption font on dc; returns what was selected before, for RestoreCaptionFont.
+static HGDIOBJ SelectCaptionFont(HDC dc)
 {
-    HGDIOBJ previousFont = 0;
-    if (EngineState.captionFont)
-        previousFont = SelectObject(dc, EngineState.captionFont);
-    SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, text, length, &extent);
+    return EngineState.captionFont ? SelectObject(dc, EngineState.captionFont) : 0;
+}
+
+static void RestoreCaptionFont(HDC dc, HGDIOBJ previousFont)
+{
     if (previousFont)
         SelectObject(dc, previousFont);
+}
+
+// The box around text in the font that dc has selected.
+static SIZE BoxInSelectedFont(HDC dc, const char* text, int length)
+{
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, text, length, &extent);
     return OverlayBoxSize(extent, Settings.filenameFont.lfItalic != 0);
+}
+
+SIZE MeasureCaptionBox(HDC dc, const char* text, int length)
+{
+    HGDIOBJ previousFont = SelectCaptionFont(dc);
+    SIZE box = BoxInSelectedFont(dc, text, length);
+    RestoreCaptionFont(dc, previousFont);
+    return box;
 }
 
 RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index, SIZE clockBox)
@@ -88,17 +104,14 @@ RECT DrawCaption(HDC dc, int monitorNumber, const RECT* rect, int index, SIZE cl
         CaptionText(Playlist.entries[index], text, sizeof(text));
     int length = (int)strlen(text);
 
-    SIZE box = MeasureCaptionBox(dc, text, length);
-    HGDIOBJ previousFont = 0;
-    if (EngineState.captionFont)
-        previousFont = SelectObject(dc, EngineState.captionFont);
+    HGDIOBJ previousFont = SelectCaptionFont(dc);
+    SIZE box = BoxInSelectedFont(dc, text, length);
     POINT origin;
     RECT band = CaptionBandRect(rect, box, Settings.SHOW_FILE_POS, clockOnThisMonitor,
                                 Settings.SHOW_CLOCK_POS, clockBox.cx, &origin);
 
     DrawOverlayBox(dc, &band, rect, origin.x + OverlayMargin, origin.y + OverlayMargin, text, length,
                    Settings.FILENAME_FONT_COLOR);
-    if (previousFont)
-        SelectObject(dc, previousFont);
+    RestoreCaptionFont(dc, previousFont);
     return band;
 }

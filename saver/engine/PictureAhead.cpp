@@ -231,13 +231,12 @@ static void* MakeStartCopies(const StartCopyMakerRecord* maker, const char* path
         copies->size[copies->count].cy = placement.dstH;
         ++copies->count;
     }
-    if (copies->count > 0)
-        ScalePictureOnWorkers(pool, picture, copies->size, copies->count, copies->bitmap);
     if (copies->count == 0)
     {
         free(copies);
         return NULL;
     }
+    ScalePictureOnWorkers(pool, picture, copies->size, copies->count, copies->bitmap);
     return copies;
 }
 
