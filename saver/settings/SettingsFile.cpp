@@ -65,15 +65,24 @@ static void CopySourceValue(char* entry, const char* value)
     entry[length] = '\0';
 }
 
-// The whole section in one read: a read per key parses the file anew each
-// time, which for a list of 1024 entries took longer than a launch.
-static void LoadSourceList(const char* path)
+// The whole section in one read, for the caller to free: a read per key
+// parses the file anew each time, which for the 1024 source keys took longer
+// than a launch. NULL when it does not fit, and the caller asks key by key.
+static char* ReadSettingsSection(const char* path)
 {
     char* section = (char*)malloc(SectionBufferSize);
     DWORD length = section ? GetPrivateProfileSectionA(SettingsSection, section, SectionBufferSize, path) : 0;
-    if (!section || length >= SectionBufferSize - 2)
+    if (section && length < SectionBufferSize - 2)
+        return section;
+    free(section);
+    return NULL;
+}
+
+static void LoadSourceList(const char* path)
+{
+    char* section = ReadSettingsSection(path);
+    if (!section)
     {
-        free(section);
         LoadSourceListKeyByKey(path);
         return;
     }
@@ -150,21 +159,46 @@ static int KeyIsInFile(const char* key, const char* path)
     return strcmp(text, missing) != 0;
 }
 
+// Marks the source keys the section names, blanks before "=" aside, as the
+// profile calls match them. A line without "=" is marked too: a delete asked
+// for a name the profile calls do not take for a key changes nothing.
+static void MarkSourceKeys(const char* section, char* held)
+{
+    for (const char* line = section; *line; line += strlen(line) + 1)
+    {
+        const char* equals = strchr(line, '=');
+        int nameLength = equals ? (int)(equals - line) : (int)strlen(line);
+        while (nameLength > 0 && (line[nameLength - 1] == ' ' || line[nameLength - 1] == '\t'))
+            --nameLength;
+        int number = SourceListKeyNumber(line, nameLength);
+        if (number)
+            held[number] = 1;
+    }
+}
+
 // Every entry in order, and every key past the count deleted, so the file
 // never keeps a stale entry. Deleting is asked only for keys the file holds:
 // each profile write rewrites the whole file, so a delete for every absent key
-// would mean up to a thousand rewrites at every save. Each key is asked for by
-// name: a listing of the section's key names ends early under Wine at a line
-// that holds no "=", and would leave out the keys after it.
+// would mean up to a thousand rewrites at every save. Which keys it holds
+// comes from the section read whole, not from the key names listed: that
+// listing ends early under Wine at a line that holds no "=", and would leave
+// out the keys after it.
 static int WriteSourceList(const char* path)
 {
+    char held[SourceListCapacity + 1];
+    memset(held, 0, sizeof(held));
+    char* section = ReadSettingsSection(path);
+    int sectionRead = section != NULL;
+    if (section)
+        MarkSourceKeys(section, held);
+    free(section);
     int allWritten = 1;
     for (int number = 1; number <= SourceListCapacity; ++number)
     {
         char key[SourceListKeySize];
         FormatSourceListKey(number, key, sizeof(key));
         const char* value = number <= PictureSourceList.count ? PictureSourceList.entries[number - 1] : NULL;
-        if (!value && !KeyIsInFile(key, path))
+        if (!value && !(sectionRead ? held[number] : KeyIsInFile(key, path)))
             continue;
         if (!WriteValue(key, value, path))
             allWritten = 0;

@@ -74,6 +74,45 @@ TEST_F(SettingsFileTest, GapInTheListEndsItAndTheNextSaveDropsTheRest)
     }
 }
 
+// A source key past the count is deleted however the file spells it; a key
+// that only looks like one is another key, and stays.
+TEST_F(SettingsFileTest, StaleSourceKeysGoWhateverTheirSpelling)
+{
+    const struct
+    {
+        const char* line;
+        const char* key; // as read back after the save
+        int kept;
+    } rows[] = {
+        {"PICTURE_FILE_003=C:\\Three.jpg", "PICTURE_FILE_003", 0},
+        {"picture_file_004=C:\\Lower.jpg", "picture_file_004", 0},
+        {"PICTURE_FILE_006 = C:\\Blanks.jpg", "PICTURE_FILE_006", 0},
+        {"PICTURE_FILE_999=C:\\Three digits.jpg", "PICTURE_FILE_999", 0},
+        {"PICTURE_FILE_1024=C:\\Last.jpg", "PICTURE_FILE_1024", 0},
+        {"PICTURE_FILE_009", "PICTURE_FILE_009", 0},
+        {"PICTURE_FILE_0007=C:\\Four digits.jpg", "PICTURE_FILE_0007", 1},
+        {"PICTURE_FILE_1025=C:\\Past the last.jpg", "PICTURE_FILE_1025", 1},
+        {"PICTURE_FILE_=C:\\No number.jpg", "PICTURE_FILE_", 1},
+    };
+    for (const auto& row : rows)
+    {
+        ResetSettingsToDefaults();
+        std::string text = std::string("[Setting]\r\nPICTURE_FILE_001=C:\\Kept.jpg\r\n") + row.line +
+                           "\r\nINTERVAL=30\r\n";
+        ASSERT_EQ(1, WriteSettingsText(iniPath, text.c_str())) << row.line;
+        LoadSettings();
+        ASSERT_EQ(1, PictureSourceList.count) << row.line;
+        ASSERT_EQ(1, SaveSettings()) << row.line;
+        KeyLines lines = ReadKeyLines(iniPath);
+        std::string value;
+        EXPECT_EQ(1, FindKey(lines, "PICTURE_FILE_001", &value)) << row.line;
+        EXPECT_EQ("C:\\Kept.jpg", value) << row.line;
+        EXPECT_EQ(row.kept, FindKey(lines, row.key, NULL)) << row.line << "\n" << ReadWholeFile(iniPath);
+        EXPECT_EQ(1, FindKey(lines, "INTERVAL", &value)) << row.line;
+        EXPECT_EQ("30", value) << row.line;
+    }
+}
+
 TEST_F(SettingsFileTest, ThreeEntriesSavedOverFiveLeaveOnlyThree)
 {
     SetSources(5, "C:\\Old\\%d.jpg");
