@@ -73,7 +73,13 @@ static char* ReadSettingsSection(const char* path)
     char* section = (char*)malloc(SectionBufferSize);
     DWORD length = section ? GetPrivateProfileSectionA(SettingsSection, section, SectionBufferSize, path) : 0;
     if (section && length < SectionBufferSize - 2)
+    {
+        // The lines end where the length says, even when nothing was written
+        // for a file or section that is not there.
+        section[length] = '\0';
+        section[length + 1] = '\0';
         return section;
+    }
     free(section);
     return NULL;
 }
