@@ -436,8 +436,10 @@ static int BuildOnWorkers()
         int keptCount = 0;
         ApplyCatalogueResults(build, kept, &keptCount);
     }
-    int ended = StopWorkerPool(pool, 2000);
-    StopCatalogueBuild(build, 2000, ended);
+    int ended = EndCatalogueListing(build, 2000);
+    if (ended)
+        ended = StopWorkerPool(pool, 2000);
+    StopCatalogueBuild(build, 0, ended);
     DestroyWindow(target);
     return workers;
 }

@@ -40,6 +40,7 @@ struct CatalogueBuildRecord
     int32_t keepCandidates;                   // candidates below this number keep their decode
     StartCopyMakerRecord* maker;              // the build's copy, NULL for none
     HANDLE cancelEvent;                       // manual reset: nothing more is wanted
+    volatile LONG cancelled;                  // 1 once cancelEvent is set: read for every file found
     HANDLE startSettled;                      // manual reset: the start entries are known
     HANDLE freeSlots;                         // semaphore: candidates that may be listed ahead
     HANDLE listingThread;
@@ -68,6 +69,12 @@ struct CatalogueListingRecord
     CatalogueBuildRecord* build;
     int32_t nextCandidate;
 };
+
+static void CancelBuild(CatalogueBuildRecord* build)
+{
+    InterlockedExchange(&build->cancelled, 1);
+    SetEvent(build->cancelEvent);
+}
 
 static void FreeResult(CatalogueBuildRecord* build, CatalogueResultRecord* result)
 {
@@ -210,6 +217,9 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
 {
     CatalogueListingRecord* listing = (CatalogueListingRecord*)visitor;
     CatalogueBuildRecord* build = listing->build;
+    // A folder of files the filter passes over can be long; the walk ends between any two.
+    if (InterlockedCompareExchange(&build->cancelled, 0, 0))
+        return 0;
     if (!PassesTypeFilter(&build->conditions, path, foundInFolder))
         return 1;
     // The first pictures on screen wait for their decodes alone: the later
@@ -377,7 +387,7 @@ int ApplyCatalogueResults(CatalogueBuildRecord* build, KeptPictureRecord* kept, 
     if (listingDone && build->nextCandidate >= listedCount)
         build->complete = 1;
     if (build->complete)
-        SetEvent(build->cancelEvent);
+        CancelBuild(build);
     return added;
 }
 
@@ -399,16 +409,22 @@ int CountListedCandidates(CatalogueBuildRecord* build)
 void CancelCatalogueBuild(CatalogueBuildRecord* build)
 {
     if (build)
-        SetEvent(build->cancelEvent);
+        CancelBuild(build);
+}
+
+int EndCatalogueListing(CatalogueBuildRecord* build, DWORD waitMilliseconds)
+{
+    if (!build)
+        return 1;
+    CancelBuild(build);
+    return WaitForSingleObject(build->listingThread, waitMilliseconds) == WAIT_OBJECT_0;
 }
 
 int StopCatalogueBuild(CatalogueBuildRecord* build, DWORD waitMilliseconds, int workersEnded)
 {
     if (!build)
         return 1;
-    SetEvent(build->cancelEvent);
-    int listingEnded = WaitForSingleObject(build->listingThread, waitMilliseconds) == WAIT_OBJECT_0;
-    if (!listingEnded || !workersEnded)
+    if (!EndCatalogueListing(build, waitMilliseconds) || !workersEnded)
         return 0;
     FreeBuild(build);
     return 1;

@@ -66,6 +66,11 @@ int CountListedCandidates(CatalogueBuildRecord* build);
 // The pool's workers must have been stopped before the build is freed.
 void CancelCatalogueBuild(CatalogueBuildRecord* build);
 
+// Cancels and waits at most waitMilliseconds for the listing thread; 1 when
+// it ended. The listing queues its decodes on the pool, so the pool is to be
+// stopped only once this gave 1.
+int EndCatalogueListing(CatalogueBuildRecord* build, DWORD waitMilliseconds);
+
 // Cancels, waits at most waitMilliseconds for the listing thread, then frees
 // the build with every result not applied, unless that thread or a worker
 // (workersEnded 0) may still use it: the record is then left to the process's
