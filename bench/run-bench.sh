@@ -9,4 +9,33 @@ repo=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
 build=$(rig_build_folder "${1:-}")
 layout=${2:-dual}
 shift $(( $# < 2 ? $# : 2 ))
-rig_run_program "$build" SlidoraBench "$layout" "$@"
+
+# The host of a virtual machine can take processor time from it (steal, in
+# /proc/stat). Each case's line gets the share of the busy processors' time
+# that the host took since the line before: above 0, the case ran on slower
+# cores than when it is 0, and a figure that compares cases is off by it.
+processor_times() {
+    local _ user nice system idle iowait irq softirq steal rest
+    read -r _ user nice system idle iowait irq softirq steal rest </proc/stat
+    echo "$steal $((user + nice + system + irq + softirq + steal))"
+}
+
+with_host_steal() {
+    local line before after
+    before=$(processor_times)
+    while IFS= read -r line; do
+        line=${line%$'\r'}
+        after=$(processor_times)
+        set -- $before $after
+        if [ "${line# }" = "$line" ] && [ $(($4 - $2)) -gt 0 ]; then
+            printf '%s; host steal %d.%d%%\n' "$line" $((($3 - $1) * 100 / ($4 - $2))) \
+                $((($3 - $1) * 1000 / ($4 - $2) % 10))
+        else
+            printf '%s\n' "$line"
+        fi
+        before=$after
+    done
+}
+
+set -o pipefail
+rig_run_program "$build" SlidoraBench "$layout" "$@" | with_host_steal
