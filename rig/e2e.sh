@@ -214,6 +214,32 @@ rig_expect_exit() {
     fi
 }
 
+# rig_expect_saver_exit WHAT SECONDS EXPECTED-CODE ARGS...: the saver started
+# with the arguments must end within SECONDS with the exit code, as
+# rig_expect_exit checks it. The saver ends with 0 or -1, never with 1; a start
+# that ended with 1 is taken for a Wine process that died in its own start-up
+# (the saver writes nothing, so its output cannot tell) and gets a second try,
+# said on standard error and in retries.log as for the test programs. A saver
+# that gave 1 itself would give it again and fail.
+rig_expect_saver_exit() {
+    local what=$1 limit=$2 expected=$3 try line
+    shift 3
+    for try in 1 2; do
+        rig_saver_start "$@"
+        if ! rig_wait_exit "$RIG_WINE_PID" "$limit" || [ "$RIG_EXIT_CODE" != 1 ] || [ "$try" = 2 ]; then
+            break
+        fi
+        line="wine $RIG_SAVER $* (layout $SLIDORA_LAYOUT) ended with exit code 1 at start-up; trying again"
+        rig_log "$line"
+        echo "$(date -u +%H:%M:%S) $line" >>"$SLIDORA_RIG_STATE/retries.log"
+    done
+    if [ -n "$RIG_EXIT_CODE" ]; then
+        rig_expect "exit code $what" "$expected" "$RIG_EXIT_CODE"
+    else
+        rig_expect "exit $what" "an exit within $limit s" "still running"
+    fi
+}
+
 # A key press ends the saver PID (default the last one started) with exit code 0.
 rig_expect_exit_on_key() {
     rig_key space

@@ -15,7 +15,7 @@
 #   <layout>.<n>/display          the number of its Xvfb display,
 #   <layout>.<n>/xvfb.pid         and the PIDs of the processes the rig started
 #   <layout>.<n>/wineserver.pid
-#   retries.log                   one line for each test program that wine-run.sh started again
+#   retries.log                   one line for each program that wine-run.sh or an end-to-end script started again
 # Every wait below is bounded; nothing is ever stopped by name, only by PID.
 
 RIG_LAYOUTS="single dual triple left"

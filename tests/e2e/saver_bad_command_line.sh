@@ -7,8 +7,7 @@ rig_e2e_begin "$@"
 # arguments | expected exit code
 while IFS='|' read -r arguments expected; do
     # shellcheck disable=SC2086 # the row's words are the arguments
-    rig_saver_start $arguments
-    rig_expect_exit "of \"Slidora.scr $arguments\"" "$RIG_WINE_PID" 20 "$expected"
+    rig_expect_saver_exit "of \"Slidora.scr $arguments\"" 20 "$expected" $arguments
     rig_expect "saver windows after \"Slidora.scr $arguments\"" 0 "$(rig_saver_windows | wc -l)"
 done <<'ROWS'
 /x|255
