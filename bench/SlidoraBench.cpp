@@ -436,10 +436,7 @@ static int BuildOnWorkers()
         int keptCount = 0;
         ApplyCatalogueResults(build, kept, &keptCount);
     }
-    int ended = EndCatalogueListing(build, 2000);
-    if (ended)
-        ended = StopWorkerPool(pool, 2000);
-    StopCatalogueBuild(build, 0, ended);
+    StopCatalogueBuildAndPool(build, pool, 2000);
     DestroyWindow(target);
     return workers;
 }

@@ -76,6 +76,11 @@ static void CancelBuild(CatalogueBuildRecord* build)
     SetEvent(build->cancelEvent);
 }
 
+static int IsBuildCancelled(CatalogueBuildRecord* build)
+{
+    return InterlockedCompareExchange(&build->cancelled, 0, 0) != 0;
+}
+
 static void FreeResult(CatalogueBuildRecord* build, CatalogueResultRecord* result)
 {
     if (result->bitmap)
@@ -106,7 +111,7 @@ static void AnnounceResults(CatalogueBuildRecord* build)
         post = 1;
     }
     LeaveCriticalSection(&build->lock);
-    // The window gone, the results stay in the outbox for StopCatalogueBuild.
+    // The window gone, the results stay in the outbox for StopCatalogueBuildAndPool.
     if (post && !PostMessageA(build->window, CatalogueMessage, 0, 0))
     {
         EnterCriticalSection(&build->lock);
@@ -170,7 +175,7 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     CatalogueBuildRecord* build = decode->build;
     CatalogueResultRecord* result = (CatalogueResultRecord*)calloc(1, sizeof(CatalogueResultRecord));
     long long bytes = EstimatePictureBytes(decode->path);
-    if (!result || WaitForSingleObject(build->cancelEvent, 0) == WAIT_OBJECT_0 || !TakePictureMemory(pool, bytes))
+    if (!result || IsBuildCancelled(build) || !TakePictureMemory(pool, bytes))
     {
         free(result);
         free(decode);
@@ -218,7 +223,7 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
     CatalogueListingRecord* listing = (CatalogueListingRecord*)visitor;
     CatalogueBuildRecord* build = listing->build;
     // A folder of files the filter passes over can be long; the walk ends between any two.
-    if (InterlockedCompareExchange(&build->cancelled, 0, 0))
+    if (IsBuildCancelled(build))
         return 0;
     if (!PassesTypeFilter(&build->conditions, path, foundInFolder))
         return 1;
@@ -412,20 +417,19 @@ void CancelCatalogueBuild(CatalogueBuildRecord* build)
         CancelBuild(build);
 }
 
-int EndCatalogueListing(CatalogueBuildRecord* build, DWORD waitMilliseconds)
+int StopCatalogueBuildAndPool(CatalogueBuildRecord* build, WorkerPoolRecord* pool, DWORD waitMilliseconds)
 {
-    if (!build)
-        return 1;
-    CancelBuild(build);
-    return WaitForSingleObject(build->listingThread, waitMilliseconds) == WAIT_OBJECT_0;
-}
-
-int StopCatalogueBuild(CatalogueBuildRecord* build, DWORD waitMilliseconds, int workersEnded)
-{
-    if (!build)
-        return 1;
-    if (!EndCatalogueListing(build, waitMilliseconds) || !workersEnded)
+    if (build)
+        CancelBuild(build);
+    SignalWorkerPoolStop(pool);
+    DWORD started = GetTickCount();
+    int listingEnded = !build || WaitForSingleObject(build->listingThread, waitMilliseconds) == WAIT_OBJECT_0;
+    if (!listingEnded)
         return 0;
-    FreeBuild(build);
+    DWORD spent = GetTickCount() - started;
+    if (!StopWorkerPool(pool, spent < waitMilliseconds ? waitMilliseconds - spent : 0))
+        return 0;
+    if (build)
+        FreeBuild(build);
     return 1;
 }

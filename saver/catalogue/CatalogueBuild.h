@@ -14,7 +14,7 @@ enum
     KeptPictureCapacity = 8        // start entries whose trial decode is kept for their first paint
 };
 
-struct CatalogueBuildRecord; // made by StartCatalogueBuild, freed by StopCatalogueBuild
+struct CatalogueBuildRecord; // made by StartCatalogueBuild, freed by StopCatalogueBuildAndPool
 class ImageService;
 
 // Given by the one who starts the build, which keeps a copy of makerBytes:
@@ -63,16 +63,12 @@ int IsCatalogueComplete(const CatalogueBuildRecord* build);
 int CountListedCandidates(CatalogueBuildRecord* build);
 
 // Ends the listing and the decodes of this build that have not started.
-// The pool's workers must have been stopped before the build is freed.
 void CancelCatalogueBuild(CatalogueBuildRecord* build);
 
-// Cancels and waits at most waitMilliseconds for the listing thread; 1 when
-// it ended. The listing queues its decodes on the pool, so the pool is to be
-// stopped only once this gave 1.
-int EndCatalogueListing(CatalogueBuildRecord* build, DWORD waitMilliseconds);
-
-// Cancels, waits at most waitMilliseconds for the listing thread, then frees
-// the build with every result not applied, unless that thread or a worker
-// (workersEnded 0) may still use it: the record is then left to the process's
-// exit. 1 when freed.
-int StopCatalogueBuild(CatalogueBuildRecord* build, DWORD waitMilliseconds, int workersEnded);
+// On the thread that started both: cancels the build and signals the pool,
+// then within waitMilliseconds in all waits first for the listing thread,
+// which queues its decodes on the pool, then for the workers, which use the
+// build. What still runs after the wait is left to the process's exit with
+// the records it uses; the rest is freed, the build with every result not
+// applied. Either may be NULL. 1 when both were freed.
+int StopCatalogueBuildAndPool(CatalogueBuildRecord* build, WorkerPoolRecord* pool, DWORD waitMilliseconds);

@@ -127,19 +127,10 @@ static void DeleteFontHandle(HFONT* font)
 }
 
 // A decode still running after the wait is left to the process's exit, which
-// follows at once; its result then finds no window and frees itself. The
-// listing queues decodes on the pool, so it ends first; a listing still
-// walking a slow share after the wait leaves the pool, too, to the exit.
+// follows at once; its result then finds no window and frees itself.
 static void StopWorkers(HWND window)
 {
-    CancelCatalogueBuild(EngineState.catalogue);
-    SignalWorkerPoolStop(EngineState.workers);
-    DWORD started = GetTickCount();
-    int ended = EndCatalogueListing(EngineState.catalogue, WorkerStopWait);
-    DWORD spent = GetTickCount() - started;
-    if (ended)
-        ended = StopWorkerPool(EngineState.workers, spent < WorkerStopWait ? WorkerStopWait - spent : 0);
-    StopCatalogueBuild(EngineState.catalogue, 0, ended);
+    StopCatalogueBuildAndPool(EngineState.catalogue, EngineState.workers, WorkerStopWait);
     EngineState.workers = NULL;
     EngineState.catalogue = NULL;
     MSG message;

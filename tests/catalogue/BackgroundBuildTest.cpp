@@ -55,10 +55,7 @@ void FinishBuild(const BuildWindowRecord& target, WorkerPoolRecord* pool, Catalo
     }
     outcome.complete = IsCatalogueComplete(build);
     outcome.entries = PlaylistEntries();
-    EXPECT_EQ(1, EndCatalogueListing(build, 5000)) << "the listing did not end";
-    int ended = StopWorkerPool(pool, 5000);
-    EXPECT_EQ(1, ended) << "the workers did not end";
-    EXPECT_EQ(1, StopCatalogueBuild(build, 0, ended));
+    EXPECT_EQ(1, StopCatalogueBuildAndPool(build, pool, 5000)) << "the listing or the workers did not end";
 }
 
 // Runs a whole build on workers, applying results as the window's thread would.
