@@ -207,10 +207,17 @@ rig_expect_true() {
 # rig_expect_exit WHAT PID SECONDS EXPECTED-CODE: process PID must end within
 # SECONDS with the exit code; WHAT ends both checks' names ("exit code WHAT").
 rig_expect_exit() {
-    if rig_wait_exit "$2" "$3"; then
-        rig_expect "exit code $1" "$4" "$RIG_EXIT_CODE"
+    rig_wait_exit "$2" "$3"
+    rig_expect_exit_code "$1" "$3" "$4"
+}
+
+# rig_expect_exit_code WHAT SECONDS EXPECTED-CODE: the check of rig_expect_exit
+# on the RIG_EXIT_CODE that rig_wait_exit left (empty: still running).
+rig_expect_exit_code() {
+    if [ -n "$RIG_EXIT_CODE" ]; then
+        rig_expect "exit code $1" "$3" "$RIG_EXIT_CODE"
     else
-        rig_expect "exit $1" "an exit within $3 s" "still running"
+        rig_expect "exit $1" "an exit within $2 s" "still running"
     fi
 }
 
@@ -233,11 +240,7 @@ rig_expect_saver_exit() {
         rig_log "$line"
         echo "$(date -u +%H:%M:%S) $line" >>"$SLIDORA_RIG_STATE/retries.log"
     done
-    if [ -n "$RIG_EXIT_CODE" ]; then
-        rig_expect "exit code $what" "$expected" "$RIG_EXIT_CODE"
-    else
-        rig_expect "exit $what" "an exit within $limit s" "still running"
-    fi
+    rig_expect_exit_code "$what" "$limit" "$expected"
 }
 
 # A key press ends the saver PID (default the last one started) with exit code 0.
