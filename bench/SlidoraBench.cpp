@@ -2,15 +2,16 @@
 // side by side in one run: the time from start to the window and to the first
 // monitor's first picture with 1, 10, 100 and 1024 pictures, the answer to a
 // key during the start-up with 1024, the catalogue of 1024 built one by one
-// and on the workers, the picture tick to its first painted frame on every
-// monitor with the fade off and on, one paint during a fade, and each
-// scenario's peak working set. Each scenario runs in a process of its own, so
-// its peak is its own.
+// and on the workers, the trial decodes alone on one worker and on all of
+// them, the picture tick to its first painted frame on every monitor with the
+// fade off and on, one paint during a fade, and each scenario's peak working
+// set. Each scenario runs in a process of its own, so its peak is its own.
 //   SlidoraBench.exe                       all scenarios
 //   SlidoraBench.exe startups N...         only the start-ups with N pictures
 //   SlidoraBench.exe startup N FOLDER      one start-up with N pictures of FOLDER
 //   SlidoraBench.exe keypress FOLDER       a key during the start-up with 1024
 //   SlidoraBench.exe catalogue MODE FOLDER the catalogue of 1024, MODE "one-by-one" or "workers"
+//   SlidoraBench.exe trials FOLDER         trial decodes alone on 1, 8 and 1 workers
 //   SlidoraBench.exe tick FADE FOLDER      picture ticks, FADE 0 or 1
 //   SlidoraBench.exe fadepaint FOLDER      paints during a fade
 //   SlidoraBench.exe decode FOLDER         one decode, the process's first
@@ -461,6 +462,87 @@ static int RunCatalogue(const char* mode, const char* pictures)
     return Playlist.count == MostPictures ? 0 : 1;
 }
 
+// Trial decodes of the pictures and nothing else, on a pool of one worker, of
+// eight and of one again: what the decoder itself gains from more cores on
+// this machine at this time, beside the catalogue's gain, which adds the
+// listing and the ordering to it. The two one-worker runs around the eight
+// show how far the machine's own speed moved meanwhile.
+struct TrialCountRecord
+{
+    volatile LONG decoded;
+    volatile LONG failed;
+    LONG wanted;
+    HANDLE allDone;
+};
+
+struct TrialJobRecord
+{
+    WorkerJobRecord job;
+    TrialCountRecord* count;
+    char path[MAX_PATH];
+};
+
+static void RunTrialJob(WorkerJobRecord* job, WorkerPoolRecord*)
+{
+    TrialJobRecord* trial = (TrialJobRecord*)job;
+    ImageService picture;
+    if (picture.TrialDecode(trial->path) != S_OK)
+        InterlockedIncrement(&trial->count->failed);
+    if (InterlockedIncrement(&trial->count->decoded) == trial->count->wanted)
+        SetEvent(trial->count->allDone);
+    free(trial);
+}
+
+static void DiscardTrialJob(WorkerJobRecord* job)
+{
+    free(job);
+}
+
+// Trial decodes per second of trials pictures of the folder on workers; -1 when they did not all decode.
+static double TrialsPerSecond(const char* pictures, int workers, int trials)
+{
+    TrialCountRecord count = {0, 0, trials, CreateEventA(NULL, TRUE, FALSE, NULL)};
+    WorkerPoolRecord* pool = count.allDone ? StartWorkerPool(workers, DefaultPictureMemoryBudget) : NULL;
+    int queued = 0;
+    LARGE_INTEGER before = Now();
+    for (; pool && queued < trials; ++queued)
+    {
+        TrialJobRecord* trial = (TrialJobRecord*)calloc(1, sizeof(TrialJobRecord));
+        if (!trial)
+            break;
+        trial->job.run = RunTrialJob;
+        trial->job.discard = DiscardTrialJob;
+        trial->count = &count;
+        PicturePath(trial->path, sizeof(trial->path), pictures, queued % MostPictures);
+        if (!QueueWorkerJob(pool, &trial->job))
+        {
+            free(trial);
+            break;
+        }
+    }
+    int ended = queued == trials && WaitForSingleObject(count.allDone, 600000) == WAIT_OBJECT_0;
+    double took = Milliseconds(before, Now());
+    if (pool)
+        StopWorkerPool(pool, 2000);
+    if (count.allDone)
+        CloseHandle(count.allDone);
+    return ended && count.failed == 0 && took > 0.0 ? trials * 1000.0 / took : -1.0;
+}
+
+static int RunTrials(const char* pictures)
+{
+    const int fewTrials = 64;
+    double first = TrialsPerSecond(pictures, 1, fewTrials);
+    int workers = WorkerCountFor(0);
+    double many = TrialsPerSecond(pictures, workers, fewTrials * workers);
+    double again = TrialsPerSecond(pictures, 1, fewTrials);
+    double single = (first + again) / 2.0;
+    printf("trial decodes alone, per second: 1 worker %.1f, %d workers %.1f, 1 worker again %.1f; %d workers "
+           "%.1fx the mean of 1 worker\n",
+           first, workers, many, again, workers, single > 0.0 ? many / single : 0.0);
+    return first > 0.0 && many > 0.0 && again > 0.0 ? 0 : 1;
+}
+
 // The picture tick to the end of the first paint it causes, timed inside the
 // process; with the fade on that paint is the first fade step.
 static int RunTicks(int fadeIn, const char* pictures)
@@ -596,6 +678,8 @@ int main(int argc, char** argv)
         return RunKeyPress(argv[2]);
     if (argc >= 4 && strcmp(argv[1], "catalogue") == 0)
         return RunCatalogue(argv[2], argv[3]);
+    if (argc >= 3 && strcmp(argv[1], "trials") == 0)
+        return RunTrials(argv[2]);
     if (argc >= 4 && strcmp(argv[1], "tick") == 0)
         return RunTicks(atoi(argv[2]), argv[3]);
     if (argc >= 3 && strcmp(argv[1], "fadepaint") == 0)
@@ -641,8 +725,9 @@ int main(int argc, char** argv)
         RemoveFolder(folder);
         return failures;
     }
-    static const char* const scenarios[] = {"keypress", "catalogue one-by-one", "catalogue workers", "tick 0",
-                                            "tick 1", "fadepaint"};
+    static const char* const scenarios[] = {"keypress", "catalogue one-by-one", "catalogue workers",
+                                            "trials",   "tick 0",               "tick 1",
+                                            "fadepaint"};
     for (const char* scenario : scenarios)
     {
         char arguments[MAX_PATH + 64];
