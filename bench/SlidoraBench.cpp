@@ -668,6 +668,33 @@ static double OneDecodeMilliseconds(const char* pictures)
     return result == S_OK ? took : -1.0;
 }
 
+struct MonitorListRecord
+{
+    char* text;
+    int size;
+    int count;
+};
+
+static BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM parameter)
+{
+    MonitorListRecord* list = (MonitorListRecord*)parameter;
+    int used = (int)strlen(list->text);
+    snprintf(list->text + used, list->size - used, " %ldx%ld%+ld%+ld", (long)(rect->right - rect->left),
+             (long)(rect->bottom - rect->top), (long)rect->left, (long)rect->top);
+    ++list->count;
+    return TRUE;
+}
+
+// The monitors the figures were taken on: a run whose display came up other
+// than the layout asked for says so in its first line.
+static void DescribeMonitors(char* text, int size)
+{
+    char heads[200] = "";
+    MonitorListRecord list = {heads, (int)sizeof(heads), 0};
+    EnumDisplayMonitors(NULL, NULL, AddMonitor, (LPARAM)&list);
+    snprintf(text, size, "%d monitors:%s", list.count, heads);
+}
+
 int main(int argc, char** argv)
 {
     setvbuf(stdout, NULL, _IONBF, 0);
@@ -703,9 +730,12 @@ int main(int argc, char** argv)
         printf("could not make the pictures\n");
         return 1;
     }
-    printf("made %d pictures of %dx%d JPEG in %.0f ms; %lu cores, %d workers; one decode on this thread %.0f ms\n",
+    char monitors[256];
+    DescribeMonitors(monitors, sizeof(monitors));
+    printf("made %d pictures of %dx%d JPEG in %.0f ms; %lu cores, %d workers; %s; one decode on this thread %.0f "
+           "ms\n",
            MostPictures, PictureWidth, PictureHeight, Milliseconds(before, Now()),
-           (unsigned long)system.dwNumberOfProcessors, WorkerCountFor(0), OneDecodeMilliseconds(folder));
+           (unsigned long)system.dwNumberOfProcessors, WorkerCountFor(0), monitors, OneDecodeMilliseconds(folder));
     char decodeArguments[MAX_PATH + 32];
     snprintf(decodeArguments, sizeof(decodeArguments), "decode \"%s\"", folder);
     int failures = RunChild(decodeArguments) != 0;
