@@ -19,11 +19,14 @@ struct CatalogueResultRecord
     CatalogueResultRecord* next;  // the outbox's link
 };
 
-// A trial decode for a worker.
+// A trial decode for a worker, with the record of its outcome made beside it,
+// so a worker never lacks the memory to report a candidate: one never
+// reported would hold every later one back.
 struct CatalogueDecodeJobRecord
 {
     WorkerJobRecord job;
     CatalogueBuildRecord* build;
+    CatalogueResultRecord* result;
     int32_t candidate;
     int32_t foundInFolder;
     char path[PathBufferSize];
@@ -173,9 +176,9 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
     CatalogueDecodeJobRecord* decode = (CatalogueDecodeJobRecord*)job;
     CatalogueBuildRecord* build = decode->build;
-    CatalogueResultRecord* result = (CatalogueResultRecord*)calloc(1, sizeof(CatalogueResultRecord));
+    CatalogueResultRecord* result = decode->result;
     long long bytes = EstimatePictureBytes(decode->path);
-    if (!result || IsBuildCancelled(build) || !TakePictureMemory(pool, bytes))
+    if (IsBuildCancelled(build) || !TakePictureMemory(pool, bytes))
     {
         free(result);
         free(decode);
@@ -214,6 +217,7 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 
 static void DiscardDecodeJob(WorkerJobRecord* job)
 {
+    free(((CatalogueDecodeJobRecord*)job)->result);
     free(job);
 }
 
@@ -237,8 +241,14 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
     if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
         return 0;
     CatalogueDecodeJobRecord* decode = (CatalogueDecodeJobRecord*)calloc(1, sizeof(CatalogueDecodeJobRecord));
-    if (!decode)
+    CatalogueResultRecord* result = (CatalogueResultRecord*)calloc(1, sizeof(CatalogueResultRecord));
+    if (!decode || !result)
+    {
+        free(decode);
+        free(result);
         return 0;
+    }
+    decode->result = result;
     decode->job.run = RunDecodeJob;
     decode->job.discard = DiscardDecodeJob;
     decode->build = build;
@@ -247,7 +257,7 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
     strncpy(decode->path, path, PathBufferSize - 1);
     if (!QueueWorkerJob(build->pool, &decode->job))
     {
-        free(decode);
+        DiscardDecodeJob(&decode->job);
         return 0;
     }
     ++listing->nextCandidate;
