@@ -43,6 +43,17 @@ struct FileLoadsRecord
 
 static FileLoadsRecord FileLoads;
 
+// Stands in the order for a load that could not be asked for: a file that did
+// not decode. Never allocated, so memory running out cannot leave a gap in
+// the order that would hold the later files and the buttons back.
+static FileLoadJobRecord LoadNotAsked;
+
+static void FreeFileLoad(FileLoadJobRecord* load)
+{
+    if (load != &LoadNotAsked)
+        free(load);
+}
+
 // The buttons that change the list or end the dialog with it.
 static const int LockedButtons[] = {IDOK, IDC_EDIT, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_FILE, IDC_ADD_FOLDER};
 
@@ -112,7 +123,7 @@ static void EndFileLoads(HWND dialog)
     StopWorkerPool(FileLoads.pool, 2000);
     FileLoads.pool = NULL;
     for (int k = 0; FileLoads.arrived && k < FileLoads.total; ++k)
-        free(FileLoads.arrived[k]);
+        FreeFileLoad(FileLoads.arrived[k]);
     free(FileLoads.arrived);
     FileLoads.arrived = NULL;
     MSG message;
@@ -168,8 +179,7 @@ void StartFileLoads(HWND dialog, int index, char (*paths)[PathBufferSize], int c
                 continue;
             free(load);
         }
-        // A load that could not be asked for counts as a file that did not decode.
-        FileLoads.arrived[k] = (FileLoadJobRecord*)calloc(1, sizeof(FileLoadJobRecord));
+        FileLoads.arrived[k] = &LoadNotAsked;
     }
     ApplyFileLoad(dialog, 0);
 }
@@ -195,7 +205,7 @@ void ApplyFileLoad(HWND dialog, LPARAM result)
         FileLoadJobRecord* next = FileLoads.arrived[FileLoads.applied];
         if (next->decoded)
             InsertLoadedFileEntry(list, FileLoads.index, next->path);
-        free(next);
+        FreeFileLoad(next);
         FileLoads.arrived[FileLoads.applied] = NULL;
         ++FileLoads.applied;
     }
