@@ -469,7 +469,7 @@ static int RunCatalogue(const char* mode, const char* pictures)
 // show how far the machine's own speed moved meanwhile.
 struct TrialCountRecord
 {
-    volatile LONG decoded;
+    volatile LONG ended;
     volatile LONG failed;
     LONG wanted;
     HANDLE allDone;
@@ -488,7 +488,7 @@ static void RunTrialJob(WorkerJobRecord* job, WorkerPoolRecord*)
     ImageService picture;
     if (picture.TrialDecode(trial->path) != S_OK)
         InterlockedIncrement(&trial->count->failed);
-    if (InterlockedIncrement(&trial->count->decoded) == trial->count->wanted)
+    if (InterlockedIncrement(&trial->count->ended) == trial->count->wanted)
         SetEvent(trial->count->allDone);
     free(trial);
 }
@@ -522,8 +522,9 @@ static double TrialsPerSecond(const char* pictures, int workers, int trials)
     }
     int ended = queued == trials && WaitForSingleObject(count.allDone, 600000) == WAIT_OBJECT_0;
     double took = Milliseconds(before, Now());
+    // The jobs count on this frame: it ends only once every worker has.
     if (pool)
-        StopWorkerPool(pool, 2000);
+        StopWorkerPool(pool, INFINITE);
     if (count.allDone)
         CloseHandle(count.allDone);
     return ended && count.failed == 0 && took > 0.0 ? trials * 1000.0 / took : -1.0;
