@@ -11,7 +11,7 @@
 //   SlidoraBench.exe startup N FOLDER      one start-up with N pictures of FOLDER
 //   SlidoraBench.exe keypress FOLDER       a key during the start-up with 1024
 //   SlidoraBench.exe catalogue MODE FOLDER the catalogue of 1024, MODE "one-by-one" or "workers"
-//   SlidoraBench.exe trials FOLDER         trial decodes alone on 1, 8 and 1 workers
+//   SlidoraBench.exe trials FOLDER         trial decodes alone on 1 worker, on all, on 1 again
 //   SlidoraBench.exe tick FADE FOLDER      picture ticks, FADE 0 or 1
 //   SlidoraBench.exe fadepaint FOLDER      paints during a fade
 //   SlidoraBench.exe decode FOLDER         one decode, the process's first
@@ -463,10 +463,10 @@ static int RunCatalogue(const char* mode, const char* pictures)
 }
 
 // Trial decodes of the pictures and nothing else, on a pool of one worker, of
-// eight and of one again: what the decoder itself gains from more cores on
-// this machine at this time, beside the catalogue's gain, which adds the
-// listing and the ordering to it. The two one-worker runs around the eight
-// show how far the machine's own speed moved meanwhile.
+// as many as the catalogue has and of one again: what the decoder itself
+// gains from more cores on this machine at this time, beside the catalogue's
+// gain, which adds the listing and the ordering to it. The two one-worker runs
+// around the other show how far the machine's own speed moved meanwhile.
 struct TrialCountRecord
 {
     volatile LONG ended;
