@@ -171,6 +171,12 @@ static void NoteOutcome(CatalogueBuildRecord* build, int candidate, int admitted
     LeaveCriticalSection(&build->lock);
 }
 
+static void DiscardDecodeJob(WorkerJobRecord* job)
+{
+    free(((CatalogueDecodeJobRecord*)job)->result);
+    free(job);
+}
+
 // On a worker: the trial decode of one candidate.
 static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
@@ -180,8 +186,7 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     long long bytes = EstimatePictureBytes(decode->path);
     if (IsBuildCancelled(build) || !TakePictureMemory(pool, bytes))
     {
-        free(result);
-        free(decode);
+        DiscardDecodeJob(job);
         return;
     }
     result->candidate = decode->candidate;
@@ -213,12 +218,6 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     LeaveCriticalSection(&build->lock);
     AnnounceResults(build);
     free(decode);
-}
-
-static void DiscardDecodeJob(WorkerJobRecord* job)
-{
-    free(((CatalogueDecodeJobRecord*)job)->result);
-    free(job);
 }
 
 // On the listing thread: waits for room in the reorder window, then numbers the candidate.
