@@ -66,6 +66,18 @@ static double WorkingSetMegabytesOf(int peak)
     return (double)bytes / (1024.0 * 1024.0);
 }
 
+// The monitors of the MonitorTable, as "2 monitors: 1920x1080+0+0 ...".
+static void DescribeMonitors(char* text, int size)
+{
+    int used = snprintf(text, size, "%d monitors:", MonitorTable.monitorCount);
+    for (int k = 0; k < MonitorTable.monitorCount && used > 0 && used < size; ++k)
+    {
+        const RECT* rect = &MonitorTable.monitorRects[k];
+        used += snprintf(text + used, size - used, " %ldx%ld%+ld%+ld", (long)(rect->right - rect->left),
+                         (long)(rect->bottom - rect->top), (long)rect->left, (long)rect->top);
+    }
+}
+
 static double PeakWorkingSetMegabytes()
 {
     return WorkingSetMegabytesOf(1);
@@ -623,17 +635,13 @@ static int RunFadePaint(const char* pictures)
     LARGE_INTEGER before = Now();
     ComposeWindowFrame(window);
     double settled = Milliseconds(before, Now());
-    printf("paint during a fade, 2 pictures of %dx%d JPEG on %d monitors:", PictureWidth, PictureHeight,
-           MonitorTable.monitorCount);
-    for (int k = 0; k < MonitorTable.monitorCount && k < 4; ++k)
-    {
-        const RECT* rect = &MonitorTable.monitorRects[k];
-        printf(" %ldx%ld", (long)(rect->right - rect->left), (long)(rect->bottom - rect->top));
-    }
-    printf("\n  mean %.0f ms, fastest %.0f ms, slowest %.0f ms over %d paints%s; settled paint %.0f ms; "
+    char monitors[256];
+    DescribeMonitors(monitors, sizeof(monitors));
+    printf("paint during a fade, 2 pictures of %dx%d JPEG on %s\n"
+           "  mean %.0f ms, fastest %.0f ms, slowest %.0f ms over %d paints%s; settled paint %.0f ms; "
            "peak working set %.1f MB\n",
-           total / FadePaints, fastest, slowest, FadePaints, fading ? "" : " [NO FADE]", settled,
-           PeakWorkingSetMegabytes());
+           PictureWidth, PictureHeight, monitors, total / FadePaints, fastest, slowest, FadePaints,
+           fading ? "" : " [NO FADE]", settled, PeakWorkingSetMegabytes());
     EndRun(window, module, runFolder);
     return 0;
 }
@@ -667,33 +675,6 @@ static double OneDecodeMilliseconds(const char* pictures)
     HRESULT result = picture.Load(path);
     double took = Milliseconds(before, Now());
     return result == S_OK ? took : -1.0;
-}
-
-struct MonitorListRecord
-{
-    char* text;
-    int size;
-    int count;
-};
-
-static BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM parameter)
-{
-    MonitorListRecord* list = (MonitorListRecord*)parameter;
-    int used = (int)strlen(list->text);
-    snprintf(list->text + used, list->size - used, " %ldx%ld%+ld%+ld", (long)(rect->right - rect->left),
-             (long)(rect->bottom - rect->top), (long)rect->left, (long)rect->top);
-    ++list->count;
-    return TRUE;
-}
-
-// The monitors the figures were taken on: a run whose display came up other
-// than the layout asked for says so in its first line.
-static void DescribeMonitors(char* text, int size)
-{
-    char heads[200] = "";
-    MonitorListRecord list = {heads, (int)sizeof(heads), 0};
-    EnumDisplayMonitors(NULL, NULL, AddMonitor, (LPARAM)&list);
-    snprintf(text, size, "%d monitors:%s", list.count, heads);
 }
 
 int main(int argc, char** argv)
@@ -731,6 +712,9 @@ int main(int argc, char** argv)
         printf("could not make the pictures\n");
         return 1;
     }
+    // The monitors the figures were taken on: a run whose display came up
+    // other than the layout asked for says so in its first line.
+    RefreshMonitorTable(NULL);
     char monitors[256];
     DescribeMonitors(monitors, sizeof(monitors));
     printf("made %d pictures of %dx%d JPEG in %.0f ms; %lu cores, %d workers; %s; one decode on this thread %.0f "
