@@ -115,7 +115,7 @@ static void AnnounceResults(CatalogueBuildRecord* build)
     }
     LeaveCriticalSection(&build->lock);
     // The window gone, the results stay in the outbox for StopCatalogueBuildAndPool.
-    if (post && !PostMessageA(build->window, CatalogueMessage, 0, 0))
+    if (post && !PostWorkerResult(build->pool, build->window, CatalogueMessage, 0))
     {
         EnterCriticalSection(&build->lock);
         build->messagePosted = 0;

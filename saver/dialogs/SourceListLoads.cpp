@@ -75,7 +75,7 @@ static void RunFileLoad(WorkerJobRecord* job, WorkerPoolRecord* pool)
     }
     load->decoded = TrialLoadPicture(load->path);
     GivePictureMemory(pool, bytes);
-    if (!PostMessageA(load->dialog, FileLoadMessage, 0, (LPARAM)load))
+    if (!PostWorkerResult(pool, load->dialog, FileLoadMessage, (LPARAM)load))
         free(load);
 }
 

@@ -78,7 +78,7 @@ static void RunAheadJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
         }
     }
     GivePictureMemory(pool, bytes);
-    if (!PostMessageA(ahead->window, PictureAheadMessage, 0, (LPARAM)ahead))
+    if (!PostWorkerResult(pool, ahead->window, PictureAheadMessage, (LPARAM)ahead))
         FreeAheadJob(ahead);
 }
 

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+const DWORD FullQueueRetryMilliseconds = 50; // a full queue is tried again after this
+
 // Shared by the owner and the workers; everything but the handles under lock.
 struct WorkerPoolRecord
 {
@@ -181,6 +183,17 @@ int StopWorkerPool(WorkerPoolRecord* pool, DWORD waitMilliseconds)
     if (ended)
         FreePoolRecord(pool);
     return ended;
+}
+
+int PostWorkerResult(WorkerPoolRecord* pool, HWND window, UINT message, LPARAM lParam)
+{
+    while (!PostMessageA(window, message, 0, lParam))
+    {
+        if (GetLastError() != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(window) ||
+            WaitForSingleObject(pool->stopEvent, FullQueueRetryMilliseconds) != WAIT_TIMEOUT)
+            return 0;
+    }
+    return 1;
 }
 
 int TakePictureMemory(WorkerPoolRecord* pool, long long bytes)

@@ -54,6 +54,13 @@ int QueueWorkerJobFirst(WorkerPoolRecord* pool, WorkerJobRecord* job);
 // pool's record, which is left to the process's exit; 1 when every worker ended.
 int StopWorkerPool(WorkerPoolRecord* pool, DWORD waitMilliseconds);
 
+// For a job: posts its result to the window of the thread that owns the
+// work. A queue that is full (Windows holds ten thousand posted messages)
+// empties as that thread reads it, so the post is tried again every 50 ms
+// until it goes, the window is gone or the pool stops. 1 when posted; when 0,
+// what lParam points to is still the caller's.
+int PostWorkerResult(WorkerPoolRecord* pool, HWND window, UINT message, LPARAM lParam);
+
 // For a job: waits until bytes more fit in the budget, or, for a picture
 // larger than the whole budget, until nothing else is in flight. 1 when taken,
 // 0 when the stop event was set first.

@@ -240,6 +240,68 @@ TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
     EXPECT_EQ(3, DiscardCount) << "expected the jobs never started to be discarded";
 }
 
+// A job that posts itself to a window and says what the post returned.
+struct PostingJobRecord
+{
+    WorkerJobRecord job;
+    HWND window;
+    int posted;
+    HANDLE done;
+};
+
+const UINT PostedResultMessage = WM_APP + 40;
+
+void RunPostingJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
+{
+    PostingJobRecord* posting = (PostingJobRecord*)job;
+    posting->posted = PostWorkerResult(pool, posting->window, PostedResultMessage, (LPARAM)posting);
+    SetEvent(posting->done);
+}
+
+// The posted result, read from this thread's queue within waitMilliseconds; 0 when none came.
+LPARAM ReceivePostedResult(HWND window, DWORD waitMilliseconds)
+{
+    DWORD start = GetTickCount();
+    MSG message;
+    do
+    {
+        if (PeekMessageA(&message, window, PostedResultMessage, PostedResultMessage, PM_REMOVE))
+            return message.lParam;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_POSTMESSAGE);
+    } while (GetTickCount() - start < waitMilliseconds);
+    return 0;
+}
+
+TEST_F(WorkerPool, AResultReachesTheWindowThatOwnsTheWorkAndAWindowGoneIsNotWaitedFor)
+{
+    pool = StartWorkerPool(1, DefaultPictureMemoryBudget);
+    ASSERT_TRUE(pool != NULL);
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, NULL, NULL, NULL);
+    ASSERT_TRUE(window != NULL);
+    PostingJobRecord jobs[2] = {};
+    for (PostingJobRecord& job : jobs)
+    {
+        job.job.run = RunPostingJob;
+        job.job.discard = DiscardNothing;
+        job.window = window;
+        job.posted = -1;
+        job.done = CreateEventA(NULL, TRUE, FALSE, NULL);
+    }
+
+    ASSERT_EQ(1, QueueWorkerJob(pool, &jobs[0].job));
+    EXPECT_EQ((LPARAM)&jobs[0], ReceivePostedResult(window, 5000)) << "expected the job's own record in the message";
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(jobs[0].done, 5000));
+    EXPECT_EQ(1, jobs[0].posted);
+
+    DestroyWindow(window);
+    ASSERT_EQ(1, QueueWorkerJob(pool, &jobs[1].job));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(jobs[1].done, 5000)) << "the post went on trying for a window gone";
+    EXPECT_EQ(0, jobs[1].posted) << "expected the record to stay the job's when its window is gone";
+    EXPECT_EQ(1, StopPool());
+    for (PostingJobRecord& job : jobs)
+        CloseHandle(job.done);
+}
+
 struct PieceTallyRecord
 {
     LONG runs[WorkerPieceCapacity + 8];
