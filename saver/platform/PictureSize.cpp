@@ -25,12 +25,15 @@ long long EstimatePictureBytes(const char* path)
         if (ReadFile(file, data, HeaderBytes, &read, NULL) &&
             ReadPictureHeader(data, read, &header) == PictureHeaderRead && header.width && header.height)
         {
-            // Both below 2^32, so the product fits; held below 2^62 so that a budget's sum cannot overflow.
+            // Both below 2^32, so the product fits; held to 2^60 so that four bytes of each fit too.
             PictureCount pixels = header.width * header.height;
             estimate = (long long)(pixels < MostPixels ? pixels : MostPixels) * 4;
         }
         else
-            estimate = fileSize.QuadPart * 4;
+        {
+            PictureCount bytes = (PictureCount)fileSize.QuadPart;
+            estimate = (long long)(bytes < MostPixels ? bytes : MostPixels) * 4;
+        }
     }
     if (data)
         HeapFree(GetProcessHeap(), 0, data);

@@ -204,7 +204,8 @@ int TakePictureMemory(WorkerPoolRecord* pool, long long bytes)
     for (;;)
     {
         EnterCriticalSection(&pool->lock);
-        int fits = pool->inFlightBytes + bytes <= pool->budgetBytes || pool->picturesInFlight == 0;
+        // No sum: two estimates near the largest would overflow it and pass.
+        int fits = pool->picturesInFlight == 0 || bytes <= pool->budgetBytes - pool->inFlightBytes;
         if (fits)
         {
             pool->inFlightBytes += bytes;

@@ -121,7 +121,7 @@ protected:
     WorkerPoolRecord* pool = NULL;
     ThreadProbeJobRecord probes[2] = {};
     char probePath[MAX_PATH] = "";
-    MemoryJobRecord memoryJobs[5] = {};
+    MemoryJobRecord memoryJobs[6] = {};
 };
 
 TEST_F(WorkerPool, CountIsTheRequestOrTheCoresAtMostEight)
@@ -178,33 +178,54 @@ TEST_F(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory
     EXPECT_TRUE(ImageDecoderFactory() == NULL) << "expected nothing started on the test's thread";
 }
 
+// Pictures in a budget of 100 bytes: the first fits, the large one is larger
+// than the whole budget, the next comes while the large one runs.
+struct BudgetCaseRecord
+{
+    const char* name;
+    long long first;
+    long long large;
+    long long next;
+};
+
+const BudgetCaseRecord BudgetCases[] = {
+    {"a small picture after the large one", 60, 500, 30},
+    // Their sum would overflow a long long and, unchecked, pass as fitting.
+    {"two pictures of the largest estimate", 60, 1ll << 62, 1ll << 62},
+};
+
 TEST_F(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
 {
-    pool = StartWorkerPool(3, 100);
-    ASSERT_TRUE(pool != NULL);
-    MemoryJobRecord& small1 = memoryJobs[0];
-    MemoryJobRecord& small2 = memoryJobs[1];
-    MemoryJobRecord& large = memoryJobs[2];
-    MakeMemoryJob(&small1, 60);
-    MakeMemoryJob(&large, 500);
-    MakeMemoryJob(&small2, 30);
+    for (int c = 0; c < (int)(sizeof(BudgetCases) / sizeof(BudgetCases[0])); ++c)
+    {
+        const BudgetCaseRecord& row = BudgetCases[c];
+        SCOPED_TRACE(row.name);
+        pool = StartWorkerPool(3, 100);
+        ASSERT_TRUE(pool != NULL);
+        MemoryJobRecord& first = memoryJobs[3 * c];
+        MemoryJobRecord& large = memoryJobs[3 * c + 1];
+        MemoryJobRecord& next = memoryJobs[3 * c + 2];
+        MakeMemoryJob(&first, row.first);
+        MakeMemoryJob(&large, row.large);
+        MakeMemoryJob(&next, row.next);
 
-    ASSERT_EQ(1, QueueWorkerJob(pool, &small1.job));
-    ASSERT_TRUE(HasTaken(&small1, 5000));
-    EXPECT_EQ(60, PictureMemoryInFlight(pool));
-    ASSERT_EQ(1, QueueWorkerJob(pool, &large.job));
-    EXPECT_FALSE(HasTaken(&large, 300)) << "a picture larger than the budget ran beside another";
-    SetEvent(small1.release);
-    ASSERT_TRUE(HasTaken(&large, 5000)) << "the large picture did not run once nothing else was in flight";
-    EXPECT_EQ(1, large.taken);
-    ASSERT_EQ(1, QueueWorkerJob(pool, &small2.job));
-    EXPECT_FALSE(HasTaken(&small2, 300)) << "a picture ran beside the one larger than the budget";
-    SetEvent(large.release);
-    ASSERT_TRUE(HasTaken(&small2, 5000));
-    EXPECT_EQ(1, small2.taken);
-    EXPECT_EQ(500, PictureMemoryPeak(pool));
-    SetEvent(small2.release);
-    EXPECT_EQ(1, StopPool());
+        ASSERT_EQ(1, QueueWorkerJob(pool, &first.job));
+        ASSERT_TRUE(HasTaken(&first, 5000));
+        EXPECT_EQ(row.first, PictureMemoryInFlight(pool));
+        ASSERT_EQ(1, QueueWorkerJob(pool, &large.job));
+        EXPECT_FALSE(HasTaken(&large, 300)) << "a picture larger than the budget ran beside another";
+        SetEvent(first.release);
+        ASSERT_TRUE(HasTaken(&large, 5000)) << "the large picture did not run once nothing else was in flight";
+        EXPECT_EQ(1, large.taken);
+        ASSERT_EQ(1, QueueWorkerJob(pool, &next.job));
+        EXPECT_FALSE(HasTaken(&next, 300)) << "a picture ran beside the one larger than the budget";
+        SetEvent(large.release);
+        ASSERT_TRUE(HasTaken(&next, 5000));
+        EXPECT_EQ(1, next.taken);
+        EXPECT_EQ(row.large, PictureMemoryPeak(pool));
+        SetEvent(next.release);
+        EXPECT_EQ(1, StopPool());
+    }
 }
 
 int DiscardCount = 0;
