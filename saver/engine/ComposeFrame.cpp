@@ -125,14 +125,29 @@ static int IsMonitorPainted(int slot, int newMonitorsOnly)
     return !newMonitorsOnly || !EngineState.monitorStarted[slot];
 }
 
+// Sliding monitors show neighbouring entries, so while the catalogue is
+// incomplete they move on together, once every one's next entry is known: a
+// monitor that moved on alone would reach the entry its waiting neighbour
+// shows next, and the two would show the same pictures from then on.
+static int SlidingMonitorsWait(int step, int newMonitorsOnly)
+{
+    if (step != 1 || newMonitorsOnly || EngineState.playlistComplete)
+        return 0;
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+        if (EngineState.pictureIndex[k] >= Playlist.count)
+            return 1;
+    return 0;
+}
+
 // Each monitor its own picture: sliding along the monitors by one, or taking
 // turns through the list by the monitor count.
 static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
 {
     int step = Settings.SLIDE_PICTURE ? 1 : MonitorTable.monitorCount;
+    int slidingWait = SlidingMonitorsWait(step, newMonitorsOnly);
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
     {
-        if (!IsMonitorPainted(k, newMonitorsOnly))
+        if (!IsMonitorPainted(k, newMonitorsOnly) || (slidingWait && EngineState.monitorStarted[k]))
             continue;
         int untried = 0;
         int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.pictureIndex[k],

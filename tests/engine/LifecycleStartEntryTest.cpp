@@ -19,21 +19,6 @@ class LifecycleStartEntry : public EngineRunTest
 {
 };
 
-// Dispatches the window's catalogue messages, and nothing else, until entries are known.
-int WaitForEntries(HWND window, int entries)
-{
-    DWORD start = GetTickCount();
-    while (Playlist.count < entries && GetTickCount() - start < 30000)
-    {
-        MSG message;
-        if (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
-            DispatchMessageA(&message);
-        else
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
-    }
-    return Playlist.count >= entries;
-}
-
 // Everything the window receives for the given time, as its message loop
 // would dispatch it; counts the paints and the decodes on the window's thread
 // while the first entry alone is known.

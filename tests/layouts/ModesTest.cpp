@@ -4,6 +4,13 @@
 #include "engine/Engine.h"
 #include "support/EngineSupport.h"
 #include "support/RigLayouts.h"
+#include "support/PictureFixtures.h"
+#include "support/TestFolders.h"
+#include "catalogue/CatalogueBuild.h"
+#include "catalogue/Playlist.h"
+#include "platform/ScreenSaverHost.h"
+#include "support/SettingsSupport.h"
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 
@@ -128,6 +135,58 @@ TEST_F(DualMonitorModes, MonitorsTakeTurnsSlideShareOrSpanOnePicture)
         {"dual", TakingTurns, 1, 2, {{0, 0}, {0, 0}}},
     };
     RunModeRows(&run, "dual", rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+// Which run picture each monitor shows, a JPEG's colours within a few steps.
+void ReadShownPictures(HWND window, const RigLayoutRecord* layout, int pictureCount, int* shown)
+{
+    for (int k = 0; k < layout->monitorCount && k < MonitorColumns; ++k)
+    {
+        RECT monitor = RigMonitorInWindow(layout, k);
+        COLORREF colour = ClientPixelAtCentre(window, &monitor);
+        shown[k] = -1;
+        for (int i = 0; i < pictureCount; ++i)
+            if (abs(GetRValue(colour) - GetRValue(RunColours[i])) <= 8 &&
+                abs(GetGValue(colour) - GetGValue(RunColours[i])) <= 8 &&
+                abs(GetBValue(colour) - GetBValue(RunColours[i])) <= 8)
+                shown[k] = i;
+    }
+}
+
+// A tick that comes before the entry the second monitor slides on to is known
+// leaves both monitors as they are; they slide on together once it is.
+TEST_F(DualMonitorModes, SlidingMonitorsWaitTogetherForAnEntryStillBeingDecoded)
+{
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    ASSERT_TRUE(layout != NULL && strcmp(layout->name, "dual") == 0) << "this test runs under the dual layout";
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "SLIDE_PICTURE", 1);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 4));
+    // The third entry decodes long after the first two, so the tick comes while it is unknown.
+    char large[MAX_PATH];
+    JoinPath(large, sizeof(large), run.folder, "large.jpg");
+    ASSERT_TRUE(WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[2]));
+    ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_003", large));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEntries(window, 2));
+    ASSERT_EQ(2, MonitorTable.monitorCount);
+
+    static const int expected[4][2] = {{0, 1}, {0, 1}, {1, 2}, {2, 3}};
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        if (frame == 1)
+            ASSERT_EQ(2, Playlist.count) << "the third entry was known before the tick; it should decode for longer";
+        if (frame == 2)
+            ASSERT_TRUE(WaitForPlaylist(window));
+        ComposeWindowFrame(window);
+        int shown[MonitorColumns] = {-1, -1, -1};
+        ReadShownPictures(window, layout, 4, shown);
+        EXPECT_EQ(0, memcmp(shown, expected[frame], sizeof(int) * 2))
+            << "frame " << frame << ": expected " << FrameText(expected[frame], 2) << ", got "
+            << FrameText(shown, 2);
+    }
 }
 
 TEST_F(TripleMonitorModes, TwoPicturesOnThreeMonitors)

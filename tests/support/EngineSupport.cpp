@@ -7,6 +7,7 @@
 #include "engine/PictureCache.h"
 #include "platform/ScreenSaverHost.h"
 #include "catalogue/CatalogueBuild.h"
+#include "catalogue/Playlist.h"
 #include "settings/SettingsFile.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -110,10 +111,16 @@ HWND StartRunWindow(EngineRunRecord* run, int previewWidth, int previewHeight)
     return run->window;
 }
 
-int WaitForPlaylist(HWND window)
+// Whether the catalogue has come as far as asked: entries in the Playlist, or complete when entries is below 0.
+static int CatalogueReached(int entries)
+{
+    return entries < 0 ? EngineState.playlistComplete : Playlist.count >= entries;
+}
+
+static int DispatchCatalogueUntil(HWND window, int entries, DWORD limitMilliseconds)
 {
     DWORD start = GetTickCount();
-    while (!EngineState.playlistComplete && GetTickCount() - start < 60000)
+    while (!CatalogueReached(entries) && GetTickCount() - start < limitMilliseconds)
     {
         MSG message;
         if (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
@@ -121,7 +128,17 @@ int WaitForPlaylist(HWND window)
         else
             MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
     }
-    return EngineState.playlistComplete;
+    return CatalogueReached(entries);
+}
+
+int WaitForPlaylist(HWND window)
+{
+    return DispatchCatalogueUntil(window, -1, 60000);
+}
+
+int WaitForEntries(HWND window, int entries)
+{
+    return DispatchCatalogueUntil(window, entries, 30000);
 }
 
 static int SomePictureAheadAsked()

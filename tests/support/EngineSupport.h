@@ -59,6 +59,10 @@ HWND StartRunWindow(EngineRunRecord* run, int previewWidth, int previewHeight);
 // Playlist is complete; 1 when it is.
 int WaitForPlaylist(HWND window);
 
+// Dispatches the window's catalogue messages, and nothing else, until at
+// least entries are in the Playlist (at most 30 s); 1 when they are.
+int WaitForEntries(HWND window, int entries);
+
 // Dispatches the window's decodes ahead, and nothing else, until none is on
 // its way, so that a test may change files without racing a worker's read;
 // 1 when none is.
