@@ -135,10 +135,13 @@ void HandlePictureAhead(HWND, LPARAM result)
     if (ahead->generation == EngineState.runGeneration && EngineState.workers && ahead->monitorNumber >= 1 &&
         ahead->monitorNumber <= PictureCacheCapacity)
     {
+        // Only the decode asked for last is kept: one asked for earlier and
+        // ending later would take the place of the picture its monitor shows next.
         char* asked = PictureCache.aheadAsked[ahead->monitorNumber - 1];
-        if (strcmp(asked, ahead->path) == 0)
+        int current = strcmp(asked, ahead->path) == 0;
+        if (current)
             asked[0] = '\0';
-        if (ahead->bitmap)
+        if (current && ahead->bitmap)
         {
             StoreAheadPicture(ahead->monitorNumber, ahead->path, &ahead->stamp, ahead->bitmap, ahead->imgW,
                               ahead->imgH, ahead->dstW, ahead->dstH);

@@ -94,4 +94,50 @@ TEST_F(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
     }
 }
 
+// Dispatches the window's decodes ahead until count of them have come; 1 when they did.
+int DispatchPicturesAhead(HWND window, int count)
+{
+    DWORD start = GetTickCount();
+    while (count > 0 && GetTickCount() - start < 30000)
+    {
+        MSG message;
+        if (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
+        {
+            DispatchMessageA(&message);
+            --count;
+        }
+        else
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+    }
+    return count == 0;
+}
+
+// The next entry changes while its decode ahead runs (a wrap round or a file
+// passed over does that): the decode for the new one ends first, and the
+// earlier one, ending later, must not take its place.
+TEST_F(PictureAhead, ADecodeAskedForEarlierAndEndingLaterIsNotKept)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(SetRunSetting(&run, "SEPARATE_MONITOR", 0));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 4));
+    char large[MAX_PATH];
+    JoinPath(large, sizeof(large), run.folder, "large.jpg");
+    ASSERT_TRUE(WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[2]));
+    ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_003", large));
+    HWND window = StartRunWindow(&run, 0, 0);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(4, Playlist.count);
+    ComposeWindowFrame(window);
+    ASSERT_TRUE(WaitForPictureAhead(window, 1, run.picturePaths[1]));
+
+    EngineState.pictureIndex[0] = 2;
+    RequestPicturesAhead(window);
+    EngineState.pictureIndex[0] = 3;
+    RequestPicturesAhead(window);
+    ASSERT_TRUE(DispatchPicturesAhead(window, 2)) << "expected both decodes ahead to come";
+    EXPECT_STREQ(run.picturePaths[3], PictureCache.ahead[0].path)
+        << "expected the decode asked for last to be the one kept";
+    EXPECT_TRUE(PictureCache.ahead[0].copy.dc != NULL);
+}
+
 } // namespace
