@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PictureCache.h"
 #include "catalogue/CatalogueBuild.h"
+#include "settings/Settings.h"
 
 void WrapPictureIndices()
 {
@@ -15,9 +16,11 @@ void WrapPictureIndices()
     }
 }
 
+// Only each monitor's own picture takes a slot per monitor; the other modes show slot 0 alone.
 static int SomeMonitorWaits()
 {
-    for (int slot = 0; slot < MonitorTable.monitorCount; ++slot)
+    int slots = Settings.SEPARATE_MONITOR && !Settings.DISP_SAME_PICTURE ? MonitorTable.monitorCount : 1;
+    for (int slot = 0; slot < slots; ++slot)
         if (!EngineState.monitorStarted[slot])
             return 1;
     return 0;
@@ -41,8 +44,9 @@ void HandleCatalogueResults(HWND window)
         TakeStartCopies(kept[k].index, kept[k].copies);
     }
     // Monitors that show something already wait for their tick; a paint for
-    // the others leaves them as they are.
-    if (added > 0)
+    // the others leaves them as they are. The end can also wrap an index
+    // round to an entry no monitor has asked for yet.
+    if (added > 0 || EngineState.playlistComplete)
         RequestPicturesAhead(window);
     if ((added > 0 || EngineState.playlistComplete) && SomeMonitorWaits())
     {
