@@ -140,18 +140,26 @@ static int SlidingMonitorsWait(int step, int newMonitorsOnly)
 }
 
 // Each monitor its own picture: sliding along the monitors by one, or taking
-// turns through the list by the monitor count.
+// turns through the list by the monitor count. Sliding, a monitor goes on from
+// the entry after the one its left neighbour drew in this frame: a file passed
+// over by the neighbour would otherwise bring both onto the same entry, and
+// from then on they would show the same pictures.
 static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
 {
     int step = Settings.SLIDE_PICTURE ? 1 : MonitorTable.monitorCount;
     int slidingWait = SlidingMonitorsWait(step, newMonitorsOnly);
+    int neighbourShown = -1;
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
     {
+        int first = EngineState.pictureIndex[k];
+        if (step == 1 && neighbourShown >= 0)
+            first = NextPictureIndex(neighbourShown, 1);
+        neighbourShown = -1;
         if (!IsMonitorPainted(k, newMonitorsOnly) || (slidingWait && EngineState.monitorStarted[k]))
             continue;
         int untried = 0;
-        int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.pictureIndex[k],
-                                             step, &untried);
+        int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], first, step, &untried);
+        neighbourShown = shown;
         if (EngineState.playlistComplete)
             EngineState.monitorStarted[k] = 1;
         if (shown < 0)

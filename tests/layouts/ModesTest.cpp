@@ -189,6 +189,34 @@ TEST_F(DualMonitorModes, SlidingMonitorsWaitTogetherForAnEntryStillBeingDecoded)
     }
 }
 
+// A file that goes missing while the sliding monitors show the pictures
+// around it: the one that passes over it and its neighbour stay neighbours.
+TEST_F(DualMonitorModes, SlidingMonitorsStayNeighboursWhenAFileGoesMissing)
+{
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    ASSERT_TRUE(layout != NULL && strcmp(layout->name, "dual") == 0) << "this test runs under the dual layout";
+    const RunSettingRow settings[] = {{"SLIDE_PICTURE", 1}};
+    HWND window = StartRunWith(&run, settings, 1, 4, 0, 0);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(2, MonitorTable.monitorCount);
+    static const int expected[5][2] = {{0, 1}, {2, 3}, {3, 0}, {0, 2}, {2, 3}};
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        if (frame == 1)
+        {
+            // The first monitor's decode ahead of it is done, so its stamp finds the file gone.
+            ASSERT_TRUE(WaitForPicturesAhead(window));
+            ASSERT_TRUE(DeleteFileA(run.picturePaths[1]));
+        }
+        ComposeWindowFrame(window);
+        int shown[MonitorColumns] = {-1, -1, -1};
+        ReadShownPictures(window, layout, 4, shown);
+        EXPECT_EQ(0, memcmp(shown, expected[frame], sizeof(int) * 2))
+            << "frame " << frame << ": expected " << FrameText(expected[frame], 2) << ", got "
+            << FrameText(shown, 2);
+    }
+}
+
 TEST_F(TripleMonitorModes, TwoPicturesOnThreeMonitors)
 {
     static const ModeRow rows[] = {
