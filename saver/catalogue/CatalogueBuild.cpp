@@ -14,6 +14,7 @@ struct CatalogueResultRecord
     int32_t candidate;            // its number in listing order
     int32_t admitted;             // it decoded and passed the size condition
     HBITMAP bitmap;               // its decoded picture when kept, else NULL
+    PictureFileStampRecord stamp; // with bitmap: the file as it was before the decode
     void* copies;                 // what the maker made for it, else NULL
     char path[PathBufferSize];
     CatalogueResultRecord* next;  // the outbox's link
@@ -192,8 +193,10 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     result->candidate = decode->candidate;
     memcpy(result->path, decode->path, sizeof(result->path));
     {
-        // Only the start entries' decodes serve a paint; the others only tell whether a candidate decodes.
-        int kept = decode->candidate < build->keepCandidates;
+        // Only the start entries' decodes serve a paint; the others only tell
+        // whether a candidate decodes. A kept decode is stamped first: a file
+        // rewritten meanwhile is then found out by its first paint.
+        int kept = decode->candidate < build->keepCandidates && ReadPictureFileStamp(decode->path, &result->stamp);
         ImageService picture;
         HRESULT decoded = kept ? picture.Load(decode->path, pool) : picture.TrialDecode(decode->path);
         result->admitted =
@@ -206,7 +209,7 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
         if (result->admitted && kept)
         {
             if (build->maker)
-                result->copies = build->maker->make(build->maker, decode->path, &picture, firstEntry, lastEntry,
+                result->copies = build->maker->make(build->maker, &result->stamp, &picture, firstEntry, lastEntry,
                                                     entryCount, pool);
             result->bitmap = picture.Detach();
         }
@@ -352,6 +355,7 @@ static void ApplyResult(CatalogueBuildRecord* build, CatalogueResultRecord* resu
         {
             kept[*keptCount].index = index;
             kept[*keptCount].bitmap = result->bitmap;
+            kept[*keptCount].stamp = result->stamp;
             kept[*keptCount].copies = result->copies;
             ++*keptCount;
             result->bitmap = NULL;

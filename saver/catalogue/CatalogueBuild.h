@@ -5,6 +5,7 @@
 // as BuildPlaylist makes it.
 #include <windows.h>
 #include "catalogue/Playlist.h"
+#include "platform/PictureFileStamp.h"
 #include "platform/WorkerPool.h"
 
 enum
@@ -23,12 +24,13 @@ class ImageService;
 // with the maker's own fields.
 struct StartCopyMakerRecord
 {
-    // On a worker: the copies of path, decoded in picture, for an entry
-    // numbered between firstEntry and lastEntry (earlier trials may still be
-    // running) of a catalogue presumably ending with entryCount entries (0
-    // while the listing goes on); the caller owns the result, NULL for none.
-    void* (*make)(const StartCopyMakerRecord* maker, const char* path, ImageService* picture, int firstEntry,
-                  int lastEntry, int entryCount, WorkerPoolRecord* pool);
+    // On a worker: the copies of a candidate decoded in picture from its file
+    // as stamp tells, for an entry numbered between firstEntry and lastEntry
+    // (earlier trials may still be running) of a catalogue presumably ending
+    // with entryCount entries (0 while the listing goes on); the caller owns
+    // the result, NULL for none.
+    void* (*make)(const StartCopyMakerRecord* maker, const PictureFileStampRecord* stamp, ImageService* picture,
+                  int firstEntry, int lastEntry, int entryCount, WorkerPoolRecord* pool);
     // Frees what make returned, on any thread.
     void (*discard)(void* copies);
 };
@@ -36,9 +38,10 @@ struct StartCopyMakerRecord
 // A trial decode kept for an entry's first paint; the receiver owns bitmap and copies.
 struct KeptPictureRecord
 {
-    int32_t index;  // the Playlist entry
-    HBITMAP bitmap; // its decoded picture, a DIB section
-    void* copies;   // what the StartCopyMakerRecord made for it, NULL for none
+    int32_t index;                // the Playlist entry
+    HBITMAP bitmap;               // its decoded picture, a DIB section
+    PictureFileStampRecord stamp; // the file as it was before the decode
+    void* copies;                 // what the StartCopyMakerRecord made for it, NULL for none
 };
 
 // On the window's thread: empties the Playlist and starts listing

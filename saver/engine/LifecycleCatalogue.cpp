@@ -40,7 +40,7 @@ void HandleCatalogueResults(HWND window)
     }
     for (int k = 0; k < keptCount; ++k)
     {
-        StoreStartPicture(Playlist.entries[kept[k].index], kept[k].bitmap);
+        StoreStartPicture(Playlist.entries[kept[k].index], &kept[k].stamp, kept[k].bitmap);
         TakeStartCopies(kept[k].index, kept[k].copies);
     }
     // Monitors that show something already wait for their tick; a paint for

@@ -173,7 +173,7 @@ struct StartPlacesRecord
 // Made on a worker, owned by the window's thread once received.
 struct StartCopiesRecord
 {
-    PictureFileStampRecord stamp;  // the file as it was after the decode
+    PictureFileStampRecord stamp;  // the file as it was before the decode
     int32_t imgW;
     int32_t imgH;
     int32_t count;
@@ -203,18 +203,15 @@ static int StartsWith(const StartPlacesRecord* places, int place, int entry, int
 }
 
 // On a worker.
-static void* MakeStartCopies(const StartCopyMakerRecord* maker, const char* path, ImageService* picture,
-                             int firstEntry, int lastEntry, int entryCount, WorkerPoolRecord* pool)
+static void* MakeStartCopies(const StartCopyMakerRecord* maker, const PictureFileStampRecord* stamp,
+                             ImageService* picture, int firstEntry, int lastEntry, int entryCount,
+                             WorkerPoolRecord* pool)
 {
     const StartPlacesRecord* places = (const StartPlacesRecord*)maker;
     StartCopiesRecord* copies = (StartCopiesRecord*)calloc(1, sizeof(StartCopiesRecord));
     if (!copies)
         return NULL;
-    if (!ReadPictureFileStamp(path, &copies->stamp))
-    {
-        free(copies);
-        return NULL;
-    }
+    copies->stamp = *stamp;
     copies->imgW = picture->GetWidth();
     copies->imgH = picture->GetHeight();
     for (int place = 0; place < places->placeCount; ++place)

@@ -6,17 +6,6 @@
 
 PictureCacheRecord PictureCache;
 
-int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
-        return 0;
-    stamp->lastWriteTime = data.ftLastWriteTime;
-    stamp->sizeHigh = data.nFileSizeHigh;
-    stamp->sizeLow = data.nFileSizeLow;
-    return 1;
-}
-
 static PictureCacheEntryRecord* MonitorEntry(int monitorNumber)
 {
     if (monitorNumber < 1 || monitorNumber > PictureCacheCapacity)
@@ -108,7 +97,7 @@ static void FreeStartPicture(StartPictureRecord* start)
     memset(start, 0, sizeof(*start));
 }
 
-void StoreStartPicture(const char* path, HBITMAP bitmap)
+void StoreStartPicture(const char* path, const PictureFileStampRecord* stamp, HBITMAP bitmap)
 {
     for (int k = 0; k < StartPictureCapacity; ++k)
     {
@@ -118,8 +107,9 @@ void StoreStartPicture(const char* path, HBITMAP bitmap)
         start->picture = new (std::nothrow) ImageService;
         if (!start->picture)
             break;
-        if (ReadPictureFileStamp(path, &start->stamp) && start->picture->Attach(bitmap) == S_OK)
+        if (start->picture->Attach(bitmap) == S_OK)
         {
+            start->stamp = *stamp;
             snprintf(start->path, sizeof(start->path), "%s", path);
             return;
         }

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <stdint.h>
 #include "platform/MemoryBitmap.h"
+#include "platform/PictureFileStamp.h"
 #include "settings/Settings.h"
 
 class ImageService;
@@ -12,14 +13,6 @@ enum
 {
     PictureCacheCapacity = 32, // monitors 1 to 32 keep their picture; later ones decode at every paint
     StartPictureCapacity = 8   // trial decodes of the catalogue kept for the first paint of start entries
-};
-
-// What tells a file's present content from the one a copy was made of.
-struct PictureFileStampRecord
-{
-    FILETIME lastWriteTime;
-    DWORD sizeHigh;
-    DWORD sizeLow;
 };
 
 struct PictureCacheEntryRecord
@@ -38,7 +31,7 @@ struct PictureCacheEntryRecord
 struct StartPictureRecord
 {
     char path[PathBufferSize];           // the Playlist path, "" when empty
-    PictureFileStampRecord stamp;        // the file as it was when the decode was handed over
+    PictureFileStampRecord stamp;        // the file as it was before the decode
     ImageService* picture;               // the decoded picture, null when empty
     int32_t used;                        // a paint of the current frame drew from it
 };
@@ -57,8 +50,6 @@ struct PictureCacheRecord
 
 extern PictureCacheRecord PictureCache;
 
-// 1 when the file exists, its stamp filled in.
-int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp);
 // The monitor's entry when it was made from path as the file is now; 0 otherwise.
 // A matching picture decoded ahead becomes the monitor's entry here.
 const PictureCacheEntryRecord* FindCachedPicture(int monitorNumber, const char* path,
@@ -75,8 +66,9 @@ int StoreAheadPicture(int monitorNumber, const char* path, const PictureFileStam
 HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileStampRecord* stamp, HDC likeDC,
                        HDC pictureDC, int imgW, int imgH, int dstW, int dstH);
 // Keeps a catalogue's trial decode of path (a DIB section the cache owns from
-// now on) for the first paint of that entry; freed when no slot is left.
-void StoreStartPicture(const char* path, HBITMAP bitmap);
+// now on), made of the file as stamp tells, for the first paint of that
+// entry; freed when no slot is left.
+void StoreStartPicture(const char* path, const PictureFileStampRecord* stamp, HBITMAP bitmap);
 // The kept decode of path as the file is now, marked used, or 0; the cache keeps it.
 ImageService* FindStartPicture(const char* path, const PictureFileStampRecord* stamp);
 // Frees the kept decodes that a frame has drawn from, at the frame's end.

@@ -106,4 +106,45 @@ TEST_F(LifecycleStartEntry, FailingStartEntryCostsOneLoadWhileTheCatalogueIsInco
     }
 }
 
+// Waits until the window has a catalogue message on its way, and leaves it there.
+int WaitForCatalogueMessage(HWND window)
+{
+    DWORD start = GetTickCount();
+    MSG message;
+    while (!PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_NOREMOVE))
+    {
+        if (GetTickCount() - start > 30000)
+            return 0;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+    }
+    return 1;
+}
+
+// The start entry's file is rewritten after its trial decode and before the
+// window takes the result: the decode kept for the first paint is of the file
+// as it was, so the paint decodes the file anew and shows it as it is now.
+TEST_F(LifecycleStartEntry, StartEntryRewrittenBeforeItsDecodeIsTakenIsShownAsItIsNow)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "SEPARATE_MONITOR", 0);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForCatalogueMessage(window));
+    Sleep(20); // a new last-write time
+    const COLORREF now = RGB(90, 60, 30);
+    ASSERT_TRUE(WriteSolidPicture(run.picturePaths[0], "bmp", 64, 48, now));
+    ASSERT_TRUE(WaitForPlaylist(window));
+    ASSERT_EQ(1, Playlist.count);
+
+    int before = PictureCache.decodeCount;
+    ComposeWindowFrame(window);
+    EXPECT_EQ(1, PictureCache.decodeCount - before) << "expected the paint to decode the rewritten file";
+    RECT client;
+    GetClientRect(window, &client);
+    COLORREF shown = ClientPixelAtCentre(window, &client);
+    EXPECT_EQ(now, shown) << "expected " << DescribeColour(now) << ", got " << DescribeColour(shown);
+}
+
 } // namespace

@@ -1,0 +1,12 @@
+#include "platform/PictureFileStamp.h"
+
+int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return 0;
+    stamp->lastWriteTime = data.ftLastWriteTime;
+    stamp->sizeHigh = data.nFileSizeHigh;
+    stamp->sizeLow = data.nFileSizeLow;
+    return 1;
+}
