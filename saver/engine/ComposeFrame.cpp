@@ -128,11 +128,15 @@ static int IsMonitorPainted(int slot, int newMonitorsOnly)
 // Sliding monitors show neighbouring entries, so while the catalogue is
 // incomplete they move on together, once every one's next entry is known: a
 // monitor that moved on alone would reach the entry its waiting neighbour
-// shows next, and the two would show the same pictures from then on.
+// shows next, and the two would show the same pictures from then on. Each
+// monitor goes on from the entry after its neighbour's, so the last one needs
+// at least the first one's index plus the monitors before it.
 static int SlidingMonitorsWait(int step, int newMonitorsOnly)
 {
-    if (step != 1 || newMonitorsOnly || EngineState.playlistComplete)
+    if (step != 1 || newMonitorsOnly || EngineState.playlistComplete || MonitorTable.monitorCount <= 0)
         return 0;
+    if (EngineState.pictureIndex[0] + MonitorTable.monitorCount - 1 >= Playlist.count)
+        return 1;
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
         if (EngineState.pictureIndex[k] >= Playlist.count)
             return 1;
@@ -155,8 +159,15 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
         if (step == 1 && neighbourShown >= 0)
             first = NextPictureIndex(neighbourShown, 1);
         neighbourShown = -1;
-        if (!IsMonitorPainted(k, newMonitorsOnly) || (slidingWait && EngineState.monitorStarted[k]))
+        if (!IsMonitorPainted(k, newMonitorsOnly))
             continue;
+        if (slidingWait && EngineState.monitorStarted[k])
+        {
+            // It keeps its picture and its index: drawn again for a fade step
+            // or a paint the system asked for, where it blends onto itself.
+            DrawPlaylistPicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.shownIndex[k]);
+            continue;
+        }
         int untried = 0;
         int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], first, step, &untried);
         neighbourShown = shown;
@@ -168,6 +179,7 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
             continue;
         }
         EngineState.monitorStarted[k] = 1;
+        EngineState.shownIndex[k] = shown;
         EngineState.pictureIndex[k] = shown;
         if (IsSettledFrame())
             EngineState.pictureIndex[k] = NextPictureIndex(shown, step);

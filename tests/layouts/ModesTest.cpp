@@ -189,6 +189,38 @@ TEST_F(DualMonitorModes, SlidingMonitorsWaitTogetherForAnEntryStillBeingDecoded)
     }
 }
 
+// With the fade on, the first monitor fades its start entry in fully while
+// the second one's start entry is still being decoded.
+TEST_F(DualMonitorModes, SlidingMonitorFadesInFullyWhileItsNeighbourWaits)
+{
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    ASSERT_TRUE(layout != NULL && strcmp(layout->name, "dual") == 0) << "this test runs under the dual layout";
+    ASSERT_TRUE(BeginEngineRun(&run));
+    SetRunSetting(&run, "SLIDE_PICTURE", 1);
+    SetRunSetting(&run, "FADE_IN", 1);
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    char large[MAX_PATH];
+    JoinPath(large, sizeof(large), run.folder, "large.jpg");
+    ASSERT_TRUE(WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[1]));
+    ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_002", large));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEntries(window, 1));
+    ComposeWindowFrame(window);
+    for (int step = 0; step < 100 && IsFadeRunning(); ++step)
+    {
+        HandleTimer(window, FadeTimer);
+        ComposeWindowFrame(window);
+    }
+    ASSERT_FALSE(IsFadeRunning());
+    ASSERT_EQ(1, Playlist.count) << "the second entry was known before the fade ended; it should decode for longer";
+    int shown[MonitorColumns] = {-1, -1, -1};
+    ReadShownPictures(window, layout, 1, shown);
+    EXPECT_EQ(0, shown[0]) << "expected the first picture at full strength on the first monitor";
+    EXPECT_EQ(0, EngineState.pictureIndex[0]) << "expected the first monitor to wait for its neighbour";
+}
+
 // A file that goes missing while the sliding monitors show the pictures
 // around it: the one that passes over it and its neighbour stay neighbours.
 TEST_F(DualMonitorModes, SlidingMonitorsStayNeighboursWhenAFileGoesMissing)
