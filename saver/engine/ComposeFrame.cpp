@@ -163,9 +163,12 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
             continue;
         if (slidingWait && EngineState.monitorStarted[k])
         {
-            // It keeps its picture and its index: drawn again for a fade step
-            // or a paint the system asked for, where it blends onto itself.
+            // It keeps its picture, drawn again for a fade step or a paint the
+            // system asked for, where it blends onto itself, and moves on with
+            // the others at a later tick.
             DrawPlaylistPicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.shownIndex[k]);
+            if (IsSettledFrame())
+                EngineState.pictureIndex[k] = NextPictureIndex(EngineState.shownIndex[k], step);
             continue;
         }
         int untried = 0;
