@@ -153,26 +153,45 @@ void ReadShownPictures(HWND window, const RigLayoutRecord* layout, int pictureCo
     }
 }
 
+// Composes a frame and expects the two monitors to show the pictures of expected.
+void ExpectTwoMonitorFrame(HWND window, const RigLayoutRecord* layout, int pictureCount, const int* expected,
+                           int frame)
+{
+    ComposeWindowFrame(window);
+    int shown[MonitorColumns] = {-1, -1, -1};
+    ReadShownPictures(window, layout, pictureCount, shown);
+    EXPECT_EQ(0, memcmp(shown, expected, sizeof(int) * 2))
+        << "frame " << frame << ": expected " << FrameText(expected, 2) << ", got " << FrameText(shown, 2);
+}
+
+// Starts a sliding run over pictureCount run pictures whose entry slow is a
+// large JPEG in that picture's colour, decoded long after the others; the
+// window, or 0 when a step failed.
+HWND StartSlidingRunWithSlowEntry(EngineRunRecord* run, int pictureCount, int slow, int fade)
+{
+    char large[MAX_PATH];
+    char key[32];
+    if (!BeginEngineRun(run) || !SetRunSetting(run, "SLIDE_PICTURE", 1) || !SetRunSetting(run, "FADE_IN", fade) ||
+        !AddRunPictures(run, RunColours, pictureCount))
+        return 0;
+    JoinPath(large, sizeof(large), run->folder, "large.jpg");
+    snprintf(key, sizeof(key), "PICTURE_FILE_%03d", slow + 1);
+    if (!WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[slow]) || !SetRunSettingText(run, key, large))
+        return 0;
+    run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    return run->window;
+}
+
 // A tick that comes before the entry the second monitor slides on to is known
 // leaves both monitors as they are; they slide on together once it is.
 TEST_F(DualMonitorModes, SlidingMonitorsWaitTogetherForAnEntryStillBeingDecoded)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
     ASSERT_TRUE(layout != NULL && strcmp(layout->name, "dual") == 0) << "this test runs under the dual layout";
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "SLIDE_PICTURE", 1);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 4));
-    // The third entry decodes long after the first two, so the tick comes while it is unknown.
-    char large[MAX_PATH];
-    JoinPath(large, sizeof(large), run.folder, "large.jpg");
-    ASSERT_TRUE(WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[2]));
-    ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_003", large));
-    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    HWND window = run.window;
+    HWND window = StartSlidingRunWithSlowEntry(&run, 4, 2, 0);
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEntries(window, 2));
     ASSERT_EQ(2, MonitorTable.monitorCount);
-
     static const int expected[4][2] = {{0, 1}, {0, 1}, {1, 2}, {2, 3}};
     for (int frame = 0; frame < 4; ++frame)
     {
@@ -180,12 +199,7 @@ TEST_F(DualMonitorModes, SlidingMonitorsWaitTogetherForAnEntryStillBeingDecoded)
             ASSERT_EQ(2, Playlist.count) << "the third entry was known before the tick; it should decode for longer";
         if (frame == 2)
             ASSERT_TRUE(WaitForPlaylist(window));
-        ComposeWindowFrame(window);
-        int shown[MonitorColumns] = {-1, -1, -1};
-        ReadShownPictures(window, layout, 4, shown);
-        EXPECT_EQ(0, memcmp(shown, expected[frame], sizeof(int) * 2))
-            << "frame " << frame << ": expected " << FrameText(expected[frame], 2) << ", got "
-            << FrameText(shown, 2);
+        ExpectTwoMonitorFrame(window, layout, 4, expected[frame], frame);
     }
 }
 
@@ -195,16 +209,7 @@ TEST_F(DualMonitorModes, SlidingMonitorFadesInFullyWhileItsNeighbourWaits)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
     ASSERT_TRUE(layout != NULL && strcmp(layout->name, "dual") == 0) << "this test runs under the dual layout";
-    ASSERT_TRUE(BeginEngineRun(&run));
-    SetRunSetting(&run, "SLIDE_PICTURE", 1);
-    SetRunSetting(&run, "FADE_IN", 1);
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
-    char large[MAX_PATH];
-    JoinPath(large, sizeof(large), run.folder, "large.jpg");
-    ASSERT_TRUE(WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[1]));
-    ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_002", large));
-    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    HWND window = run.window;
+    HWND window = StartSlidingRunWithSlowEntry(&run, 2, 1, 1);
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEntries(window, 1));
     ComposeWindowFrame(window);
@@ -239,12 +244,7 @@ TEST_F(DualMonitorModes, SlidingMonitorsStayNeighboursWhenAFileGoesMissing)
             ASSERT_TRUE(WaitForPicturesAhead(window));
             ASSERT_TRUE(DeleteFileA(run.picturePaths[1]));
         }
-        ComposeWindowFrame(window);
-        int shown[MonitorColumns] = {-1, -1, -1};
-        ReadShownPictures(window, layout, 4, shown);
-        EXPECT_EQ(0, memcmp(shown, expected[frame], sizeof(int) * 2))
-            << "frame " << frame << ": expected " << FrameText(expected[frame], 2) << ", got "
-            << FrameText(shown, 2);
+        ExpectTwoMonitorFrame(window, layout, 4, expected[frame], frame);
     }
 }
 
