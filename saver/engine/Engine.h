@@ -87,6 +87,9 @@ void StopSaver(HWND window);
 void HandleCatalogueResults(HWND window);
 // Once the Playlist is complete: indices past its end wrap round it (all 0 when it is empty).
 void WrapPictureIndices();
+// The pictureIndex slots the settings' mode shows: one per monitor when each
+// shows its own picture, else slot 0 alone, which every monitor shares.
+int PictureSlotCount();
 // Hands the workers the pictures the monitors show next, each to be decoded
 // and scaled to the area its monitor's last paint gave a picture.
 void RequestPicturesAhead(HWND window);

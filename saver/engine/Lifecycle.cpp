@@ -72,9 +72,7 @@ static void SetInitialPictureIndices()
         EngineState.pictureIndex[slot] = slot;
 }
 
-// The entries a start paint can take from the trial decodes: one per monitor
-// when each shows its own picture, else the one picture all share.
-static int StartEntryCount()
+int PictureSlotCount()
 {
     if (Settings.SEPARATE_MONITOR && !Settings.DISP_SAME_PICTURE)
         return MonitorTable.monitorCount;
@@ -87,7 +85,8 @@ static void StartPlaylistBuild(HWND window)
 {
     size_t makerBytes = 0;
     const StartCopyMakerRecord* maker = PrepareStartCopies(window, &makerBytes);
-    EngineState.catalogue = StartCatalogueBuild(window, EngineState.workers, StartEntryCount(), maker, makerBytes);
+    // A start paint can take a trial decode for every slot's first entry.
+    EngineState.catalogue = StartCatalogueBuild(window, EngineState.workers, PictureSlotCount(), maker, makerBytes);
     EngineState.playlistComplete = EngineState.catalogue == NULL;
     if (!EngineState.catalogue)
         BuildPlaylist();

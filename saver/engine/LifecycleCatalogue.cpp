@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/PictureCache.h"
 #include "catalogue/CatalogueBuild.h"
-#include "settings/Settings.h"
 
 void WrapPictureIndices()
 {
@@ -16,10 +15,9 @@ void WrapPictureIndices()
     }
 }
 
-// Only each monitor's own picture takes a slot per monitor; the other modes show slot 0 alone.
 static int SomeMonitorWaits()
 {
-    int slots = Settings.SEPARATE_MONITOR && !Settings.DISP_SAME_PICTURE ? MonitorTable.monitorCount : 1;
+    int slots = PictureSlotCount();
     for (int slot = 0; slot < slots; ++slot)
         if (!EngineState.monitorStarted[slot])
             return 1;

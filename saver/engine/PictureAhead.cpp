@@ -274,7 +274,7 @@ const StartCopyMakerRecord* PrepareStartCopies(HWND window, size_t* makerBytes)
 // Whether the monitor has shown nothing yet and shows entry index first.
 static int MonitorStartsWith(int monitorNumber, int index)
 {
-    int slot = Settings.SEPARATE_MONITOR && !Settings.DISP_SAME_PICTURE ? monitorNumber - 1 : 0;
+    int slot = PictureSlotCount() > 1 ? monitorNumber - 1 : 0;
     if (monitorNumber < 1 || monitorNumber > MonitorTable.monitorCount || slot >= MonitorCapacity)
         return 0;
     return !EngineState.monitorStarted[slot] && EngineState.pictureIndex[slot] == index;
