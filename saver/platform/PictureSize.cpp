@@ -22,18 +22,14 @@ long long EstimatePictureBytes(const char* path)
     {
         DWORD read = 0;
         PictureHeaderRecord header;
+        // Without a header to read, each byte of the file stands for a pixel.
+        PictureCount pixels = (PictureCount)fileSize.QuadPart;
+        // Both below 2^32, so the product fits.
         if (ReadFile(file, data, HeaderBytes, &read, NULL) &&
             ReadPictureHeader(data, read, &header) == PictureHeaderRead && header.width && header.height)
-        {
-            // Both below 2^32, so the product fits; held to 2^60 so that four bytes of each fit too.
-            PictureCount pixels = header.width * header.height;
-            estimate = (long long)(pixels < MostPixels ? pixels : MostPixels) * 4;
-        }
-        else
-        {
-            PictureCount bytes = (PictureCount)fileSize.QuadPart;
-            estimate = (long long)(bytes < MostPixels ? bytes : MostPixels) * 4;
-        }
+            pixels = header.width * header.height;
+        // Held to 2^60, so that four bytes of each fit too.
+        estimate = (long long)(pixels < MostPixels ? pixels : MostPixels) * 4;
     }
     if (data)
         HeapFree(GetProcessHeap(), 0, data);
