@@ -34,9 +34,7 @@ int AddLargeCopies(EngineRunRecord* run, int count)
         JoinPath(path, sizeof(path), run->folder, name);
         if (i > 0 && !CopyFileA(first, path, FALSE))
             return 0;
-        char key[32];
-        snprintf(key, sizeof(key), "PICTURE_FILE_%03d", run->pictureCount + i + 1);
-        if (!SetRunSettingText(run, key, path))
+        if (!SetRunSource(run, run->pictureCount + i + 1, path))
             return 0;
     }
     return 1;

@@ -120,10 +120,7 @@ TEST_F(PictureAhead, ADecodeAskedForEarlierAndEndingLaterIsNotKept)
     ASSERT_TRUE(BeginEngineRun(&run));
     ASSERT_TRUE(SetRunSetting(&run, "SEPARATE_MONITOR", 0));
     ASSERT_TRUE(AddRunPictures(&run, RunColours, 4));
-    char large[MAX_PATH];
-    JoinPath(large, sizeof(large), run.folder, "large.jpg");
-    ASSERT_TRUE(WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[2]));
-    ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_003", large));
+    ASSERT_TRUE(ListLargeRunPicture(&run, 3, RunColours[2]));
     HWND window = StartRunWindow(&run, 0, 0);
     ASSERT_TRUE(window);
     ASSERT_EQ(4, Playlist.count);

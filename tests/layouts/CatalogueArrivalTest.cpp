@@ -24,14 +24,12 @@ int AddSlowFolderSource(EngineRunRecord* run, int next, int refused)
 {
     char folder[MAX_PATH];
     char picture[MAX_PATH];
-    char key[32];
     JoinPath(folder, sizeof(folder), run->folder, "large");
     JoinPath(picture, sizeof(picture), folder, "large.jpg");
-    snprintf(key, sizeof(key), "PICTURE_FILE_%03d", next);
     return CreateDirectoryA(folder, NULL) &&
            WriteSolidPicture(picture, "jpg", 4096, 4096, RunColours[EngineRunPictureCapacity - 1]) &&
            SetRunSetting(run, "SPEC_SIZE_ENABLE", 1) && SetRunSetting(run, "SPEC_SIZE_WIDTH", 1) &&
-           SetRunSetting(run, "SPEC_SIZE_HEIGHT", refused ? 5000 : 1) && SetRunSettingText(run, key, folder);
+           SetRunSetting(run, "SPEC_SIZE_HEIGHT", refused ? 5000 : 1) && SetRunSource(run, next, folder);
 }
 
 // The catalogue ends by refusing its last candidate, after the sliding

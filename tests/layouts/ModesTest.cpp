@@ -4,9 +4,6 @@
 #include "engine/Engine.h"
 #include "support/EngineSupport.h"
 #include "support/RigLayouts.h"
-#include "support/PictureFixtures.h"
-#include "support/TestFolders.h"
-#include "catalogue/CatalogueBuild.h"
 #include "catalogue/Playlist.h"
 #include "platform/ScreenSaverHost.h"
 #include "support/SettingsSupport.h"
@@ -169,14 +166,8 @@ void ExpectTwoMonitorFrame(HWND window, const RigLayoutRecord* layout, int pictu
 // window, or 0 when a step failed.
 HWND StartSlidingRunWithSlowEntry(EngineRunRecord* run, int pictureCount, int slow, int fade)
 {
-    char large[MAX_PATH];
-    char key[32];
     if (!BeginEngineRun(run) || !SetRunSetting(run, "SLIDE_PICTURE", 1) || !SetRunSetting(run, "FADE_IN", fade) ||
-        !AddRunPictures(run, RunColours, pictureCount))
-        return 0;
-    JoinPath(large, sizeof(large), run->folder, "large.jpg");
-    snprintf(key, sizeof(key), "PICTURE_FILE_%03d", slow + 1);
-    if (!WriteSolidPicture(large, "jpg", 4096, 4096, RunColours[slow]) || !SetRunSettingText(run, key, large))
+        !AddRunPictures(run, RunColours, pictureCount) || !ListLargeRunPicture(run, slow + 1, RunColours[slow]))
         return 0;
     run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
     return run->window;

@@ -55,13 +55,9 @@ TEST_F(DualMonitorStartCopies, FirstPaintCopiesEachStartEntryScaledOnTheWorkers)
             JoinPath(broken, sizeof(broken), run.folder, "broken.jpg");
             static const char garbage[] = "no picture in here";
             ASSERT_TRUE(WriteBinaryFile(broken, garbage, sizeof(garbage)));
-            ASSERT_TRUE(SetRunSettingText(&run, "PICTURE_FILE_001", broken));
+            ASSERT_TRUE(SetRunSource(&run, 1, broken));
             for (int k = 0; k < row.pictures; ++k)
-            {
-                char key[32];
-                snprintf(key, sizeof(key), "PICTURE_FILE_%03d", k + 2);
-                ASSERT_TRUE(SetRunSettingText(&run, key, run.picturePaths[k]));
-            }
+                ASSERT_TRUE(SetRunSource(&run, k + 2, run.picturePaths[k]));
         }
         HWND window = StartRunWindow(&run, 0, 0);
         ASSERT_TRUE(window) << row.name;

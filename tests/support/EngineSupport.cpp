@@ -38,6 +38,20 @@ int SetRunSettingText(EngineRunRecord*, const char* key, const char* value)
     return WritePrivateProfileStringA("Setting", key, value, path) != 0;
 }
 
+int SetRunSource(EngineRunRecord* run, int number, const char* path)
+{
+    char key[32];
+    snprintf(key, sizeof(key), "PICTURE_FILE_%03d", number);
+    return SetRunSettingText(run, key, path);
+}
+
+int ListLargeRunPicture(EngineRunRecord* run, int number, COLORREF colour)
+{
+    char large[MAX_PATH];
+    JoinPath(large, sizeof(large), run->folder, "large.jpg");
+    return WriteSolidPicture(large, "jpg", 4096, 4096, colour) && SetRunSource(run, number, large);
+}
+
 int BeginEngineRun(EngineRunRecord* run)
 {
     memset(run, 0, sizeof(*run));
@@ -63,9 +77,6 @@ int BeginEngineRun(EngineRunRecord* run)
 
 int AddRunPictures(EngineRunRecord* run, const COLORREF* colours, int count)
 {
-    char path[MAX_PATH];
-    if (!SettingsFilePath(path, sizeof(path)))
-        return 0;
     for (int i = 0; i < count && run->pictureCount < EngineRunPictureCapacity; ++i)
     {
         char name[32];
@@ -74,9 +85,7 @@ int AddRunPictures(EngineRunRecord* run, const COLORREF* colours, int count)
         JoinPath(picture, MAX_PATH, run->folder, name);
         if (!WriteSolidPicture(picture, "bmp", 64, 48, colours[i]))
             return 0;
-        char key[32];
-        snprintf(key, sizeof(key), "PICTURE_FILE_%03d", run->pictureCount + 1);
-        if (!WritePrivateProfileStringA("Setting", key, picture, path))
+        if (!SetRunSource(run, run->pictureCount + 1, picture))
             return 0;
         run->pictureCount += 1;
     }

@@ -33,6 +33,13 @@ int SetRunSetting(EngineRunRecord* run, const char* key, int value);
 // Sets a text key of section Setting (font names).
 int SetRunSettingText(EngineRunRecord* run, const char* key, const char* value);
 
+// Lists path as the run's picture source number (PICTURE_FILE_001 onwards).
+int SetRunSource(EngineRunRecord* run, int number, const char* path);
+
+// Writes large.jpg in the run's folder, 4096 x 4096 in colour, whose decode
+// ends long after those of the run's small pictures, and lists it as source number.
+int ListLargeRunPicture(EngineRunRecord* run, int number, COLORREF colour);
+
 // Writes count solid pictures (24-bit BMP, 64 x 48) in the given colours and
 // lists them as the picture sources, in order.
 int AddRunPictures(EngineRunRecord* run, const COLORREF* colours, int count);
