@@ -268,39 +268,53 @@ rig_prefix_intact() {
 
 # Makes the base WINEPREFIX with wineboot under our own wineserver, which ends
 # by itself once Wine's services are done, so the registry is on disk after it.
-# $2 is the DISPLAY to use.
+# $2 is the DISPLAY to use. A wineboot that fails is tried once more on a new
+# prefix: like any Wine process it can now and then die at start-up, and every
+# test of the run depends on this one step. What Wine said of its errors goes to
+# <prefix>.log and is shown when both tries fail.
 rig_make_base_prefix() {
-    local prefix=$1 display=$2 server
+    local prefix=$1 display=$2 try
     if rig_prefix_intact "$prefix"; then
         return 0
     fi
-    rig_log "making the Wine prefix (wineboot)"
+    for try in 1 2; do
+        rig_log "making the Wine prefix (wineboot)"
+        if rig_boot_prefix "$prefix" "$display" >"$prefix.log" 2>&1; then
+            WINEDEBUG=-all wine --version >"$prefix/.rig-ready" 2>/dev/null
+            rig_prefix_intact "$prefix" && return 0
+        fi
+        rig_log "wineboot failed (try $try of 2); the end of what it said:"
+        tail -n 15 "$prefix.log" >&2
+    done
+    return 1
+}
+
+# One try of rig_make_base_prefix: its exit code is wineboot's.
+rig_boot_prefix() (
+    local prefix=$1 display=$2 server rc
     rm -rf "$prefix"
     mkdir -p "$prefix"
-    (
-        export WINEPREFIX="$prefix" DISPLAY="$display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-        unset WINEARCH
-        wineserver -f </dev/null >/dev/null 2>&1 &
-        server=$!
-        echo "$server" >"$prefix/.rig-server.pid"
-        if ! rig_wait_server "$prefix" "$server"; then
-            rig_log "wineserver did not start"
-            rig_stop_pid "$server"
-            exit 1
-        fi
-        timeout 240 wineboot -i </dev/null >/dev/null 2>&1
-        rc=$?
-        if ! rig_wait_for 60 rig_pid_gone "$server"; then
-            wineserver -k </dev/null >/dev/null 2>&1
-            rig_stop_pid "$server"
-        fi
-        rm -f "$prefix/.rig-server.pid"
-        rig_remove_server_folder "$prefix"
-        exit $rc
-    ) || { rig_log "wineboot failed"; return 1; }
-    WINEDEBUG=-all wine --version >"$prefix/.rig-ready" 2>/dev/null
-    rig_prefix_intact "$prefix"
-}
+    export WINEPREFIX="$prefix" DISPLAY="$display" WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml="
+    unset WINEARCH
+    wineserver -f </dev/null &
+    server=$!
+    echo "$server" >"$prefix/.rig-server.pid"
+    if ! rig_wait_server "$prefix" "$server"; then
+        echo "wineserver did not start"
+        rig_stop_pid "$server"
+        exit 1
+    fi
+    timeout 240 wineboot -i </dev/null
+    rc=$?
+    echo "wineboot ended with exit code $rc"
+    if ! rig_wait_for 60 rig_pid_gone "$server"; then
+        wineserver -k </dev/null
+        rig_stop_pid "$server"
+    fi
+    rm -f "$prefix/.rig-server.pid"
+    rig_remove_server_folder "$prefix"
+    exit $rc
+)
 
 # Copies prefix $1 to $2. Wine's program files (about 700 MB) are hard links,
 # since nothing writes into them; the files that Wine rewrites in place (the
