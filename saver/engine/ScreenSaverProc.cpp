@@ -29,6 +29,12 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         // The host's processing would post a second quit message.
         StopSaver(window);
         return 0;
+    case WM_ERASEBKGND:
+        // The system blackens the whole window: a paint meant for the monitors
+        // that showed nothing yet has to draw the others again as well.
+        if (EngineState.pendingPaint == PaintNewMonitors)
+            EngineState.pendingPaint = PaintAsAsked;
+        break;
     case WM_PAINT:
         OnPaint(window);
         return 0;

@@ -101,4 +101,45 @@ TEST_F(DualMonitorCatalogue, OnePictureModesAskNoPaintForEntriesOnceTheyShow)
     }
 }
 
+// Entries that come while the first monitor shows its picture ask for a paint
+// of the second alone. When the system erases the window before that paint
+// (a window over the saver gone, say), the first monitor has to be drawn again
+// too, or it stays black until the next picture tick.
+TEST_F(DualMonitorCatalogue, AnErasedWindowGetsEveryMonitorDrawnAgain)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(SetRunSetting(&run, "SLIDE_PICTURE", 1));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    ASSERT_TRUE(AddSlowFolderSource(&run, 2, 0));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEntries(window, 1));
+    ASSERT_EQ(2, MonitorTable.monitorCount);
+    ComposeWindowFrame(window);
+    ASSERT_TRUE(EngineState.monitorStarted[0]);
+    ASSERT_FALSE(EngineState.monitorStarted[1]) << "the second entry came before the first frame";
+    ValidateRect(window, NULL);
+    EngineState.pendingPaint = PaintAsAsked;
+
+    ASSERT_TRUE(WaitForEntries(window, 2));
+    ASSERT_EQ(PaintNewMonitors, EngineState.pendingPaint);
+    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
+    UpdateWindow(window);
+    // Like any paint the system asks for, it draws a whole frame, which may
+    // move the show on: each monitor shows the entry it drew last.
+    const COLORREF entryColours[] = {RunColours[0], RunColours[EngineRunPictureCapacity - 1]};
+    ClientPixelRow rows[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        ASSERT_TRUE(EngineState.monitorStarted[k]) << "monitor " << k;
+        ASSERT_GE(EngineState.shownIndex[k], 0);
+        ASSERT_LT(EngineState.shownIndex[k], 2);
+        rows[k] = {MonitorTable.clientRects[k].left + 100, MonitorTable.clientRects[k].top + 100,
+                   entryColours[EngineState.shownIndex[k]]};
+    }
+    EXPECT_NE(EngineState.shownIndex[0], EngineState.shownIndex[1]);
+    ExpectClientPixels(window, "after the system erased the window", rows, 2, 8);
+}
+
 } // namespace
