@@ -123,9 +123,13 @@ rig_mouse_by() {
     xdotool mousemove_relative -- "$1" "$2"
 }
 
-# Converts a Unix path into the Windows path Wine sees (Z:\...).
+# Converts an absolute Unix path into the Windows path Wine sees: Wine's
+# prefixes map drive Z: to the root folder. Written out here rather than asked
+# of winepath, a Wine process that under heavy load can fail to start and
+# print its error where the path should be.
 rig_windows_path() {
-    winepath -w "$1" 2>/dev/null
+    local path=$1
+    printf 'Z:%s\n' "${path//\//\\}"
 }
 
 # ---------------------------------------------------------------------------
