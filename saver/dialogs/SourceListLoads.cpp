@@ -57,10 +57,19 @@ static void FreeFileLoad(FileLoadJobRecord* load)
 // The buttons that change the list or end the dialog with it.
 static const int LockedButtons[] = {IDOK, IDC_EDIT, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_FILE, IDC_ADD_FOLDER};
 
+// A control that is disabled while it has the focus leaves the focus with no
+// window, and the dialog's keys, Esc among them, would then reach nothing
+// until the person clicked a control: the list takes the focus first.
 static void EnableLockedButtons(HWND dialog, BOOL enable)
 {
+    HWND focus = GetFocus();
     for (int id : LockedButtons)
-        EnableWindow(GetDlgItem(dialog, id), enable);
+    {
+        HWND button = GetDlgItem(dialog, id);
+        if (!enable && button == focus)
+            SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, IDC_SOURCE_LIST), TRUE);
+        EnableWindow(button, enable);
+    }
 }
 
 // On a worker.

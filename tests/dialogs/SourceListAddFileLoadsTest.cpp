@@ -46,7 +46,15 @@ struct PendingViewRecord
     RECT barRect = {0, 0, 0, 0};
     RECT rowRect = {0, 0, 0, 0};      // the Add File button's top and bottom, the list's left and right
     int enabledButtons = -1;
+    int focusUsable = -1;
 };
+
+// 1 when the keyboard still works in dialog: an enabled control of it has the focus.
+int FocusIsUsable(HWND dialog)
+{
+    HWND focus = GetFocus();
+    return focus && IsChild(dialog, focus) && IsWindowEnabled(focus);
+}
 
 RECT ClientRectOf(HWND dialog, HWND control)
 {
@@ -68,6 +76,7 @@ void ViewPending(HWND dialog, PendingViewRecord* view)
     view->enabledButtons = 0;
     for (int id : LockedButtonIds)
         view->enabledButtons += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+    view->focusUsable = FocusIsUsable(dialog);
 }
 
 TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheOrder)
@@ -81,6 +90,7 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
     std::vector<std::string> after;
     HWND barAfter = (HWND)1;
     int enabledAfter = -1;
+    int focusUsableAfter = -1;
     DialogRunRecord run = RunSettingsDialog({
         OnSettingsDialog([](HWND dialog) {
             FillSourceLines(dialog, {"first", "second"}, 1);
@@ -99,6 +109,7 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
             enabledAfter = 0;
             for (int id : LockedButtonIds)
                 enabledAfter += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+            focusUsableAfter = FocusIsUsable(dialog);
             ClickButton(dialog, IDCANCEL);
         }),
     });
@@ -109,6 +120,7 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
                                                               << DescribeRect(&pending.rowRect) << ", got "
                                                               << DescribeRect(&pending.barRect);
     EXPECT_EQ(0, pending.enabledButtons) << "expected OK and the five list buttons disabled while loading";
+    EXPECT_EQ(1, pending.focusUsable) << "no enabled control had the keyboard focus while loading";
     std::vector<std::string> expected = {"first"};
     for (size_t k = paths.size(); k-- > 0;)
         expected.push_back(paths[k]);
@@ -116,18 +128,22 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
     EXPECT_EQ(expected, after) << "expected " << JoinLines(expected) << ", got " << JoinLines(after);
     EXPECT_TRUE(barAfter == NULL) << "the progress bar stayed";
     EXPECT_EQ(6, enabledAfter) << "expected every button enabled again";
+    EXPECT_EQ(1, focusUsableAfter) << "no enabled control had the keyboard focus after the loads";
 }
 
 TEST_F(SourceListAddFileLoads, CancelAndTheCloseBoxDropThePendingLoads)
 {
     std::vector<std::string> paths;
     std::string typed = WriteLargePictures(60, &paths);
+    // Esc reaches the dialog through the control that has the focus, as a
+    // person's key does: Add File, clicked, had it until it was disabled.
     static const struct
     {
         const char* name;
         UINT message;
         WPARAM wParam;
-    } Rows[] = {{"Cancel", WM_COMMAND, IDCANCEL}, {"close box", WM_SYSCOMMAND, SC_CLOSE}};
+        UINT key;
+    } Rows[] = {{"Cancel", WM_COMMAND, IDCANCEL, 0}, {"close box", WM_SYSCOMMAND, SC_CLOSE, 0}, {"Esc", 0, 0, VK_ESCAPE}};
     for (const auto& row : Rows)
     {
         StartWith(pictures, 1, {"kept"});
@@ -140,7 +156,10 @@ TEST_F(SourceListAddFileLoads, CancelAndTheCloseBoxDropThePendingLoads)
                 if (!IsSettingsDialog(dialog))
                     return false;
                 pendingWhenClosed = !IsWindowEnabled(GetDlgItem(dialog, IDOK));
-                PostMessageA(dialog, row.message, row.wParam, 0);
+                if (row.key)
+                    PressKey(row.key);
+                else
+                    PostMessageA(dialog, row.message, row.wParam, 0);
                 return true;
             },
         });
