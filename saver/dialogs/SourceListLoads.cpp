@@ -105,6 +105,22 @@ static RECT LabelRow(HWND dialog)
     return row;
 }
 
+// The controls under the bar leave its place alone when they paint: Windows
+// paints sibling controls from the top of their order down, so a button
+// disabled under the bar would otherwise draw over it.
+static void ClipControlsUnder(HWND dialog, HWND bar, const RECT* row)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    {
+        RECT place = {0, 0, 0, 0};
+        RECT common;
+        GetWindowRect(child, &place);
+        MapWindowPoints(NULL, dialog, (POINT*)&place, 2);
+        if (child != bar && IntersectRect(&common, &place, row))
+            SetWindowLongPtrA(child, GWL_STYLE, GetWindowLongPtrA(child, GWL_STYLE) | WS_CLIPSIBLINGS);
+    }
+}
+
 static HWND MakeProgressBar(HWND dialog, int total)
 {
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_PROGRESS_CLASS};
@@ -116,6 +132,7 @@ static HWND MakeProgressBar(HWND dialog, int total)
     if (bar)
     {
         SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ClipControlsUnder(dialog, bar, &row);
         SendMessageA(bar, PBM_SETRANGE32, 0, total);
         SendMessageA(bar, PBM_SETPOS, 0, 0);
     }

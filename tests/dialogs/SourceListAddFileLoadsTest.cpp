@@ -47,7 +47,42 @@ struct PendingViewRecord
     RECT rowRect = {0, 0, 0, 0};      // the Add File button's top and bottom, the list's left and right
     int enabledButtons = -1;
     int focusUsable = -1;
+    int barKeptOverButtons = -1;
 };
+
+// The screen's pixels along the row through the middle of window, as shown.
+std::vector<COLORREF> ScreenRowThrough(HWND window)
+{
+    RECT rect = {0, 0, 0, 0};
+    GetWindowRect(window, &rect);
+    std::vector<COLORREF> row;
+    HDC screen = GetDC(NULL);
+    if (!screen)
+        return row;
+    int y = (rect.top + rect.bottom) / 2;
+    for (int x = rect.left; x < rect.right; ++x)
+        row.push_back(GetPixel(screen, x, y));
+    ReleaseDC(NULL, screen);
+    return row;
+}
+
+// 1 when the bar stays whole over each button of its row that paints again:
+// Windows paints siblings from the top of their order down, so a button
+// covered by the bar paints after it.
+int BarStaysOverButtons(HWND dialog, HWND bar)
+{
+    RedrawWindow(dialog, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    for (int id : {IDC_EDIT, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_FILE, IDC_ADD_FOLDER})
+    {
+        HWND button = GetDlgItem(dialog, id);
+        std::vector<COLORREF> before = ScreenRowThrough(button);
+        InvalidateRect(button, NULL, TRUE);
+        UpdateWindow(button);
+        if (before.empty() || ScreenRowThrough(button) != before)
+            return 0;
+    }
+    return bar != NULL;
+}
 
 // 1 when the keyboard still works in dialog: an enabled control of it has the focus.
 int FocusIsUsable(HWND dialog)
@@ -77,6 +112,7 @@ void ViewPending(HWND dialog, PendingViewRecord* view)
     for (int id : LockedButtonIds)
         view->enabledButtons += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
     view->focusUsable = FocusIsUsable(dialog);
+    view->barKeptOverButtons = BarStaysOverButtons(dialog, view->bar);
 }
 
 TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheOrder)
@@ -121,6 +157,7 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
                                                               << DescribeRect(&pending.barRect);
     EXPECT_EQ(0, pending.enabledButtons) << "expected OK and the five list buttons disabled while loading";
     EXPECT_EQ(1, pending.focusUsable) << "no enabled control had the keyboard focus while loading";
+    EXPECT_EQ(1, pending.barKeptOverButtons) << "a button of the label row painted over the progress bar";
     std::vector<std::string> expected = {"first"};
     for (size_t k = paths.size(); k-- > 0;)
         expected.push_back(paths[k]);
