@@ -107,7 +107,8 @@ static void AskAhead(HWND window, int monitorNumber, int index)
     ahead->areaHeight = area.cy;
     ahead->orgSize = Settings.ORG_SIZE;
     ahead->keepRatio = Settings.ORG_SIZE_RETIO;
-    if (!QueueWorkerJob(EngineState.workers, &ahead->job))
+    // Before the catalogue's trial decodes that wait: the tick needs this one first.
+    if (!QueueWorkerJobFirst(EngineState.workers, &ahead->job))
     {
         free(ahead);
         return;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include "engine/Engine.h"
 #include "engine/PictureCache.h"
+#include "catalogue/CatalogueBuild.h"
 #include "catalogue/Playlist.h"
+#include "platform/ScreenSaverHost.h"
 #include "support/EngineSupport.h"
 #include "support/PictureFixtures.h"
+#include "support/SettingsSupport.h"
 #include "support/TestFolders.h"
 
 namespace
@@ -135,6 +138,64 @@ TEST_F(PictureAhead, ADecodeAskedForEarlierAndEndingLaterIsNotKept)
     EXPECT_STREQ(run.picturePaths[3], PictureCache.ahead[0].path)
         << "expected the decode asked for last to be the one kept";
     EXPECT_TRUE(PictureCache.ahead[0].copy.dc != NULL);
+}
+
+// The picture a monitor shows next goes before the catalogue's trial decodes
+// queued on the workers: behind a reorder window of them it would come only
+// after several seconds on few cores, and the tick would decode it on the
+// window's thread. The entries known when it comes tell how many trial
+// decodes ended before it.
+TEST_F(PictureAhead, TheNextPictureGoesBeforeTheCataloguesQueuedDecodes)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(SetRunSetting(&run, "SEPARATE_MONITOR", 0));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    char folder[MAX_PATH];
+    char first[MAX_PATH];
+    JoinPath(folder, sizeof(folder), run.folder, "many");
+    JoinPath(first, sizeof(first), folder, "large000.jpg");
+    ASSERT_TRUE(CreateDirectoryA(folder, NULL));
+    ASSERT_TRUE(WriteSolidPicture(first, "jpg", 4096, 4096, RunColours[1]));
+    const int LargeCount = 2 * CatalogueReorderWindow;
+    for (int k = 1; k < LargeCount; ++k)
+    {
+        char copy[MAX_PATH];
+        char name[32];
+        snprintf(name, sizeof(name), "large%03d.jpg", k);
+        JoinPath(copy, sizeof(copy), folder, name);
+        ASSERT_TRUE(CopyFileA(first, copy, FALSE)) << name;
+    }
+    ASSERT_TRUE(SetRunSource(&run, 2, folder));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    const int Next = 5;
+    ASSERT_TRUE(WaitForEntries(window, Next + 1));
+    ComposeWindowFrame(window);
+    EngineState.pictureIndex[0] = Next;
+    RequestPicturesAhead(window);
+    char nextPath[PathBufferSize];
+    snprintf(nextPath, sizeof(nextPath), "%s", Playlist.entries[Next]);
+    ASSERT_STREQ(nextPath, PictureCache.aheadAsked[0]);
+
+    int knownWhenItCame = -1;
+    DWORD start = GetTickCount();
+    while (knownWhenItCame < 0 && GetTickCount() - start < 60000)
+    {
+        MSG message;
+        if (PeekMessageA(&message, window, CatalogueMessage, PictureAheadMessage, PM_REMOVE))
+        {
+            DispatchMessageA(&message);
+            if (message.message == PictureAheadMessage && strcmp(PictureCache.ahead[0].path, nextPath) == 0)
+                knownWhenItCame = Playlist.count;
+        }
+        else
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
+    }
+    ASSERT_GE(knownWhenItCame, 0) << "the decode ahead never came";
+    EXPECT_FALSE(EngineState.playlistComplete);
+    EXPECT_LT(knownWhenItCame, Next + 1 + CatalogueReorderWindow / 2)
+        << "the decode ahead waited behind the catalogue's queued trial decodes";
 }
 
 } // namespace
