@@ -125,6 +125,15 @@ static int IsMonitorPainted(int slot, int newMonitorsOnly)
     return !newMonitorsOnly || !EngineState.monitorStarted[slot];
 }
 
+// While the catalogue is incomplete, a monitor whose next entry is not known
+// keeps its picture: drawn again, since the system may have erased the window
+// for this paint, and a fade step blends it onto itself.
+static void DrawShownPictureAgain(HDC dc, int slot, int monitorNumber, const RECT* rect)
+{
+    if (!EngineState.playlistComplete && EngineState.monitorStarted[slot])
+        DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
+}
+
 // Sliding monitors show neighbouring entries, so while the catalogue is
 // incomplete they move on together, once every one's next entry is known: a
 // monitor that moved on alone would reach the entry its waiting neighbour
@@ -163,10 +172,8 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
             continue;
         if (slidingWait && EngineState.monitorStarted[k])
         {
-            // It keeps its picture, drawn again for a fade step or a paint the
-            // system asked for, where it blends onto itself, and moves on with
-            // the others at a later tick.
-            DrawPlaylistPicture(dc, k + 1, &MonitorTable.clientRects[k], EngineState.shownIndex[k]);
+            // It moves on with the others at a later tick.
+            DrawShownPictureAgain(dc, k, k + 1, &MonitorTable.clientRects[k]);
             if (IsSettledFrame())
                 EngineState.pictureIndex[k] = NextPictureIndex(EngineState.shownIndex[k], step);
             continue;
@@ -178,6 +185,7 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
             EngineState.monitorStarted[k] = 1;
         if (shown < 0)
         {
+            DrawShownPictureAgain(dc, k, k + 1, &MonitorTable.clientRects[k]);
             EngineState.pictureIndex[k] = untried;
             continue;
         }
@@ -197,10 +205,15 @@ static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
         return;
     int index = EngineState.pictureIndex[0];
     if (!EngineState.playlistComplete && index >= Playlist.count)
+    {
+        for (int k = 0; k < MonitorTable.monitorCount; ++k)
+            DrawShownPictureAgain(dc, 0, k + 1, &MonitorTable.clientRects[k]);
         return;
+    }
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
         DrawMonitorPicture(dc, k + 1, &MonitorTable.clientRects[k], index);
     EngineState.monitorStarted[0] = 1;
+    EngineState.shownIndex[0] = index;
     if (IsSettledFrame())
     {
         EngineState.pictureIndex[0] += 1;
@@ -219,10 +232,12 @@ static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
         EngineState.monitorStarted[0] = 1;
     if (shown < 0)
     {
+        DrawShownPictureAgain(dc, 0, 1, client);
         EngineState.pictureIndex[0] = untried;
         return;
     }
     EngineState.monitorStarted[0] = 1;
+    EngineState.shownIndex[0] = shown;
     EngineState.pictureIndex[0] = shown;
     if (IsSettledFrame())
         EngineState.pictureIndex[0] = NextPictureIndex(shown, 1);

@@ -118,7 +118,7 @@ TEST_F(LifecycleStart, MonitorWaitsForItsNextEntryWhileTheCatalogueIsIncomplete)
     } Rows[] = {
         {"no entry known yet", 0, PaintNewMonitors, 0, -1, 0},
         {"start entry known", 1, PaintNewMonitors, 0, 0, 1},
-        {"tick with the next entry unknown", 1, PaintWholeFrame, 0, -1, 1},
+        {"tick with the next entry unknown: its picture drawn again", 1, PaintWholeFrame, 0, 0, 1},
         {"next entry known, the monitor shows already", 2, PaintNewMonitors, 0, -1, 1},
         {"tick with the next entry known", 2, PaintWholeFrame, 0, 1, 2},
         {"catalogue complete with two: the index wraps", 2, PaintWholeFrame, 1, 0, 1},

@@ -142,4 +142,48 @@ TEST_F(DualMonitorCatalogue, AnErasedWindowGetsEveryMonitorDrawnAgain)
     ExpectClientPixels(window, "after the system erased the window", rows, 2, 8);
 }
 
+// A monitor whose next entry is still unknown keeps its picture; when the
+// system erases the window meanwhile, the paint that follows draws that
+// picture again, in every mode, rather than leaving the monitor black.
+TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
+{
+    static const struct
+    {
+        const char* name;
+        int separate;
+        int same;
+    } Rows[] = {
+        {"monitors taking turns", 1, 0},
+        {"the same picture on both", 1, 1},
+        {"one picture over both", 0, 0},
+    };
+    for (const auto& row : Rows)
+    {
+        ASSERT_TRUE(BeginEngineRun(&run));
+        ASSERT_TRUE(SetRunSetting(&run, "SEPARATE_MONITOR", row.separate));
+        ASSERT_TRUE(SetRunSetting(&run, "DISP_SAME_PICTURE", row.same));
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+        ASSERT_TRUE(AddSlowFolderSource(&run, 2, 0));
+        run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+        HWND window = run.window;
+        ASSERT_TRUE(window) << row.name;
+        ASSERT_TRUE(WaitForEntries(window, 1)) << row.name;
+        ASSERT_EQ(2, MonitorTable.monitorCount);
+        ComposeWindowFrame(window);
+        ASSERT_TRUE(EngineState.monitorStarted[0]) << row.name;
+        ASSERT_EQ(1, Playlist.count) << row.name << ": the large entry came before the erase";
+        ValidateRect(window, NULL);
+        EngineState.pendingPaint = PaintAsAsked;
+
+        RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
+        UpdateWindow(window);
+        ASSERT_EQ(1, Playlist.count) << row.name;
+        const ClientPixelRow rows[] = {
+            {MonitorTable.clientRects[0].left + 100, MonitorTable.clientRects[0].top + 100, RunColours[0]},
+        };
+        ExpectClientPixels(window, row.name, rows, 1, 8);
+        EndEngineRun(&run);
+    }
+}
+
 } // namespace
