@@ -275,6 +275,9 @@ void ComposeFrame(HWND window, HDC dc)
         ComposeOnePicture(dc, &client, newMonitorsOnly);
     }
     RestoreDC(dc, savedDC);
-    ReleaseUsedStartPictures();
+    // A start decode also serves the monitors whose index wraps round to its
+    // entry when the catalogue ends, as long as one of them has shown nothing.
+    if (EngineState.playlistComplete || !SomeMonitorWaits())
+        ReleaseUsedStartPictures();
     RequestPicturesAhead(window);
 }

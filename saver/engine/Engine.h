@@ -90,6 +90,8 @@ void WrapPictureIndices();
 // The pictureIndex slots the settings' mode shows: one per monitor when each
 // shows its own picture, else slot 0 alone, which every monitor shares.
 int PictureSlotCount();
+// 1 while a slot PictureSlotCount counts has shown nothing yet.
+int SomeMonitorWaits();
 // Hands the workers the pictures the monitors show next, each to be decoded
 // and scaled to the area its monitor's last paint gave a picture.
 void RequestPicturesAhead(HWND window);

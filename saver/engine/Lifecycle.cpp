@@ -79,6 +79,15 @@ int PictureSlotCount()
     return 1;
 }
 
+int SomeMonitorWaits()
+{
+    int slots = PictureSlotCount();
+    for (int slot = 0; slot < slots; ++slot)
+        if (!EngineState.monitorStarted[slot])
+            return 1;
+    return 0;
+}
+
 // The catalogue is listed and decoded on the workers; when they cannot be
 // started, it is built here one by one as the only way left.
 static void StartPlaylistBuild(HWND window)

@@ -15,15 +15,6 @@ void WrapPictureIndices()
     }
 }
 
-static int SomeMonitorWaits()
-{
-    int slots = PictureSlotCount();
-    for (int slot = 0; slot < slots; ++slot)
-        if (!EngineState.monitorStarted[slot])
-            return 1;
-    return 0;
-}
-
 void HandleCatalogueResults(HWND window)
 {
     if (!EngineState.catalogue || EngineState.playlistComplete)

@@ -17,6 +17,10 @@ class DualMonitorCatalogue : public EngineRunTest
 {
 };
 
+class TripleMonitorCatalogue : public EngineRunTest
+{
+};
+
 // A source that the catalogue takes a while to decide on: a folder whose one
 // large picture is decoded in full and then refused by the size condition
 // when refused is 1, or kept when 0; the source's number is next.
@@ -184,6 +188,34 @@ TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
         ExpectClientPixels(window, row.name, rows, 1, 8);
         EndEngineRun(&run);
     }
+}
+
+// One entry for three monitors, known while the catalogue still lists: the
+// other two show it once the catalogue ends and their indices wrap round to
+// it, from the decode that admitted it, not from a decode on the window's thread each.
+TEST_F(TripleMonitorCatalogue, FewerEntriesThanMonitorsAllShowTheEntrysStartDecode)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
+    ASSERT_TRUE(AddSlowFolderSource(&run, 2, 1));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEntries(window, 1));
+    ASSERT_EQ(3, MonitorTable.monitorCount);
+    ComposeWindowFrame(window);
+    ASSERT_FALSE(EngineState.playlistComplete) << "the large picture was refused before the first frame";
+    ASSERT_TRUE(EngineState.monitorStarted[0]);
+
+    ASSERT_TRUE(WaitForPlaylist(window));
+    ASSERT_EQ(1, Playlist.count);
+    int before = PictureCache.decodeCount;
+    ComposeWindowFrame(window);
+    EXPECT_EQ(0, PictureCache.decodeCount - before) << "the paint after the end decoded on the window's thread";
+    ClientPixelRow rows[3];
+    for (int k = 0; k < 3; ++k)
+        rows[k] = {MonitorTable.clientRects[k].left + 20, MonitorTable.clientRects[k].top + 20, RunColours[0]};
+    ExpectClientPixels(window, "after the end", rows, 3, 8);
 }
 
 } // namespace
