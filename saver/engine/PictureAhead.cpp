@@ -52,34 +52,52 @@ static void DiscardAheadJob(WorkerJobRecord* job)
     FreeAheadJob((PictureAheadJobRecord*)job);
 }
 
-// On a worker.
+// On a worker: decodes the picture and scales it to its place.
+static void DecodeAhead(PictureAheadJobRecord* ahead, WorkerPoolRecord* pool)
+{
+    ImageService picture;
+    if (picture.Load(ahead->path, pool) != S_OK || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
+        return;
+    RECT area = {0, 0, ahead->areaWidth, ahead->areaHeight};
+    PicturePlacementRecord placement =
+        PlacePicture(&area, picture.GetWidth(), picture.GetHeight(), ahead->orgSize, ahead->keepRatio);
+    ahead->imgW = picture.GetWidth();
+    ahead->imgH = picture.GetHeight();
+    ahead->dstW = placement.dstW;
+    ahead->dstH = placement.dstH;
+    SIZE size = {placement.dstW, placement.dstH};
+    ScalePictureOnWorkers(pool, &picture, &size, 1, &ahead->bitmap);
+}
+
+// On a worker. A file that is gone is answered like one that does not
+// decode, with no bitmap.
 static void RunAheadJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
     PictureAheadJobRecord* ahead = (PictureAheadJobRecord*)job;
-    long long bytes = EstimatePictureBytes(ahead->path);
-    if (!ReadPictureFileStamp(ahead->path, &ahead->stamp) || !TakePictureMemory(pool, bytes))
+    if (ReadPictureFileStamp(ahead->path, &ahead->stamp))
     {
-        FreeAheadJob(ahead);
-        return;
-    }
-    {
-        ImageService picture;
-        if (picture.Load(ahead->path, pool) == S_OK && picture.GetWidth() > 0 && picture.GetHeight() > 0)
+        long long bytes = EstimatePictureBytes(ahead->path);
+        if (!TakePictureMemory(pool, bytes))
         {
-            RECT area = {0, 0, ahead->areaWidth, ahead->areaHeight};
-            PicturePlacementRecord placement =
-                PlacePicture(&area, picture.GetWidth(), picture.GetHeight(), ahead->orgSize, ahead->keepRatio);
-            ahead->imgW = picture.GetWidth();
-            ahead->imgH = picture.GetHeight();
-            ahead->dstW = placement.dstW;
-            ahead->dstH = placement.dstH;
-            SIZE size = {placement.dstW, placement.dstH};
-            ScalePictureOnWorkers(pool, &picture, &size, 1, &ahead->bitmap);
+            FreeAheadJob(ahead);
+            return;
         }
+        DecodeAhead(ahead, pool);
+        GivePictureMemory(pool, bytes);
     }
-    GivePictureMemory(pool, bytes);
     if (!PostWorkerResult(pool, ahead->window, PictureAheadMessage, (LPARAM)ahead))
         FreeAheadJob(ahead);
+}
+
+// 1 when the monitor's last decode ahead of path failed and the file is as it
+// was then: another would fail the same way, on a worker, at every paint.
+static int FailedAheadAsBefore(int monitorNumber, const char* path)
+{
+    if (strcmp(PictureCache.aheadFailed[monitorNumber - 1], path) != 0)
+        return 0;
+    PictureFileStampRecord now = {};
+    ReadPictureFileStamp(path, &now);
+    return SamePictureFileStamp(&now, &PictureCache.aheadFailedStamp[monitorNumber - 1]);
 }
 
 static void AskAhead(HWND window, int monitorNumber, int index)
@@ -92,7 +110,7 @@ static void AskAhead(HWND window, int monitorNumber, int index)
     const PictureCacheEntryRecord* current = &PictureCache.entries[monitorNumber - 1];
     const PictureCacheEntryRecord* ready = &PictureCache.ahead[monitorNumber - 1];
     if (area.cx <= 0 || area.cy <= 0 || strcmp(asked, path) == 0 || (ready->copy.dc && strcmp(ready->path, path) == 0) ||
-        (current->copy.dc && strcmp(current->path, path) == 0))
+        (current->copy.dc && strcmp(current->path, path) == 0) || FailedAheadAsBefore(monitorNumber, path))
         return;
     PictureAheadJobRecord* ahead = (PictureAheadJobRecord*)calloc(1, sizeof(PictureAheadJobRecord));
     if (!ahead)
@@ -138,7 +156,8 @@ void HandlePictureAhead(HWND, LPARAM result)
     {
         // Only the decode asked for last is kept: one asked for earlier and
         // ending later would take the place of the picture its monitor shows next.
-        char* asked = PictureCache.aheadAsked[ahead->monitorNumber - 1];
+        int slot = ahead->monitorNumber - 1;
+        char* asked = PictureCache.aheadAsked[slot];
         int current = strcmp(asked, ahead->path) == 0;
         if (current)
             asked[0] = '\0';
@@ -147,6 +166,12 @@ void HandlePictureAhead(HWND, LPARAM result)
             StoreAheadPicture(ahead->monitorNumber, ahead->path, &ahead->stamp, ahead->bitmap, ahead->imgW,
                               ahead->imgH, ahead->dstW, ahead->dstH);
             ahead->bitmap = NULL;
+            PictureCache.aheadFailed[slot][0] = '\0';
+        }
+        else if (current)
+        {
+            memcpy(PictureCache.aheadFailed[slot], ahead->path, PathBufferSize);
+            PictureCache.aheadFailedStamp[slot] = ahead->stamp;
         }
     }
     FreeAheadJob(ahead);

@@ -13,16 +13,9 @@ static PictureCacheEntryRecord* MonitorEntry(int monitorNumber)
     return &PictureCache.entries[monitorNumber - 1];
 }
 
-static int SameStamp(const PictureFileStampRecord* a, const PictureFileStampRecord* b)
-{
-    return a->lastWriteTime.dwLowDateTime == b->lastWriteTime.dwLowDateTime &&
-           a->lastWriteTime.dwHighDateTime == b->lastWriteTime.dwHighDateTime && a->sizeHigh == b->sizeHigh &&
-           a->sizeLow == b->sizeLow;
-}
-
 static int IsEntryOf(const PictureCacheEntryRecord* entry, const char* path, const PictureFileStampRecord* stamp)
 {
-    return entry->copy.dc && strcmp(entry->path, path) == 0 && SameStamp(&entry->stamp, stamp);
+    return entry->copy.dc && strcmp(entry->path, path) == 0 && SamePictureFileStamp(&entry->stamp, stamp);
 }
 
 static void FreeEntry(PictureCacheEntryRecord* entry)
@@ -124,7 +117,7 @@ ImageService* FindStartPicture(const char* path, const PictureFileStampRecord* s
     for (int k = 0; k < StartPictureCapacity; ++k)
     {
         StartPictureRecord* start = &PictureCache.startPictures[k];
-        if (start->picture && strcmp(start->path, path) == 0 && SameStamp(&start->stamp, stamp))
+        if (start->picture && strcmp(start->path, path) == 0 && SamePictureFileStamp(&start->stamp, stamp))
         {
             start->used = 1;
             return start->picture;
@@ -164,6 +157,7 @@ void ReleasePictureCache()
         FreeEntry(&PictureCache.entries[k]);
         FreeEntry(&PictureCache.ahead[k]);
         PictureCache.aheadAsked[k][0] = '\0';
+        PictureCache.aheadFailed[k][0] = '\0';
         PictureCache.lastArea[k].cx = 0;
         PictureCache.lastArea[k].cy = 0;
     }

@@ -43,6 +43,11 @@ struct PictureCacheRecord
     // worker; it becomes the monitor's entry when a paint finds it matching.
     PictureCacheEntryRecord ahead[PictureCacheCapacity];
     char aheadAsked[PictureCacheCapacity][PathBufferSize]; // path of the decode ahead on its way, "" when none
+    // The path whose decode ahead failed last, "" when none, and its file's
+    // stamp then (all 0 for a file that was gone): not asked for again while
+    // the file stays as it was.
+    char aheadFailed[PictureCacheCapacity][PathBufferSize];
+    PictureFileStampRecord aheadFailedStamp[PictureCacheCapacity];
     SIZE lastArea[PictureCacheCapacity]; // the picture area of the monitor's last paint, which the next one gets
     StartPictureRecord startPictures[StartPictureCapacity];
     int32_t decodeCount;                 // pictures the drawing has decoded since the process started

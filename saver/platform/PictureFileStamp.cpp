@@ -10,3 +10,10 @@ int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp)
     stamp->sizeLow = data.nFileSizeLow;
     return 1;
 }
+
+int SamePictureFileStamp(const PictureFileStampRecord* a, const PictureFileStampRecord* b)
+{
+    return a->lastWriteTime.dwLowDateTime == b->lastWriteTime.dwLowDateTime &&
+           a->lastWriteTime.dwHighDateTime == b->lastWriteTime.dwHighDateTime && a->sizeHigh == b->sizeHigh &&
+           a->sizeLow == b->sizeLow;
+}

@@ -12,3 +12,5 @@ struct PictureFileStampRecord
 
 // The stamp of the file at path; 0 when it cannot be read (no such file).
 int ReadPictureFileStamp(const char* path, PictureFileStampRecord* stamp);
+// 1 when a and b tell the same content of a file.
+int SamePictureFileStamp(const PictureFileStampRecord* a, const PictureFileStampRecord* b);

@@ -198,4 +198,41 @@ TEST_F(PictureAhead, TheNextPictureGoesBeforeTheCataloguesQueuedDecodes)
         << "the decode ahead waited behind the catalogue's queued trial decodes";
 }
 
+// A decode ahead that fails (the file broken or gone since the catalogue took
+// it) is not asked for again at every later paint, each a decode for nothing
+// on a worker; once the file changes, it is.
+TEST_F(PictureAhead, ADecodeThatFailedIsAskedForAgainOnlyOnceItsFileChanged)
+{
+    static const struct
+    {
+        const char* name;
+        int removed; // else rewritten as a file that is no picture
+    } Rows[] = {{"broken", 0}, {"removed", 1}};
+    for (const auto& row : Rows)
+    {
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}};
+        HWND window = StartRunWith(&run, settings, 1, 3, 0, 0);
+        ASSERT_TRUE(window) << row.name;
+        const char* next = run.picturePaths[1];
+        if (row.removed)
+            ASSERT_TRUE(DeleteFileA(next)) << row.name;
+        else
+            ASSERT_TRUE(WriteTextFile(next, "not a picture")) << row.name;
+        ComposeWindowFrame(window);
+        ASSERT_STREQ(next, PictureCache.aheadAsked[0]) << row.name;
+        ASSERT_TRUE(WaitForPicturesAhead(window)) << row.name << ": the failed decode ahead was never answered";
+        EXPECT_TRUE(PictureCache.ahead[0].copy.dc == NULL) << row.name;
+
+        RequestPicturesAhead(window);
+        EXPECT_STREQ("", PictureCache.aheadAsked[0]) << row.name << ": the failed decode was asked for again";
+
+        Sleep(20); // a new last-write time
+        ASSERT_TRUE(WriteSolidPicture(next, "bmp", 64, 48, RunColours[1])) << row.name;
+        RequestPicturesAhead(window);
+        EXPECT_STREQ(next, PictureCache.aheadAsked[0]) << row.name << ": the changed file was not asked for";
+        EXPECT_TRUE(WaitForPictureAhead(window, 1, next)) << row.name;
+        EndEngineRun(&run);
+    }
+}
+
 } // namespace
