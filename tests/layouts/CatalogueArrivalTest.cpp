@@ -36,6 +36,28 @@ int AddSlowFolderSource(EngineRunRecord* run, int next, int refused)
            SetRunSetting(run, "SPEC_SIZE_HEIGHT", refused ? 5000 : 1) && SetRunSource(run, next, folder);
 }
 
+// Starts a run with the settings given, one small picture as the first
+// entry and AddSlowFolderSource's folder after it, and draws the first frame
+// once the first entry is known, while the large picture is still being
+// decoded; the window is left with nothing to paint. The window, or NULL.
+HWND StartWithTheFirstEntryShown(EngineRunRecord* run, const RunSettingRow* settings, int settingCount, int refused)
+{
+    if (!BeginEngineRun(run))
+        return NULL;
+    for (int k = 0; k < settingCount; ++k)
+        if (!SetRunSetting(run, settings[k].key, settings[k].value))
+            return NULL;
+    if (!AddRunPictures(run, RunColours, 1) || !AddSlowFolderSource(run, 2, refused))
+        return NULL;
+    run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    if (!run->window || !WaitForEntries(run->window, 1))
+        return NULL;
+    ComposeWindowFrame(run->window);
+    ValidateRect(run->window, NULL);
+    EngineState.pendingPaint = PaintAsAsked;
+    return run->window;
+}
+
 // The catalogue ends by refusing its last candidate, after the sliding
 // monitors moved on: the second monitor's index wraps round to the first
 // entry, whose copy for that monitor must be decoded ahead like any other.
@@ -83,19 +105,10 @@ TEST_F(DualMonitorCatalogue, OnePictureModesAskNoPaintForEntriesOnceTheyShow)
     };
     for (const auto& row : Rows)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        ASSERT_TRUE(SetRunSetting(&run, "SEPARATE_MONITOR", row.separate));
-        ASSERT_TRUE(SetRunSetting(&run, "DISP_SAME_PICTURE", row.same));
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
-        ASSERT_TRUE(AddSlowFolderSource(&run, 2, 0));
-        run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-        HWND window = run.window;
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.separate}, {"DISP_SAME_PICTURE", row.same}};
+        HWND window = StartWithTheFirstEntryShown(&run, settings, 2, 0);
         ASSERT_TRUE(window) << row.name;
-        ASSERT_TRUE(WaitForEntries(window, 1)) << row.name;
-        ComposeWindowFrame(window);
         ASSERT_TRUE(EngineState.monitorStarted[0]) << row.name;
-        ValidateRect(window, NULL);
-        EngineState.pendingPaint = PaintAsAsked;
 
         ASSERT_TRUE(WaitForEntries(window, 2)) << row.name;
         RECT update = {0, 0, 0, 0};
@@ -111,20 +124,12 @@ TEST_F(DualMonitorCatalogue, OnePictureModesAskNoPaintForEntriesOnceTheyShow)
 // too, or it stays black until the next picture tick.
 TEST_F(DualMonitorCatalogue, AnErasedWindowGetsEveryMonitorDrawnAgain)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    ASSERT_TRUE(SetRunSetting(&run, "SLIDE_PICTURE", 1));
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
-    ASSERT_TRUE(AddSlowFolderSource(&run, 2, 0));
-    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    HWND window = run.window;
+    const RunSettingRow sliding[] = {{"SLIDE_PICTURE", 1}};
+    HWND window = StartWithTheFirstEntryShown(&run, sliding, 1, 0);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitForEntries(window, 1));
     ASSERT_EQ(2, MonitorTable.monitorCount);
-    ComposeWindowFrame(window);
     ASSERT_TRUE(EngineState.monitorStarted[0]);
     ASSERT_FALSE(EngineState.monitorStarted[1]) << "the second entry came before the first frame";
-    ValidateRect(window, NULL);
-    EngineState.pendingPaint = PaintAsAsked;
 
     ASSERT_TRUE(WaitForEntries(window, 2));
     ASSERT_EQ(PaintNewMonitors, EngineState.pendingPaint);
@@ -163,21 +168,12 @@ TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
     };
     for (const auto& row : Rows)
     {
-        ASSERT_TRUE(BeginEngineRun(&run));
-        ASSERT_TRUE(SetRunSetting(&run, "SEPARATE_MONITOR", row.separate));
-        ASSERT_TRUE(SetRunSetting(&run, "DISP_SAME_PICTURE", row.same));
-        ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
-        ASSERT_TRUE(AddSlowFolderSource(&run, 2, 0));
-        run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-        HWND window = run.window;
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.separate}, {"DISP_SAME_PICTURE", row.same}};
+        HWND window = StartWithTheFirstEntryShown(&run, settings, 2, 0);
         ASSERT_TRUE(window) << row.name;
-        ASSERT_TRUE(WaitForEntries(window, 1)) << row.name;
         ASSERT_EQ(2, MonitorTable.monitorCount);
-        ComposeWindowFrame(window);
         ASSERT_TRUE(EngineState.monitorStarted[0]) << row.name;
         ASSERT_EQ(1, Playlist.count) << row.name << ": the large entry came before the erase";
-        ValidateRect(window, NULL);
-        EngineState.pendingPaint = PaintAsAsked;
 
         RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
         UpdateWindow(window);
@@ -195,15 +191,9 @@ TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
 // it, from the decode that admitted it, not from a decode on the window's thread each.
 TEST_F(TripleMonitorCatalogue, FewerEntriesThanMonitorsAllShowTheEntrysStartDecode)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 1));
-    ASSERT_TRUE(AddSlowFolderSource(&run, 2, 1));
-    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    HWND window = run.window;
+    HWND window = StartWithTheFirstEntryShown(&run, NULL, 0, 1);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitForEntries(window, 1));
     ASSERT_EQ(3, MonitorTable.monitorCount);
-    ComposeWindowFrame(window);
     ASSERT_FALSE(EngineState.playlistComplete) << "the large picture was refused before the first frame";
     ASSERT_TRUE(EngineState.monitorStarted[0]);
 
