@@ -58,6 +58,20 @@ HWND StartWithTheFirstEntryShown(EngineRunRecord* run, const RunSettingRow* sett
     return run->window;
 }
 
+// A way of showing pictures on several monitors, by SEPARATE_MONITOR and DISP_SAME_PICTURE.
+struct DisplayModeRow
+{
+    const char* name;
+    int separate;
+    int same;
+};
+
+HWND StartInDisplayMode(EngineRunRecord* run, const DisplayModeRow* mode)
+{
+    const RunSettingRow settings[] = {{"SEPARATE_MONITOR", mode->separate}, {"DISP_SAME_PICTURE", mode->same}};
+    return StartWithTheFirstEntryShown(run, settings, 2, 0);
+}
+
 // The catalogue ends by refusing its last candidate, after the sliding
 // monitors moved on: the second monitor's index wraps round to the first
 // entry, whose copy for that monitor must be decoded ahead like any other.
@@ -94,19 +108,13 @@ TEST_F(DualMonitorCatalogue, TheEndAsksAheadForTheEntryAnIndexWrapsRoundTo)
 // only draw nothing, or, after the system erased the window, leave it black.
 TEST_F(DualMonitorCatalogue, OnePictureModesAskNoPaintForEntriesOnceTheyShow)
 {
-    static const struct
-    {
-        const char* name;
-        int separate;
-        int same;
-    } Rows[] = {
+    static const DisplayModeRow Rows[] = {
         {"the same picture on both", 1, 1},
         {"one picture over both", 0, 0},
     };
     for (const auto& row : Rows)
     {
-        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.separate}, {"DISP_SAME_PICTURE", row.same}};
-        HWND window = StartWithTheFirstEntryShown(&run, settings, 2, 0);
+        HWND window = StartInDisplayMode(&run, &row);
         ASSERT_TRUE(window) << row.name;
         ASSERT_TRUE(EngineState.monitorStarted[0]) << row.name;
 
@@ -156,20 +164,14 @@ TEST_F(DualMonitorCatalogue, AnErasedWindowGetsEveryMonitorDrawnAgain)
 // picture again, in every mode, rather than leaving the monitor black.
 TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
 {
-    static const struct
-    {
-        const char* name;
-        int separate;
-        int same;
-    } Rows[] = {
+    static const DisplayModeRow Rows[] = {
         {"monitors taking turns", 1, 0},
         {"the same picture on both", 1, 1},
         {"one picture over both", 0, 0},
     };
     for (const auto& row : Rows)
     {
-        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.separate}, {"DISP_SAME_PICTURE", row.same}};
-        HWND window = StartWithTheFirstEntryShown(&run, settings, 2, 0);
+        HWND window = StartInDisplayMode(&run, &row);
         ASSERT_TRUE(window) << row.name;
         ASSERT_EQ(2, MonitorTable.monitorCount);
         ASSERT_TRUE(EngineState.monitorStarted[0]) << row.name;
