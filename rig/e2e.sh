@@ -123,12 +123,16 @@ rig_mouse_by() {
     xdotool mousemove_relative -- "$1" "$2"
 }
 
-# Converts an absolute Unix path into the Windows path Wine sees: Wine's
+# Converts a Unix path into the Windows path Wine sees: Wine's
 # prefixes map drive Z: to the root folder. Written out here rather than asked
 # of winepath, a Wine process that under heavy load can fail to start and
 # print its error where the path should be.
 rig_windows_path() {
     local path=$1
+    case $path in
+        /*) ;;
+        *) path=$PWD/$path ;;
+    esac
     printf 'Z:%s\n' "${path//\//\\}"
 }
 

@@ -277,6 +277,7 @@ rig_make_base_prefix() {
     if rig_prefix_intact "$prefix"; then
         return 0
     fi
+    mkdir -p "$(dirname "$prefix")" || return 1
     for try in 1 2; do
         rig_log "making the Wine prefix (wineboot)"
         if rig_boot_prefix "$prefix" "$display" >"$prefix.log" 2>&1; then

@@ -112,7 +112,6 @@ fi
     number=1
     for picture in "$pictures"/*; do
         path=$(rig_windows_path "$picture")
-        [ -n "$path" ] || path="Z:$(echo "$picture" | tr / '\\')"
         printf 'PICTURE_FILE_%03d=%s\r\n' "$number" "$path"
         number=$((number + 1))
     done
