@@ -32,14 +32,15 @@ void HandleCatalogueResults(HWND window)
         StoreStartPicture(Playlist.entries[kept[k].index], &kept[k].stamp, kept[k].bitmap);
         TakeStartCopies(kept[k].index, kept[k].copies);
     }
-    // Monitors that show something already wait for their tick; a paint for
-    // the others leaves them as they are. The end can also wrap an index
-    // round to an entry no monitor has asked for yet.
+    // The end can also wrap an index round to an entry no monitor has asked for yet.
     if (added > 0 || EngineState.playlistComplete)
         RequestPicturesAhead(window);
+    // Monitors that show something already wait for their tick; a paint for
+    // the others leaves them as they are, unless the system asked for a paint
+    // it has not had yet (after it erased the window, say).
     if ((added > 0 || EngineState.playlistComplete) && SomeMonitorWaits())
     {
-        if (EngineState.pendingPaint == PaintAsAsked)
+        if (EngineState.pendingPaint == PaintAsAsked && !GetUpdateRect(window, NULL, FALSE))
             EngineState.pendingPaint = PaintNewMonitors;
         InvalidateRect(window, NULL, FALSE);
     }
