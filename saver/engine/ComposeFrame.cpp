@@ -210,10 +210,12 @@ static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
             DrawShownPictureAgain(dc, 0, k + 1, &MonitorTable.clientRects[k]);
         return;
     }
+    int drawn = 0;
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
-        DrawMonitorPicture(dc, k + 1, &MonitorTable.clientRects[k], index);
+        drawn |= DrawMonitorPicture(dc, k + 1, &MonitorTable.clientRects[k], index);
     EngineState.monitorStarted[0] = 1;
-    EngineState.shownIndex[0] = index;
+    // An entry that did not load is not tried again while the slot waits.
+    EngineState.shownIndex[0] = drawn ? index : -1;
     if (IsSettledFrame())
     {
         EngineState.pictureIndex[0] += 1;

@@ -127,36 +127,48 @@ TEST_F(DualMonitorCatalogue, OnePictureModesAskNoPaintForEntriesOnceTheyShow)
 }
 
 // Entries that come while the first monitor shows its picture ask for a paint
-// of the second alone. When the system erases the window before that paint
-// (a window over the saver gone, say), the first monitor has to be drawn again
-// too, or it stays black until the next picture tick.
+// of the second alone. When the system erases the window (a window over the
+// saver gone, say), before that paint or before the entries came and while
+// its own paint still waits, the first monitor has to be drawn again too, or
+// it stays black until the next picture tick.
 TEST_F(DualMonitorCatalogue, AnErasedWindowGetsEveryMonitorDrawnAgain)
 {
-    const RunSettingRow sliding[] = {{"SLIDE_PICTURE", 1}};
-    HWND window = StartWithTheFirstEntryShown(&run, sliding, 1, 0);
-    ASSERT_TRUE(window);
-    ASSERT_EQ(2, MonitorTable.monitorCount);
-    ASSERT_TRUE(EngineState.monitorStarted[0]);
-    ASSERT_FALSE(EngineState.monitorStarted[1]) << "the second entry came before the first frame";
-
-    ASSERT_TRUE(WaitForEntries(window, 2));
-    ASSERT_EQ(PaintNewMonitors, EngineState.pendingPaint);
-    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
-    UpdateWindow(window);
-    // Like any paint the system asks for, it draws a whole frame, which may
-    // move the show on: each monitor shows the entry it drew last.
-    const COLORREF entryColours[] = {RunColours[0], RunColours[EngineRunPictureCapacity - 1]};
-    ClientPixelRow rows[2];
-    for (int k = 0; k < 2; ++k)
+    static const struct
     {
-        ASSERT_TRUE(EngineState.monitorStarted[k]) << "monitor " << k;
-        ASSERT_GE(EngineState.shownIndex[k], 0);
-        ASSERT_LT(EngineState.shownIndex[k], 2);
-        rows[k] = {MonitorTable.clientRects[k].left + 100, MonitorTable.clientRects[k].top + 100,
-                   entryColours[EngineState.shownIndex[k]]};
+        const char* name;
+        int erasedFirst; // erased at once, before the entries came
+    } Rows[] = {{"erased before the paint for the entries", 0}, {"erased before the entries came", 1}};
+    for (const auto& row : Rows)
+    {
+        const RunSettingRow sliding[] = {{"SLIDE_PICTURE", 1}};
+        HWND window = StartWithTheFirstEntryShown(&run, sliding, 1, 0);
+        ASSERT_TRUE(window) << row.name;
+        ASSERT_EQ(2, MonitorTable.monitorCount);
+        ASSERT_TRUE(EngineState.monitorStarted[0]) << row.name;
+        ASSERT_FALSE(EngineState.monitorStarted[1]) << row.name << ": the second entry came before the first frame";
+
+        if (row.erasedFirst)
+            RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
+        ASSERT_TRUE(WaitForEntries(window, 2)) << row.name;
+        if (!row.erasedFirst)
+            RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
+        UpdateWindow(window);
+        // Like any paint the system asks for, it draws a whole frame, which may
+        // move the show on: each monitor shows the entry it drew last.
+        const COLORREF entryColours[] = {RunColours[0], RunColours[EngineRunPictureCapacity - 1]};
+        ClientPixelRow rows[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            ASSERT_TRUE(EngineState.monitorStarted[k]) << row.name << ": monitor " << k;
+            ASSERT_GE(EngineState.shownIndex[k], 0);
+            ASSERT_LT(EngineState.shownIndex[k], 2);
+            rows[k] = {MonitorTable.clientRects[k].left + 100, MonitorTable.clientRects[k].top + 100,
+                       entryColours[EngineState.shownIndex[k]]};
+        }
+        EXPECT_NE(EngineState.shownIndex[0], EngineState.shownIndex[1]) << row.name;
+        ExpectClientPixels(window, row.name, rows, 2, 8);
+        EndEngineRun(&run);
     }
-    EXPECT_NE(EngineState.shownIndex[0], EngineState.shownIndex[1]);
-    ExpectClientPixels(window, "after the system erased the window", rows, 2, 8);
 }
 
 // A monitor whose next entry is still unknown keeps its picture; when the
@@ -186,6 +198,31 @@ TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
         ExpectClientPixels(window, row.name, rows, 1, 8);
         EndEngineRun(&run);
     }
+}
+
+// The same picture on both monitors, its entry's file gone since the
+// catalogue took it: the date-time screen stands in for it, and while the
+// slot waits for the next entry the paints do not try the file again.
+TEST_F(DualMonitorCatalogue, AnEntryThatDidNotLoadIsNotTriedAgainWhileTheSlotWaits)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(SetRunSetting(&run, "DISP_SAME_PICTURE", 1));
+    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
+    ASSERT_TRUE(AddSlowFolderSource(&run, 3, 0));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForEntries(window, 2));
+    ComposeWindowFrame(window);
+    ASSERT_TRUE(DeleteFileA(run.picturePaths[1]));
+    EngineState.pendingPaint = PaintWholeFrame;
+    ComposeWindowFrame(window);
+    ASSERT_EQ(2, EngineState.pictureIndex[0]);
+    ASSERT_EQ(2, Playlist.count) << "the large entry came before the paints";
+
+    int before = PictureCache.decodeCount;
+    ComposeWindowFrame(window);
+    EXPECT_EQ(0, PictureCache.decodeCount - before) << "the paint tried the file that is gone again";
 }
 
 // One entry for three monitors, known while the catalogue still lists: the
