@@ -50,19 +50,27 @@ struct PendingViewRecord
     int barKeptOverButtons = -1;
 };
 
-// The screen's pixels along the row through the middle of window, as shown.
-std::vector<COLORREF> ScreenRowThrough(HWND window)
+RECT ClientRectOf(HWND dialog, HWND control)
 {
     RECT rect = {0, 0, 0, 0};
-    GetWindowRect(window, &rect);
+    GetWindowRect(control, &rect);
+    MapWindowPoints(NULL, dialog, (POINT*)&rect, 2);
+    return rect;
+}
+
+// The dialog's pixels along the row through the middle of control, read
+// through the dialog's own DC, which its controls draw into.
+std::vector<COLORREF> DialogRowThrough(HWND dialog, HWND control)
+{
+    RECT rect = ClientRectOf(dialog, control);
     std::vector<COLORREF> row;
-    HDC screen = GetDC(NULL);
-    if (!screen)
+    HDC dc = GetDC(dialog);
+    if (!dc)
         return row;
     int y = (rect.top + rect.bottom) / 2;
     for (int x = rect.left; x < rect.right; ++x)
-        row.push_back(GetPixel(screen, x, y));
-    ReleaseDC(NULL, screen);
+        row.push_back(GetPixel(dc, x, y));
+    ReleaseDC(dialog, dc);
     return row;
 }
 
@@ -75,10 +83,10 @@ int BarStaysOverButtons(HWND dialog, HWND bar)
     for (int id : {IDC_EDIT, IDC_DELETE, IDC_DELETE_ALL, IDC_ADD_FILE, IDC_ADD_FOLDER})
     {
         HWND button = GetDlgItem(dialog, id);
-        std::vector<COLORREF> before = ScreenRowThrough(button);
+        std::vector<COLORREF> before = DialogRowThrough(dialog, button);
         InvalidateRect(button, NULL, TRUE);
         UpdateWindow(button);
-        if (before.empty() || ScreenRowThrough(button) != before)
+        if (before.empty() || DialogRowThrough(dialog, button) != before)
             return 0;
     }
     return bar != NULL;
@@ -89,14 +97,6 @@ int FocusIsUsable(HWND dialog)
 {
     HWND focus = GetFocus();
     return focus && IsChild(dialog, focus) && IsWindowEnabled(focus);
-}
-
-RECT ClientRectOf(HWND dialog, HWND control)
-{
-    RECT rect = {0, 0, 0, 0};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(NULL, dialog, (POINT*)&rect, 2);
-    return rect;
 }
 
 void ViewPending(HWND dialog, PendingViewRecord* view)

@@ -143,8 +143,8 @@ TEST_F(PictureAhead, ADecodeAskedForEarlierAndEndingLaterIsNotKept)
 // The picture a monitor shows next goes before the catalogue's trial decodes
 // queued on the workers: behind a reorder window of them it would come only
 // after several seconds on few cores, and the tick would decode it on the
-// window's thread. The entries known when it comes tell how many trial
-// decodes ended before it.
+// window's thread. The entries that came between the ask and the answer
+// tell how many trial decodes ended before it.
 TEST_F(PictureAhead, TheNextPictureGoesBeforeTheCataloguesQueuedDecodes)
 {
     ASSERT_TRUE(BeginEngineRun(&run));
@@ -173,6 +173,7 @@ TEST_F(PictureAhead, TheNextPictureGoesBeforeTheCataloguesQueuedDecodes)
     ASSERT_TRUE(WaitForEntries(window, Next + 1));
     ComposeWindowFrame(window);
     EngineState.pictureIndex[0] = Next;
+    int knownWhenAsked = Playlist.count;
     RequestPicturesAhead(window);
     char nextPath[PathBufferSize];
     snprintf(nextPath, sizeof(nextPath), "%s", Playlist.entries[Next]);
@@ -194,7 +195,7 @@ TEST_F(PictureAhead, TheNextPictureGoesBeforeTheCataloguesQueuedDecodes)
     }
     ASSERT_GE(knownWhenItCame, 0) << "the decode ahead never came";
     EXPECT_FALSE(EngineState.playlistComplete);
-    EXPECT_LT(knownWhenItCame, Next + 1 + CatalogueReorderWindow / 2)
+    EXPECT_LT(knownWhenItCame - knownWhenAsked, CatalogueReorderWindow / 2)
         << "the decode ahead waited behind the catalogue's queued trial decodes";
 }
 
