@@ -237,7 +237,8 @@ void ApplyFileLoad(HWND dialog, LPARAM result)
     }
     if (FileLoads.progress)
         SendMessageA(FileLoads.progress, PBM_SETPOS, (WPARAM)FileLoads.applied, 0);
-    if (FileLoads.applied >= FileLoads.total)
+    // A full list takes none of the files still loading: a selection stops going in there.
+    if (FileLoads.applied >= FileLoads.total || SendMessageA(list, LB_GETCOUNT, 0, 0) >= SourceListCapacity)
         EndFileLoads(dialog);
 }
 

@@ -7,6 +7,7 @@
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
 #include "dialogs/Dialogs.h"
+#include "settings/Settings.h"
 #include "dialogs/resource.h"
 #include <commctrl.h>
 
@@ -166,6 +167,41 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
     EXPECT_TRUE(barAfter == NULL) << "the progress bar stayed";
     EXPECT_EQ(6, enabledAfter) << "expected every button enabled again";
     EXPECT_EQ(1, focusUsableAfter) << "no enabled control had the keyboard focus after the loads";
+}
+
+// A selection stops going in once the list holds 1024 lines: the loads of
+// the files after that end there, and the buttons come back at once.
+TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
+{
+    std::vector<std::string> paths;
+    std::string typed = WriteLargePictures(40, &paths);
+    StartWith(pictures, 1, {});
+    std::vector<std::string> start;
+    for (int i = 0; i < SourceListCapacity - 4; i++)
+        start.push_back("line" + std::to_string(i));
+    HWND barWhenFull = (HWND)1;
+    int enabledWhenFull = -1;
+    DialogRunRecord run = RunSettingsDialog({
+        OnSettingsDialog([&start](HWND dialog) {
+            FillSourceLines(dialog, start, -1);
+            ClickButton(dialog, IDC_ADD_FILE);
+        }),
+        ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
+        [&](HWND dialog) {
+            if (!IsSettingsDialog(dialog) ||
+                SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0) < SourceListCapacity)
+                return false;
+            barWhenFull = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
+            enabledWhenFull = 0;
+            for (int id : LockedButtonIds)
+                enabledWhenFull += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+            ClickButton(dialog, IDCANCEL);
+            return true;
+        },
+    });
+    EXPECT_EQ(3, run.stepsRun);
+    EXPECT_TRUE(barWhenFull == NULL) << "the loads went on with the list full";
+    EXPECT_EQ(6, enabledWhenFull) << "expected every button enabled once the list was full";
 }
 
 TEST_F(SourceListAddFileLoads, CancelAndTheCloseBoxDropThePendingLoads)
