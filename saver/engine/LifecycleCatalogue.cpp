@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PictureCache.h"
 #include "catalogue/CatalogueBuild.h"
+#include "settings/Settings.h"
 
 void WrapPictureIndices()
 {
@@ -13,6 +14,15 @@ void WrapPictureIndices()
         else
             EngineState.pictureIndex[slot] %= Playlist.count;
     }
+}
+
+static int NoMonitorStarted()
+{
+    int slots = PictureSlotCount();
+    for (int slot = 0; slot < slots; ++slot)
+        if (EngineState.monitorStarted[slot])
+            return 0;
+    return 1;
 }
 
 void HandleCatalogueResults(HWND window)
@@ -35,6 +45,13 @@ void HandleCatalogueResults(HWND window)
     // The end can also wrap an index round to an entry no monitor has asked for yet.
     if (added > 0 || EngineState.playlistComplete)
         RequestPicturesAhead(window);
+    // The first pictures fade in as at a start, also when they come after the
+    // start's fade has run its course on a black window.
+    if (added > 0 && Settings.FADE_IN && !IsFadeRunning() && NoMonitorStarted())
+    {
+        ShowPicturesFromStart(window);
+        return;
+    }
     // Monitors that show something already wait for their tick; a paint for
     // the others leaves them as they are, unless the system asked for a paint
     // it has not had yet (after it erased the window, say).

@@ -147,4 +147,27 @@ TEST_F(LifecycleStartEntry, StartEntryRewrittenBeforeItsDecodeIsTakenIsShownAsIt
     EXPECT_EQ(now, shown) << "expected " << DescribeColour(now) << ", got " << DescribeColour(shown);
 }
 
+// The first picture fades in even when the catalogue makes it known only
+// after the start's fade, run on a black window, has ended (a slow share, or
+// many refused candidates first).
+TEST_F(LifecycleStartEntry, AFirstEntryKnownAfterTheStartFadeFadesIn)
+{
+    ASSERT_TRUE(BeginEngineRun(&run));
+    ASSERT_TRUE(SetRunSetting(&run, "FADE_IN", 1));
+    ASSERT_TRUE(SetRunSetting(&run, "INTERVAL", 2));
+    ASSERT_TRUE(ListLargeRunPicture(&run, 1, RunColours[1]));
+    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+    HWND window = run.window;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(IsFadeRunning()) << "the start's fade did not run";
+    for (int step = 0; step < 1000 && EngineState.fadeTimerId != 0; ++step)
+        HandleTimer(window, FadeTimer);
+    ASSERT_FALSE(IsFadeRunning());
+    ASSERT_EQ(0, Playlist.count) << "the entry came before the start's fade ended";
+
+    ASSERT_TRUE(WaitForEntries(window, 1));
+    EXPECT_TRUE(IsFadeRunning()) << "the first picture came after the start's fade and does not fade in";
+    EXPECT_EQ(0, EngineState.fadeLevel);
+}
+
 } // namespace
