@@ -214,6 +214,7 @@ TEST_F(DualMonitorCatalogue, AnEntryThatDidNotLoadIsNotTriedAgainWhileTheSlotWai
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEntries(window, 2));
     ComposeWindowFrame(window);
+    ASSERT_TRUE(WaitForPicturesAhead(window));
     ASSERT_TRUE(DeleteFileA(run.picturePaths[1]));
     EngineState.pendingPaint = PaintWholeFrame;
     ComposeWindowFrame(window);
