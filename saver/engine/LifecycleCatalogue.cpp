@@ -46,10 +46,13 @@ void HandleCatalogueResults(HWND window)
     if (added > 0 || EngineState.playlistComplete)
         RequestPicturesAhead(window);
     // The first pictures fade in as at a start, also when they come after the
-    // start's fade has run its course on a black window.
+    // start's fade has run its course on a black window; the picture timer
+    // starts again with them, so that its tick comes after their fade.
     if (added > 0 && Settings.FADE_IN && !IsFadeRunning() && NoMonitorStarted())
     {
         ShowPicturesFromStart(window);
+        if (EngineState.pictureTimerId)
+            EngineState.pictureTimerId = SetTimer(window, PictureTimer, PictureTimerPeriod(Settings.INTERVAL), NULL);
         return;
     }
     // Monitors that show something already wait for their tick; a paint for
