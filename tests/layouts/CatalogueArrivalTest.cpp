@@ -36,26 +36,37 @@ int AddSlowFolderSource(EngineRunRecord* run, int next, int refused)
            SetRunSetting(run, "SPEC_SIZE_HEIGHT", refused ? 5000 : 1) && SetRunSource(run, next, folder);
 }
 
-// Starts a run with the settings given, one small picture as the first
-// entry and AddSlowFolderSource's folder after it, and draws the first frame
-// once the first entry is known, while the large picture is still being
-// decoded; the window is left with nothing to paint. The window, or NULL.
-HWND StartWithTheFirstEntryShown(EngineRunRecord* run, const RunSettingRow* settings, int settingCount, int refused)
+// Starts a run with the settings given, small pictures as the first entries
+// and AddSlowFolderSource's folder after them, and returns its window once
+// those entries are known, while the large picture is still being decoded;
+// NULL when it could not.
+HWND StartWithTheSlowFolderLast(EngineRunRecord* run, const RunSettingRow* settings, int settingCount,
+                                int pictureCount, int refused)
 {
     if (!BeginEngineRun(run))
         return NULL;
     for (int k = 0; k < settingCount; ++k)
         if (!SetRunSetting(run, settings[k].key, settings[k].value))
             return NULL;
-    if (!AddRunPictures(run, RunColours, 1) || !AddSlowFolderSource(run, 2, refused))
+    if (!AddRunPictures(run, RunColours, pictureCount) || !AddSlowFolderSource(run, pictureCount + 1, refused))
         return NULL;
     run->window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    if (!run->window || !WaitForEntries(run->window, 1))
+    if (!run->window || !WaitForEntries(run->window, pictureCount))
         return NULL;
-    ComposeWindowFrame(run->window);
-    ValidateRect(run->window, NULL);
-    EngineState.pendingPaint = PaintAsAsked;
     return run->window;
+}
+
+// As StartWithTheSlowFolderLast with one small picture, the first frame
+// drawn; the window is left with nothing to paint.
+HWND StartWithTheFirstEntryShown(EngineRunRecord* run, const RunSettingRow* settings, int settingCount, int refused)
+{
+    HWND window = StartWithTheSlowFolderLast(run, settings, settingCount, 1, refused);
+    if (!window)
+        return NULL;
+    ComposeWindowFrame(window);
+    ValidateRect(window, NULL);
+    EngineState.pendingPaint = PaintAsAsked;
+    return window;
 }
 
 // A way of showing pictures on several monitors, by SEPARATE_MONITOR and DISP_SAME_PICTURE.
@@ -77,14 +88,9 @@ HWND StartInDisplayMode(EngineRunRecord* run, const DisplayModeRow* mode)
 // entry, whose copy for that monitor must be decoded ahead like any other.
 TEST_F(DualMonitorCatalogue, TheEndAsksAheadForTheEntryAnIndexWrapsRoundTo)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    ASSERT_TRUE(SetRunSetting(&run, "SLIDE_PICTURE", 1));
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-    ASSERT_TRUE(AddSlowFolderSource(&run, 3, 1));
-    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    HWND window = run.window;
+    const RunSettingRow sliding[] = {{"SLIDE_PICTURE", 1}};
+    HWND window = StartWithTheSlowFolderLast(&run, sliding, 1, 2, 1);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitForEntries(window, 2));
     ASSERT_EQ(2, MonitorTable.monitorCount);
     ASSERT_FALSE(EngineState.playlistComplete) << "the large picture was refused before the first frame";
     ComposeWindowFrame(window);
@@ -205,14 +211,9 @@ TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
 // slot waits for the next entry the paints do not try the file again.
 TEST_F(DualMonitorCatalogue, AnEntryThatDidNotLoadIsNotTriedAgainWhileTheSlotWaits)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    ASSERT_TRUE(SetRunSetting(&run, "DISP_SAME_PICTURE", 1));
-    ASSERT_TRUE(AddRunPictures(&run, RunColours, 2));
-    ASSERT_TRUE(AddSlowFolderSource(&run, 3, 0));
-    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    HWND window = run.window;
+    const RunSettingRow same[] = {{"DISP_SAME_PICTURE", 1}};
+    HWND window = StartWithTheSlowFolderLast(&run, same, 1, 2, 0);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(WaitForEntries(window, 2));
     ComposeWindowFrame(window);
     ASSERT_TRUE(WaitForPicturesAhead(window));
     ASSERT_TRUE(DeleteFileA(run.picturePaths[1]));
