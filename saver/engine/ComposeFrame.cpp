@@ -279,7 +279,7 @@ void ComposeFrame(HWND window, HDC dc)
     RestoreDC(dc, savedDC);
     // A start decode also serves the monitors whose index wraps round to its
     // entry when the catalogue ends, as long as one of them has shown nothing.
-    if (EngineState.playlistComplete || !SomeMonitorWaits())
+    if (EngineState.playlistComplete || StartedSlotCount() == PictureSlotCount())
         ReleaseUsedStartPictures();
     RequestPicturesAhead(window);
 }

@@ -78,6 +78,8 @@ void HandleTimer(HWND window, WPARAM timerId);
 // Paints the whole frame with the pictures the indices name, the fade (under
 // FADE_IN) starting again from black: the start of a run and every picture tick.
 void ShowPicturesFromStart(HWND window);
+// Starts PictureTimer with the interval's period, or starts it again from now.
+void StartPictureTimer(HWND window);
 // On WM_CLOSE, which the window's destruction follows: completes the settings
 // file and tells the workers to stop, so that they end during the destruction.
 void BeginStopSaver();
@@ -90,8 +92,8 @@ void WrapPictureIndices();
 // The pictureIndex slots the settings' mode shows: one per monitor when each
 // shows its own picture, else slot 0 alone, which every monitor shares.
 int PictureSlotCount();
-// 1 while a slot PictureSlotCount counts has shown nothing yet.
-int SomeMonitorWaits();
+// The slots PictureSlotCount counts that have shown something.
+int StartedSlotCount();
 // Hands the workers the pictures the monitors show next, each to be decoded
 // and scaled to the area its monitor's last paint gave a picture.
 void RequestPicturesAhead(HWND window);

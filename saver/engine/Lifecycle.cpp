@@ -79,13 +79,13 @@ int PictureSlotCount()
     return 1;
 }
 
-int SomeMonitorWaits()
+int StartedSlotCount()
 {
     int slots = PictureSlotCount();
+    int started = 0;
     for (int slot = 0; slot < slots; ++slot)
-        if (!EngineState.monitorStarted[slot])
-            return 1;
-    return 0;
+        started += EngineState.monitorStarted[slot] ? 1 : 0;
+    return started;
 }
 
 // The catalogue is listed and decoded on the workers; when they cannot be
@@ -122,7 +122,7 @@ void StartSaver(HWND window)
     ShowPicturesFromStart(window);
     if (Settings.SHOW_CLOCK)
         EngineState.clockTimerId = SetTimer(window, ClockTimer, ClockPeriod, NULL);
-    EngineState.pictureTimerId = SetTimer(window, PictureTimer, PictureTimerPeriod(Settings.INTERVAL), NULL);
+    StartPictureTimer(window);
 }
 
 static void DeleteFontHandle(HFONT* font)

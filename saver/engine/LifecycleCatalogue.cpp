@@ -16,15 +16,6 @@ void WrapPictureIndices()
     }
 }
 
-static int NoMonitorStarted()
-{
-    int slots = PictureSlotCount();
-    for (int slot = 0; slot < slots; ++slot)
-        if (EngineState.monitorStarted[slot])
-            return 0;
-    return 1;
-}
-
 void HandleCatalogueResults(HWND window)
 {
     if (!EngineState.catalogue || EngineState.playlistComplete)
@@ -48,17 +39,18 @@ void HandleCatalogueResults(HWND window)
     // The first pictures fade in as at a start, also when they come after the
     // start's fade has run its course on a black window; the picture timer
     // starts again with them, so that its tick comes after their fade.
-    if (added > 0 && Settings.FADE_IN && !IsFadeRunning() && NoMonitorStarted())
+    int started = StartedSlotCount();
+    if (added > 0 && Settings.FADE_IN && !IsFadeRunning() && started == 0)
     {
         ShowPicturesFromStart(window);
         if (EngineState.pictureTimerId)
-            EngineState.pictureTimerId = SetTimer(window, PictureTimer, PictureTimerPeriod(Settings.INTERVAL), NULL);
+            StartPictureTimer(window);
         return;
     }
     // Monitors that show something already wait for their tick; a paint for
     // the others leaves them as they are, unless the system asked for a paint
     // it has not had yet (after it erased the window, say).
-    if ((added > 0 || EngineState.playlistComplete) && SomeMonitorWaits())
+    if ((added > 0 || EngineState.playlistComplete) && started < PictureSlotCount())
     {
         if (EngineState.pendingPaint == PaintAsAsked && !GetUpdateRect(window, NULL, FALSE))
             EngineState.pendingPaint = PaintNewMonitors;

@@ -72,6 +72,11 @@ void ShowPicturesFromStart(HWND window)
     InvalidateRect(window, NULL, FALSE);
 }
 
+void StartPictureTimer(HWND window)
+{
+    EngineState.pictureTimerId = SetTimer(window, PictureTimer, PictureTimerPeriod(Settings.INTERVAL), NULL);
+}
+
 void HandleTimer(HWND window, WPARAM timerId)
 {
     // A fade or clock tick already queued when its timer was killed is passed over.
