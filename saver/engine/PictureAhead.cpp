@@ -158,20 +158,21 @@ void HandlePictureAhead(HWND, LPARAM result)
         // ending later would take the place of the picture its monitor shows next.
         int slot = ahead->monitorNumber - 1;
         char* asked = PictureCache.aheadAsked[slot];
-        int current = strcmp(asked, ahead->path) == 0;
-        if (current)
+        if (strcmp(asked, ahead->path) == 0)
+        {
             asked[0] = '\0';
-        if (current && ahead->bitmap)
-        {
-            StoreAheadPicture(ahead->monitorNumber, ahead->path, &ahead->stamp, ahead->bitmap, ahead->imgW,
-                              ahead->imgH, ahead->dstW, ahead->dstH);
-            ahead->bitmap = NULL;
-            PictureCache.aheadFailed[slot][0] = '\0';
-        }
-        else if (current)
-        {
-            memcpy(PictureCache.aheadFailed[slot], ahead->path, PathBufferSize);
-            PictureCache.aheadFailedStamp[slot] = ahead->stamp;
+            if (ahead->bitmap)
+            {
+                StoreAheadPicture(ahead->monitorNumber, ahead->path, &ahead->stamp, ahead->bitmap, ahead->imgW,
+                                  ahead->imgH, ahead->dstW, ahead->dstH);
+                ahead->bitmap = NULL;
+                PictureCache.aheadFailed[slot][0] = '\0';
+            }
+            else
+            {
+                memcpy(PictureCache.aheadFailed[slot], ahead->path, PathBufferSize);
+                PictureCache.aheadFailedStamp[slot] = ahead->stamp;
+            }
         }
     }
     FreeAheadJob(ahead);
