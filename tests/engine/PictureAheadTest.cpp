@@ -17,23 +17,26 @@ namespace
 
 const COLORREF White = RGB(255, 255, 255);
 
+struct PictureAheadWantedRecord
+{
+    int monitorNumber;
+    const char* path;
+};
+
+int PictureAheadCame(const MSG*, void* context)
+{
+    const PictureAheadWantedRecord* wanted = (const PictureAheadWantedRecord*)context;
+    const PictureCacheEntryRecord* ready = &PictureCache.ahead[wanted->monitorNumber - 1];
+    return ready->copy.dc && strcmp(ready->path, wanted->path) == 0;
+}
+
 // Dispatches the window's decodes ahead, and nothing else, until the monitor
 // has one for path; 1 when it came.
 int WaitForPictureAhead(HWND window, int monitorNumber, const char* path)
 {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < 30000)
-    {
-        const PictureCacheEntryRecord* ready = &PictureCache.ahead[monitorNumber - 1];
-        if (ready->copy.dc && strcmp(ready->path, path) == 0)
-            return 1;
-        MSG message;
-        if (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
-            DispatchMessageA(&message);
-        else
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
-    }
-    return 0;
+    PictureAheadWantedRecord wanted = {monitorNumber, path};
+    return DispatchWindowMessagesUntil(window, PictureAheadMessage, PictureAheadMessage, PictureAheadCame, &wanted,
+                                       30000);
 }
 
 enum Change
@@ -97,22 +100,20 @@ TEST_F(PictureAhead, TickPaintsTheNextPictureFromMemoryUnlessItsFileChanged)
     }
 }
 
+// context: the decodes ahead still to come.
+int CountedDownToNone(const MSG* dispatched, void* context)
+{
+    int* left = (int*)context;
+    if (dispatched)
+        --*left;
+    return *left <= 0;
+}
+
 // Dispatches the window's decodes ahead until count of them have come; 1 when they did.
 int DispatchPicturesAhead(HWND window, int count)
 {
-    DWORD start = GetTickCount();
-    while (count > 0 && GetTickCount() - start < 30000)
-    {
-        MSG message;
-        if (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
-        {
-            DispatchMessageA(&message);
-            --count;
-        }
-        else
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
-    }
-    return count == 0;
+    return DispatchWindowMessagesUntil(window, PictureAheadMessage, PictureAheadMessage, CountedDownToNone, &count,
+                                       30000);
 }
 
 // The next entry changes while its decode ahead runs (a wrap round or a file
@@ -138,6 +139,22 @@ TEST_F(PictureAhead, ADecodeAskedForEarlierAndEndingLaterIsNotKept)
     EXPECT_STREQ(run.picturePaths[3], PictureCache.ahead[0].path)
         << "expected the decode asked for last to be the one kept";
     EXPECT_TRUE(PictureCache.ahead[0].copy.dc != NULL);
+}
+
+// The entries known when the decode ahead of path came, -1 until it came.
+struct ArrivalCountRecord
+{
+    const char* path;
+    int knownWhenItCame;
+};
+
+int NoteEntriesWhenItCame(const MSG* dispatched, void* context)
+{
+    ArrivalCountRecord* arrival = (ArrivalCountRecord*)context;
+    if (dispatched && dispatched->message == PictureAheadMessage &&
+        strcmp(PictureCache.ahead[0].path, arrival->path) == 0)
+        arrival->knownWhenItCame = Playlist.count;
+    return arrival->knownWhenItCame >= 0;
 }
 
 // The picture a monitor shows next goes before the catalogue's trial decodes
@@ -179,21 +196,11 @@ TEST_F(PictureAhead, TheNextPictureGoesBeforeTheCataloguesQueuedDecodes)
     snprintf(nextPath, sizeof(nextPath), "%s", Playlist.entries[Next]);
     ASSERT_STREQ(nextPath, PictureCache.aheadAsked[0]);
 
-    int knownWhenItCame = -1;
-    DWORD start = GetTickCount();
-    while (knownWhenItCame < 0 && GetTickCount() - start < 60000)
-    {
-        MSG message;
-        if (PeekMessageA(&message, window, CatalogueMessage, PictureAheadMessage, PM_REMOVE))
-        {
-            DispatchMessageA(&message);
-            if (message.message == PictureAheadMessage && strcmp(PictureCache.ahead[0].path, nextPath) == 0)
-                knownWhenItCame = Playlist.count;
-        }
-        else
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
-    }
-    ASSERT_GE(knownWhenItCame, 0) << "the decode ahead never came";
+    ArrivalCountRecord arrival = {nextPath, -1};
+    ASSERT_TRUE(DispatchWindowMessagesUntil(window, CatalogueMessage, PictureAheadMessage, NoteEntriesWhenItCame,
+                                            &arrival, 60000))
+        << "the decode ahead never came";
+    int knownWhenItCame = arrival.knownWhenItCame;
     EXPECT_FALSE(EngineState.playlistComplete);
     EXPECT_LT(knownWhenItCame - knownWhenAsked, CatalogueReorderWindow / 2)
         << "the decode ahead waited behind the catalogue's queued trial decodes";

@@ -120,56 +120,57 @@ HWND StartRunWindow(EngineRunRecord* run, int previewWidth, int previewHeight)
     return run->window;
 }
 
-// Whether the catalogue has come as far as asked: entries in the Playlist, or complete when entries is below 0.
-static int CatalogueReached(int entries)
-{
-    return entries < 0 ? EngineState.playlistComplete : Playlist.count >= entries;
-}
-
-static int DispatchCatalogueUntil(HWND window, int entries, DWORD limitMilliseconds)
+int DispatchWindowMessagesUntil(HWND window, UINT firstMessage, UINT lastMessage, DispatchedTestFunction reached,
+                                void* context, DWORD limitMilliseconds)
 {
     DWORD start = GetTickCount();
-    while (!CatalogueReached(entries) && GetTickCount() - start < limitMilliseconds)
+    int done = reached(NULL, context);
+    while (!done && GetTickCount() - start < limitMilliseconds)
     {
         MSG message;
-        if (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
+        if (PeekMessageA(&message, window, firstMessage, lastMessage, PM_REMOVE))
+        {
             DispatchMessageA(&message);
+            done = reached(&message, context);
+        }
         else
             MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
     }
-    return CatalogueReached(entries);
+    return done;
+}
+
+// context: the entries wanted in the Playlist, or below 0 for the catalogue complete.
+static int CatalogueReached(const MSG*, void* context)
+{
+    int entries = *(const int*)context;
+    return entries < 0 ? EngineState.playlistComplete : Playlist.count >= entries;
 }
 
 int WaitForPlaylist(HWND window)
 {
-    return DispatchCatalogueUntil(window, -1, 60000);
+    int complete = -1;
+    return DispatchWindowMessagesUntil(window, CatalogueMessage, CatalogueMessage, CatalogueReached, &complete,
+                                       60000);
 }
 
 int WaitForEntries(HWND window, int entries)
 {
-    return DispatchCatalogueUntil(window, entries, 30000);
+    return DispatchWindowMessagesUntil(window, CatalogueMessage, CatalogueMessage, CatalogueReached, &entries,
+                                       30000);
 }
 
-static int SomePictureAheadAsked()
+static int NoPictureAheadAsked(const MSG*, void*)
 {
     for (int k = 0; k < PictureCacheCapacity; ++k)
         if (PictureCache.aheadAsked[k][0])
-            return 1;
-    return 0;
+            return 0;
+    return 1;
 }
 
 int WaitForPicturesAhead(HWND window)
 {
-    DWORD start = GetTickCount();
-    while (SomePictureAheadAsked() && GetTickCount() - start < 60000)
-    {
-        MSG message;
-        if (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
-            DispatchMessageA(&message);
-        else
-            MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_POSTMESSAGE);
-    }
-    return !SomePictureAheadAsked();
+    return DispatchWindowMessagesUntil(window, PictureAheadMessage, PictureAheadMessage, NoPictureAheadAsked, NULL,
+                                       60000);
 }
 
 // Nothing is dispatched: a stray paint or tick would move the show on behind

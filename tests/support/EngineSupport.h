@@ -62,6 +62,15 @@ HWND StartRunWith(EngineRunRecord* run, const RunSettingRow* settings, int setti
 // engine. Returns once the catalogue is complete (WaitForPlaylist).
 HWND StartRunWindow(EngineRunRecord* run, int previewWidth, int previewHeight);
 
+// Whether what a test waits for has come: asked once with no message before
+// any is dispatched, then after each message dispatched.
+typedef int (*DispatchedTestFunction)(const MSG* dispatched, void* context);
+
+// Dispatches the window's messages from firstMessage to lastMessage, and
+// nothing else, until reached says so or the limit passes; 1 when it did.
+int DispatchWindowMessagesUntil(HWND window, UINT firstMessage, UINT lastMessage, DispatchedTestFunction reached,
+                                void* context, DWORD limitMilliseconds);
+
 // Dispatches the window's catalogue messages, and nothing else, until the
 // Playlist is complete; 1 when it is.
 int WaitForPlaylist(HWND window);
