@@ -65,6 +65,11 @@ enum PickerResult
 // Names the ANSI code page cannot spell come as their short forms; a name
 // without one is left out. Returns a PickerResult.
 int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags, DWORD* filterIndex);
+// The open dialog's wide result as the run of ANSI strings its callers read,
+// in files of fileCapacity characters: one path, or a folder, its names and an
+// empty string. A name without an ANSI form is left out; a first path without
+// one counts as nothing chosen. Returns a PickerResult.
+int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacity);
 // The open dialog's result into the list at index: one path, or a folder followed by
 // names and an empty string; DEFAULT_DIR becomes the folder the files came from.
 void InsertChosenFiles(HWND list, int index, const char* chosen);

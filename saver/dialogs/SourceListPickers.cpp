@@ -70,17 +70,14 @@ static int AnsiNameIn(const wchar_t* folder, const wchar_t* name, char* ansi, in
     return ExactAnsi(lastBackslash != NULL ? lastBackslash + 1 : shortPath, ansi, ansiSize) > 0 ? 1 : 0;
 }
 
-// The open dialog's wide result as the run of ANSI strings its callers read:
-// one path, or a folder, its names and an empty string. A name without an
-// ANSI form is left out; a first path without one counts as nothing chosen.
-static int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacity)
+int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacity)
 {
     files[0] = '\0';
     char part[PathBufferSize];
     if (!AnsiPathOf(chosen, part, sizeof(part)))
         return PickerCancelled;
     int used = (int)strlen(part) + 1;
-    if (used + 1 > fileCapacity)
+    if (used > fileCapacity)
         return PickerTooManyFiles;
     memcpy(files, part, used);
     for (const wchar_t* name = chosen + wcslen(chosen) + 1; *name != L'\0'; name += wcslen(name) + 1)
@@ -93,7 +90,9 @@ static int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacit
         memcpy(files + used, part, length);
         used += length;
     }
-    files[used] = '\0';
+    // One path alone has no run to end: a buffer of one path's length holds the longest.
+    if (used < fileCapacity)
+        files[used] = '\0';
     return PickerChosen;
 }
 

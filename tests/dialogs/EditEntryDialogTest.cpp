@@ -234,17 +234,39 @@ TEST_F(EditEntryTest, EmptyTextKeepsTheDialogOpen)
     EXPECT_EQ(std::vector<std::string>{ "a" }, after);
 }
 
+static std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// A folder inside pictures whose files named name have paths of length characters.
+static std::string FolderForPathLength(const char* pictures, const char* name, size_t length)
+{
+    std::string folder = std::string(pictures) + "\\";
+    folder += std::string(length - strlen(name) - 1 - folder.size(), 'd');
+    return CreateDirectoryA(folder.c_str(), NULL) ? folder : std::string();
+}
+
 TEST_F(EditEntryTest, FilePickerFillsTheFieldOnlyWithAPicture)
 {
     ASSERT_EQ(1, WritePictureIn(pictures, "good.bmp"));
     ASSERT_EQ(1, WriteNonPictureIn(pictures, "fake.bmp"));
+    const char longName[] = "longname.bmp";
+    std::string folder258 = FolderForPathLength(pictures, longName, 258);
+    ASSERT_FALSE(folder258.empty());
+    ASSERT_EQ(1, WritePictureIn(folder258.c_str(), longName));
+    std::string path258 = folder258 + "\\" + longName;
     struct Row
     {
-        const char* chosen;
+        std::string chosen;
+        std::string folder;
         std::string expectedText;
     } rows[] = {
-        { "good.bmp", Picture("good.bmp") },
-        { "fake.bmp", "old text" },
+        { "good.bmp", pictures, Picture("good.bmp") },
+        { "fake.bmp", pictures, "old text" },
+        // Wine's open dialog refuses a path of 259 characters in a buffer of
+        // 260, which Windows fills; ChosenFilesTakeTheBufferTheDialogFilled covers it.
+        { path258, folder258, path258 },
     };
     for (const Row& row : rows)
     {
@@ -253,7 +275,7 @@ TEST_F(EditEntryTest, FilePickerFillsTheFieldOnlyWithAPicture)
         DialogRunRecord run = RunSettingsDialog({
             StartEdit({ "old text" }, 0),
             OnEditDialog([](HWND dialog) { ClickButton(dialog, IDC_PICK_FILE); }),
-            ChooseInOpenDialog(OpenDialogTitle, row.chosen, 3),
+            ChooseInOpenDialog(OpenDialogTitle, row.chosen.c_str(), 3),
             OnEditDialog([&shown](HWND dialog) {
                 shown = ControlText(dialog, IDC_ENTRY_TEXT);
                 ClickButton(dialog, IDCANCEL);
@@ -262,8 +284,42 @@ TEST_F(EditEntryTest, FilePickerFillsTheFieldOnlyWithAPicture)
         });
         EXPECT_EQ(5, run.stepsRun) << row.chosen;
         EXPECT_EQ(row.expectedText, shown) << row.chosen << ": expected \"" << row.expectedText << "\", got \"" << shown << "\"";
-        EXPECT_EQ(std::string(pictures) + "\\", Settings.DEFAULT_DIR) << row.chosen;
+        EXPECT_EQ(row.folder + "\\", Settings.DEFAULT_DIR) << row.chosen;
         EXPECT_EQ(3, Settings.FILE_FILTER_INDEX) << row.chosen;
+    }
+}
+
+// The open dialog's result as the ANSI run the actions read, in the buffer the
+// dialog filled: the longest path a line holds, 259 characters, fits the
+// edit-entry dialog's buffer of 260 with its NUL; a run of several names needs
+// room for its ending empty string too.
+TEST(ChosenFiles, ChosenFilesTakeTheBufferTheDialogFilled)
+{
+    const std::wstring longest = L"C:\\" + std::wstring(256, L'p');
+    const std::wstring tooLong = longest + L"p";
+    const std::wstring run(L"C:\\f\0a.bmp\0b.bmp\0", 17);
+    struct Row
+    {
+        const char* what;
+        std::wstring chosen; // as the dialog leaves it: the NUL of c_str() ends the run
+        int capacity;
+        int expectedResult;
+        std::string expectedFiles; // the run up to and with its last NUL
+    } rows[] = {
+        { "a path of 259 characters in 260", longest + L'\0', 260, PickerChosen, Narrow(longest) + '\0' },
+        { "a path longer than a line", tooLong + L'\0', 270, PickerCancelled, std::string(1, '\0') },
+        { "a folder and two names with room for the empty string", run, 18, PickerChosen,
+          std::string("C:\\f\0a.bmp\0b.bmp\0\0", 18) },
+        { "one character short of the empty string", run, 17, PickerTooManyFiles, "" },
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<char> files(row.capacity + 1, 'x');
+        int result = ChosenFilesToAnsi(row.chosen.c_str(), files.data(), row.capacity);
+        EXPECT_EQ(row.expectedResult, result) << row.what;
+        if (row.expectedResult != PickerTooManyFiles)
+            EXPECT_EQ(row.expectedFiles, std::string(files.data(), row.expectedFiles.size())) << row.what;
+        EXPECT_EQ('x', files[row.capacity]) << row.what << ": written past the buffer";
     }
 }
 
