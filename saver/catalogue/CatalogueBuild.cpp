@@ -7,6 +7,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+// Candidates whose decode may be kept for a start entry: the first few, and
+// more while refused ones leave start entries without a kept decode.
+const int KeptCandidateCapacity = 32;
+
 // What a worker found out about one candidate; made by the worker, owned by
 // the outbox and then by the window's thread, which frees it.
 struct CatalogueResultRecord
@@ -30,6 +34,7 @@ struct CatalogueDecodeJobRecord
     CatalogueResultRecord* result;
     int32_t candidate;
     int32_t foundInFolder;
+    int32_t keep;                 // its decode may serve a start entry's first paint
     char path[PathBufferSize];
 };
 
@@ -41,7 +46,6 @@ struct CatalogueBuildRecord
     PictureSourceListRecord sources;          // a copy: the listing never reads PictureSourceList
     CatalogueConditionsRecord conditions;
     int32_t keepCount;                        // entries whose trial decode is kept
-    int32_t keepCandidates;                   // candidates below this number keep their decode
     StartCopyMakerRecord* maker;              // the build's copy, NULL for none
     HANDLE cancelEvent;                       // manual reset: nothing more is wanted
     volatile LONG cancelled;                  // 1 once cancelEvent is set: read for every file found
@@ -50,14 +54,15 @@ struct CatalogueBuildRecord
     HANDLE listingThread;
 
     // Shared by the listing thread, the workers and the window's thread.
-    CRITICAL_SECTION lock;                    // guards the four fields below
+    CRITICAL_SECTION lock;                    // guards the fields below
     CatalogueResultRecord* outbox;            // results not yet taken by the window
     int32_t messagePosted;                    // a CatalogueMessage is on its way
     int32_t listedCount;                      // candidates numbered so far
     int32_t listingDone;                      // the listing has ended
     int32_t rejectedCount;                    // candidates decoded and not admitted so far
+    int32_t keepCandidates;                   // candidates below this number keep their decode
     // Of the candidates that keep their decode: 0 while its trial runs, 1 admitted, 2 not.
-    int32_t keptOutcomes[KeptPictureCapacity + 2];
+    int32_t keptOutcomes[KeptCandidateCapacity];
 
     // The window's thread only.
     CatalogueResultRecord* early[CatalogueReorderWindow]; // arrivals by candidate number modulo the window
@@ -196,7 +201,7 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
         // Only the start entries' decodes serve a paint; the others only tell
         // whether a candidate decodes. A kept decode is stamped first: a file
         // rewritten meanwhile is then found out by its first paint.
-        int kept = decode->candidate < build->keepCandidates && ReadPictureFileStamp(decode->path, &result->stamp);
+        int kept = decode->keep && ReadPictureFileStamp(decode->path, &result->stamp);
         ImageService picture;
         HRESULT decoded = kept ? picture.Load(decode->path, pool) : picture.TrialDecode(decode->path);
         result->admitted =
@@ -223,6 +228,43 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     free(decode);
 }
 
+static int KeepCandidates(CatalogueBuildRecord* build)
+{
+    EnterCriticalSection(&build->lock);
+    int keepCandidates = build->keepCandidates;
+    LeaveCriticalSection(&build->lock);
+    return keepCandidates;
+}
+
+// On the listing thread, before the candidate numbered next: the first
+// pictures on screen wait for their decodes alone, since the later candidates
+// would share the cores and the memory with them. When those decodes leave
+// start entries without a kept decode (refused files first), the candidates
+// after them keep theirs too, so that no start entry is decoded again for its
+// first paint on the window's thread. 0 when the build ends meanwhile.
+static int WaitForStartEntries(CatalogueListingRecord* listing)
+{
+    CatalogueBuildRecord* build = listing->build;
+    if (listing->nextCandidate != KeepCandidates(build))
+        return 1;
+    HANDLE startWaits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->startSettled};
+    if (WaitForMultipleObjects(3, startWaits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
+        return 0;
+    EnterCriticalSection(&build->lock);
+    int admitted = 0;
+    for (int candidate = 0; candidate < build->keepCandidates; ++candidate)
+        admitted += build->keptOutcomes[candidate] == 1;
+    int missing = build->keepCount - admitted;
+    if (missing > 0 && build->keepCandidates < KeptCandidateCapacity)
+    {
+        int more = build->keepCandidates + missing + 2;
+        build->keepCandidates = more < KeptCandidateCapacity ? more : KeptCandidateCapacity;
+        ResetEvent(build->startSettled);
+    }
+    LeaveCriticalSection(&build->lock);
+    return 1;
+}
+
 // On the listing thread: waits for room in the reorder window, then numbers the candidate.
 static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int foundInFolder)
 {
@@ -233,11 +275,7 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
         return 0;
     if (!PassesTypeFilter(&build->conditions, path, foundInFolder))
         return 1;
-    // The first pictures on screen wait for their decodes alone: the later
-    // candidates would share the cores and the memory with them.
-    HANDLE startWaits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->startSettled};
-    if (listing->nextCandidate == build->keepCandidates &&
-        WaitForMultipleObjects(3, startWaits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
+    if (!WaitForStartEntries(listing))
         return 0;
     HANDLE waits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->freeSlots};
     if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
@@ -256,6 +294,7 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
     decode->build = build;
     decode->candidate = listing->nextCandidate;
     decode->foundInFolder = foundInFolder;
+    decode->keep = listing->nextCandidate < KeepCandidates(build);
     strncpy(decode->path, path, PathBufferSize - 1);
     if (!QueueWorkerJob(build->pool, &decode->job))
     {

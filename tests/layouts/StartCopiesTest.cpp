@@ -25,13 +25,17 @@ TEST_F(DualMonitorStartCopies, FirstPaintCopiesEachStartEntryScaledOnTheWorkers)
         int separate;       // SEPARATE_MONITOR
         int same;           // DISP_SAME_PICTURE
         int pictures;
-        int brokenFirst;    // a file no decoder takes is listed before the pictures
+        int brokenFirst;    // files no decoder takes listed before the pictures
         int overlays;       // caption and clock on, pictures fitted
         int expected[2];    // the picture each monitor starts with, -1: its copy is not the monitor's own
     } Rows[] = {
         {"each its own", 1, 0, 2, 0, 0, {0, 1}},
         {"each its own, one picture: the second monitor wraps to it", 1, 0, 1, 0, 0, {0, 0}},
         {"a broken file first: entry numbers are not candidate numbers", 1, 0, 2, 1, 0, {0, 1}},
+        // More refused files than the first candidates whose decodes are kept.
+        {"three broken files first", 1, 0, 2, 3, 0, {0, 1}},
+        {"seven broken files first", 1, 0, 2, 7, 0, {0, 1}},
+        {"one picture over both, three broken files first", 0, 0, 2, 3, 0, {0, -1}},
         {"the same picture on both", 1, 1, 2, 0, 0, {0, 0}},
         {"one picture over both", 0, 0, 2, 0, 0, {0, -1}},
         {"caption and clock, fitted", 1, 0, 2, 0, 1, {0, 1}},
@@ -49,16 +53,18 @@ TEST_F(DualMonitorStartCopies, FirstPaintCopiesEachStartEntryScaledOnTheWorkers)
         // or two, so the entry count the wrap round depends on is known by then.
         for (int k = 0; k < row.pictures; ++k)
             ASSERT_TRUE(WriteSolidPicture(run.picturePaths[k], "bmp", 1600, 1200, RunColours[k])) << row.name;
-        if (row.brokenFirst)
+        for (int b = 0; b < row.brokenFirst; ++b)
         {
+            char name[32];
             char broken[MAX_PATH];
-            JoinPath(broken, sizeof(broken), run.folder, "broken.jpg");
+            snprintf(name, sizeof(name), "broken%d.jpg", b);
+            JoinPath(broken, sizeof(broken), run.folder, name);
             static const char garbage[] = "no picture in here";
             ASSERT_TRUE(WriteBinaryFile(broken, garbage, sizeof(garbage)));
-            ASSERT_TRUE(SetRunSource(&run, 1, broken));
-            for (int k = 0; k < row.pictures; ++k)
-                ASSERT_TRUE(SetRunSource(&run, k + 2, run.picturePaths[k]));
+            ASSERT_TRUE(SetRunSource(&run, b + 1, broken));
         }
+        for (int k = 0; row.brokenFirst > 0 && k < row.pictures; ++k)
+            ASSERT_TRUE(SetRunSource(&run, row.brokenFirst + k + 1, run.picturePaths[k]));
         HWND window = StartRunWindow(&run, 0, 0);
         ASSERT_TRUE(window) << row.name;
         ASSERT_EQ(row.pictures, Playlist.count) << row.name;
