@@ -134,6 +134,25 @@ static void DrawShownPictureAgain(HDC dc, int slot, int monitorNumber, const REC
         DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
 }
 
+// A slot that waited for its next entry at this tick keeps its picture until
+// the next one, also when the entry comes during the tick's fade: moved on
+// then, it would change pictures in the middle of the fade and show the new
+// one for less than an interval. 1 when it kept it.
+static int DrawPictureKeptThisRound(HDC dc, int slot, int monitorNumber, const RECT* rect)
+{
+    if (!EngineState.waitsThisRound[slot] || !EngineState.monitorStarted[slot])
+        return 0;
+    DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
+    return 1;
+}
+
+// While the catalogue is incomplete a started slot that draws nothing new waits for its entry.
+static void NoteSlotWaits(int slot)
+{
+    if (!EngineState.playlistComplete && EngineState.monitorStarted[slot])
+        EngineState.waitsThisRound[slot] = 1;
+}
+
 // Sliding monitors show neighbouring entries, so while the catalogue is
 // incomplete they move on together, once every one's next entry is known: a
 // monitor that moved on alone would reach the entry its waiting neighbour
@@ -170,10 +189,13 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
         neighbourShown = -1;
         if (!IsMonitorPainted(k, newMonitorsOnly))
             continue;
+        if (DrawPictureKeptThisRound(dc, k, k + 1, &MonitorTable.clientRects[k]))
+            continue;
         if (slidingWait && EngineState.monitorStarted[k])
         {
             // It moves on with the others at a later tick.
             DrawShownPictureAgain(dc, k, k + 1, &MonitorTable.clientRects[k]);
+            NoteSlotWaits(k);
             if (IsSettledFrame())
                 EngineState.pictureIndex[k] = NextPictureIndex(EngineState.shownIndex[k], step);
             continue;
@@ -186,6 +208,7 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
         if (shown < 0)
         {
             DrawShownPictureAgain(dc, k, k + 1, &MonitorTable.clientRects[k]);
+            NoteSlotWaits(k);
             EngineState.pictureIndex[k] = untried;
             continue;
         }
@@ -203,11 +226,18 @@ static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
 {
     if (!IsMonitorPainted(0, newMonitorsOnly))
         return;
+    if (EngineState.waitsThisRound[0] && EngineState.monitorStarted[0])
+    {
+        for (int k = 0; k < MonitorTable.monitorCount; ++k)
+            DrawPictureKeptThisRound(dc, 0, k + 1, &MonitorTable.clientRects[k]);
+        return;
+    }
     int index = EngineState.pictureIndex[0];
     if (!EngineState.playlistComplete && index >= Playlist.count)
     {
         for (int k = 0; k < MonitorTable.monitorCount; ++k)
             DrawShownPictureAgain(dc, 0, k + 1, &MonitorTable.clientRects[k]);
+        NoteSlotWaits(0);
         return;
     }
     int drawn = 0;
@@ -226,7 +256,7 @@ static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
 
 static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
 {
-    if (!IsMonitorPainted(0, newMonitorsOnly))
+    if (!IsMonitorPainted(0, newMonitorsOnly) || DrawPictureKeptThisRound(dc, 0, 1, client))
         return;
     int untried = 0;
     int shown = DrawFirstLoadablePicture(dc, 1, client, EngineState.pictureIndex[0], 1, &untried);
@@ -235,6 +265,7 @@ static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
     if (shown < 0)
     {
         DrawShownPictureAgain(dc, 0, 1, client);
+        NoteSlotWaits(0);
         EngineState.pictureIndex[0] = untried;
         return;
     }

@@ -51,6 +51,7 @@ struct EngineStateRecord
     int32_t playlistComplete;            // 1 once the Playlist holds every entry it will have
     int32_t monitorStarted[MonitorCapacity]; // per slot, 1 once it has shown something
     int32_t shownIndex[MonitorCapacity];     // per slot, the Playlist index it drew last, once started
+    int32_t waitsThisRound[MonitorCapacity]; // per slot, 1 when it waited for its next entry at this tick
     int32_t pendingPaint;                // a PendingPaint
     int32_t settingsCompleted;           // 1 once this run has completed the settings file
     int32_t runGeneration;               // counts the runs; a worker's result of another run is freed unread

@@ -1,6 +1,7 @@
 // The three window timers: fade steps, the clock, the next picture.
 #include "engine/Engine.h"
 #include "settings/Settings.h"
+#include <string.h>
 
 // Where the time since the fade started puts its level. Window timers do not
 // queue up: when a paint costs more than the fade period (large photographs
@@ -62,6 +63,7 @@ static void HandleClockTick(HWND window)
 // only shows them, fading in again from the start even when a fade is still running.
 void ShowPicturesFromStart(HWND window)
 {
+    memset(EngineState.waitsThisRound, 0, sizeof(EngineState.waitsThisRound));
     if (Settings.FADE_IN)
     {
         EngineState.fadeLevel = 0;

@@ -107,31 +107,43 @@ TEST_F(LifecycleStart, MonitorWaitsForItsNextEntryWhileTheCatalogueIsIncomplete)
     EngineState.playlistComplete = 0;
     EngineState.monitorStarted[0] = 0;
     EngineState.pictureIndex[0] = 0;
+    enum
+    {
+        EntriesCame, // a paint for entries from the catalogue
+        Tick,        // the picture tick's paint
+        LaterPaint   // a whole frame of the same tick: a fade step, or the system's paint after an erase
+    };
     static const struct
     {
         const char* step;
         int known;            // Playlist entries known before the paint
-        int pendingPaint;
+        int paint;
         int complete;         // the catalogue completes before the paint
         int expectedShown;    // colour index, -1: nothing drawn
         int expectedIndex;
     } Rows[] = {
-        {"no entry known yet", 0, PaintNewMonitors, 0, -1, 0},
-        {"start entry known", 1, PaintNewMonitors, 0, 0, 1},
-        {"tick with the next entry unknown: its picture drawn again", 1, PaintWholeFrame, 0, 0, 1},
-        {"next entry known, the monitor shows already", 2, PaintNewMonitors, 0, -1, 1},
-        {"tick with the next entry known", 2, PaintWholeFrame, 0, 1, 2},
-        {"catalogue complete with two: the index wraps", 2, PaintWholeFrame, 1, 0, 1},
+        {"no entry known yet", 0, EntriesCame, 0, -1, 0},
+        {"start entry known", 1, EntriesCame, 0, 0, 1},
+        {"tick with the next entry unknown: its picture drawn again", 1, Tick, 0, 0, 1},
+        {"next entry known, the monitor shows already", 2, EntriesCame, 0, -1, 1},
+        {"a later paint of the tick that waited: the picture kept", 2, LaterPaint, 0, 0, 1},
+        {"tick with the next entry known", 2, Tick, 0, 1, 2},
+        {"tick with the next entry unknown again", 2, Tick, 0, 1, 2},
+        {"catalogue complete during that tick: the picture kept", 2, LaterPaint, 1, 1, 0},
+        {"catalogue complete with two: the index wraps", 2, Tick, 1, 0, 1},
     };
     for (const auto& row : Rows)
     {
         Playlist.count = row.known;
-        if (row.complete)
+        if (row.complete && !EngineState.playlistComplete)
         {
             EngineState.playlistComplete = 1;
             WrapPictureIndices();
         }
-        EngineState.pendingPaint = row.pendingPaint;
+        if (row.paint == Tick)
+            HandleTimer(window, PictureTimer);
+        else
+            EngineState.pendingPaint = row.paint == EntriesCame ? PaintNewMonitors : PaintWholeFrame;
         FillClient(window, White);
         ComposeWindowFrame(window);
         COLORREF shown = ClientPixelAtCentre(window, &client);

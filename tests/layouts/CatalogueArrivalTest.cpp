@@ -206,6 +206,59 @@ TEST_F(DualMonitorCatalogue, AWaitingMonitorKeepsItsPictureThroughAnErase)
     }
 }
 
+// A monitor whose next entry is unknown at a tick keeps its picture until the
+// next tick, in every mode: when the entry comes during the tick's fade, the
+// fade's later steps do not move the monitor on to it, which would change
+// pictures halfway through the fade, decode on the window's thread and show
+// the new picture for less than an interval.
+TEST_F(DualMonitorCatalogue, AMonitorThatWaitedAtATickKeepsItsPictureThroughTheFade)
+{
+    static const struct
+    {
+        DisplayModeRow mode;
+        int smallPictures; // the entries known before the slow one: all shown at the tick
+    } Rows[] = {
+        {{"monitors taking turns", 1, 0}, 2},
+        {{"the same picture on both", 1, 1}, 1},
+        {{"one picture over both", 0, 0}, 1},
+    };
+    for (const auto& row : Rows)
+    {
+        const char* name = row.mode.name;
+        const RunSettingRow settings[] = {
+            {"SEPARATE_MONITOR", row.mode.separate}, {"DISP_SAME_PICTURE", row.mode.same}, {"FADE_IN", 1}};
+        HWND window = StartWithTheSlowFolderLast(&run, settings, 3, row.smallPictures, 0);
+        ASSERT_TRUE(window) << name;
+        ASSERT_EQ(2, MonitorTable.monitorCount);
+        ComposeWindowFrame(window);
+        for (int step = 0; step < 100 && IsFadeRunning(); ++step)
+        {
+            HandleTimer(window, FadeTimer);
+            ComposeWindowFrame(window);
+        }
+        HandleTimer(window, PictureTimer);
+        ComposeWindowFrame(window);
+        ASSERT_EQ(row.smallPictures, Playlist.count) << name << ": the slow entry came before the tick";
+        ASSERT_TRUE(IsFadeRunning()) << name;
+        int indices[2] = {EngineState.pictureIndex[0], EngineState.pictureIndex[1]};
+
+        ASSERT_TRUE(WaitForPlaylist(window)) << name;
+        HandleTimer(window, FadeTimer);
+        int before = PictureCache.decodeCount;
+        ComposeWindowFrame(window);
+        EXPECT_EQ(0, PictureCache.decodeCount - before) << name << ": the fade step decoded the new entry";
+        const ClientPixelRow pixels[] = {
+            {MonitorTable.clientRects[0].left + 100, MonitorTable.clientRects[0].top + 100, RunColours[0]},
+            {MonitorTable.clientRects[1].left + 100, MonitorTable.clientRects[1].top + 100,
+             RunColours[row.smallPictures > 1 ? 1 : 0]},
+        };
+        ExpectClientPixels(window, name, pixels, row.mode.separate ? 2 : 1, 8);
+        for (int slot = 0; slot < PictureSlotCount(); ++slot)
+            EXPECT_EQ(indices[slot] % Playlist.count, EngineState.pictureIndex[slot]) << name << ", slot " << slot;
+        EndEngineRun(&run);
+    }
+}
+
 // The same picture on both monitors, its entry's file gone since the
 // catalogue took it: the date-time screen stands in for it, and while the
 // slot waits for the next entry the paints do not try the file again.

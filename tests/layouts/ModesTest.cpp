@@ -174,7 +174,8 @@ HWND StartSlidingRunWithSlowEntry(EngineRunRecord* run, int pictureCount, int sl
 }
 
 // A tick that comes before the entry the second monitor slides on to is known
-// leaves both monitors as they are; they slide on together once it is.
+// leaves both monitors as they are until the next tick, also when the entry
+// comes before a later paint of the same tick; they slide on together then.
 TEST_F(DualMonitorModes, SlidingMonitorsWaitTogetherForAnEntryStillBeingDecoded)
 {
     const RigLayoutRecord* layout = CurrentRigLayout();
@@ -183,14 +184,22 @@ TEST_F(DualMonitorModes, SlidingMonitorsWaitTogetherForAnEntryStillBeingDecoded)
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEntries(window, 2));
     ASSERT_EQ(2, MonitorTable.monitorCount);
-    static const int expected[4][2] = {{0, 1}, {0, 1}, {1, 2}, {2, 3}};
-    for (int frame = 0; frame < 4; ++frame)
+    static const struct
+    {
+        int tick; // the picture tick comes before the frame
+        int expected[2];
+    } Frames[] = {{0, {0, 1}}, {1, {0, 1}}, {0, {0, 1}}, {1, {1, 2}}, {1, {2, 3}}};
+    for (int frame = 0; frame < (int)(sizeof(Frames) / sizeof(Frames[0])); ++frame)
     {
         if (frame == 1)
             ASSERT_EQ(2, Playlist.count) << "the third entry was known before the tick; it should decode for longer";
         if (frame == 2)
             ASSERT_TRUE(WaitForPlaylist(window));
-        ExpectTwoMonitorFrame(window, layout, 4, expected[frame], frame);
+        if (Frames[frame].tick)
+            HandleTimer(window, PictureTimer);
+        else if (frame > 0)
+            EngineState.pendingPaint = PaintWholeFrame; // as a fade step or an erase asks it
+        ExpectTwoMonitorFrame(window, layout, 4, Frames[frame].expected, frame);
     }
 }
 
