@@ -36,15 +36,16 @@ void HandleCatalogueResults(HWND window)
     // The end can also wrap an index round to an entry no monitor has asked for yet.
     if (added > 0 || EngineState.playlistComplete)
         RequestPicturesAhead(window);
-    // The first pictures fade in as at a start, also when they come after the
-    // start's fade has run its course on a black window; the picture timer
-    // starts again with them, so that its tick comes after their fade.
+    // The first pictures get a whole interval: the picture timer starts again
+    // with them, so that its tick neither cuts them short nor comes in the
+    // middle of their fade. They fade in as at a start, also when they come
+    // after the start's fade has run its course on a black window.
     int started = StartedSlotCount();
+    if (added > 0 && started == 0 && EngineState.pictureTimerId)
+        StartPictureTimer(window);
     if (added > 0 && Settings.FADE_IN && !IsFadeRunning() && started == 0)
     {
         ShowPicturesFromStart(window);
-        if (EngineState.pictureTimerId)
-            StartPictureTimer(window);
         return;
     }
     // Monitors that show something already wait for their tick; a paint for
