@@ -85,14 +85,16 @@ int ReadJpeg(const BYTE* data, DWORD size, PictureHeaderRecord* header)
     DWORD at = 2;
     while (at < size)
     {
-        if (data[at] != 0xFF)
-            return PictureHeaderBroken;
+        // The decoder skips stray bytes before a marker, as it does a stuffed 0xFF 0x00,
+        // so the frame header found here is the one it finds.
+        while (at < size && data[at] != 0xFF)
+            ++at;
         while (at < size && data[at] == 0xFF)
             ++at;
         if (at >= size)
             return PictureHeaderCut;
         BYTE marker = data[at++];
-        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7))
             continue;
         // Image data or the end before any frame header: no picture.
         if (marker == 0xDA || marker == 0xD9)

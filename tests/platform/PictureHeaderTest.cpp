@@ -84,6 +84,7 @@ TEST_F(PictureHeaderReads, EachFormatStatesItsSizeOnceItsHeaderIsInAndShorterSta
     const CraftedIconImage Icon256 = {0, 0, 256, 512, 0, 0};
     const CraftedIconImage Pair[2] = {{16, 16, 16, 32, 0, 0}, {24, 24, 24, 24, 1, 0}};
     static const WORD Huge = 65535;
+    size_t frameEnd = sof + ((BYTE)jpeg[sof] << 8 | (BYTE)jpeg[sof + 1]);
     const struct
     {
         const char* name;
@@ -95,10 +96,15 @@ TEST_F(PictureHeaderReads, EachFormatStatesItsSizeOnceItsHeaderIsInAndShorterSta
     } Cases[] = {
         {"PNG 3x2 RGB", CraftedPng(3, 2, 8, 2), PictureFormatPng, 3, 2, 8 + 8 + 13 + 4},
         {"PNG 16385x16384, beyond the pixel limit", CraftedPng(16385, 16384, 1, 0), PictureFormatPng, 16385, 16384, 33},
-        {"JPEG 40x30 from the system's encoder", jpeg, PictureFormatJpeg, 40, 30,
-         sof + ((BYTE)jpeg[sof] << 8 | (BYTE)jpeg[sof + 1])},
+        {"JPEG 40x30 from the system's encoder", jpeg, PictureFormatJpeg, 40, 30, frameEnd},
         {"JPEG 65535x65535", PatchedBig16(PatchedBig16(jpeg, sof + 3, Huge), sof + 5, Huge), PictureFormatJpeg, 65535,
-         65535, sof + ((BYTE)jpeg[sof] << 8 | (BYTE)jpeg[sof + 1])},
+         65535, frameEnd},
+        {"JPEG 40x30, a 0x00 after its APP0", JpegWithStrayBytes(jpeg, 1, std::string(1, '\0')), PictureFormatJpeg,
+         40, 30, frameEnd + 1},
+        {"JPEG 40x30, two stray bytes before its second DQT", JpegWithStrayBytes(jpeg, 2, "\x7F\x80"),
+         PictureFormatJpeg, 40, 30, frameEnd + 2},
+        {"JPEG 40x30, a stuffed 0xFF 0x00 before its frame", JpegWithStrayBytes(jpeg, 3, std::string("\xFF\0", 2)),
+         PictureFormatJpeg, 40, 30, frameEnd + 2},
         {"GIF frame 4x3 on a 2x2 screen: the frame's size", CraftedGif(2, 2, 4, 3), PictureFormatGif, 4, 3,
          6 + 7 + 6 + 1 + 9},
         {"BMP 3x2 24-bit", CraftedBmp(40, 3, 2, 24, BI_RGB, 0, 0), PictureFormatBmp, 3, 2, 14 + 40},
@@ -161,7 +167,13 @@ TEST_F(PictureHeaderReads, BytesNoValidFileStartsWithAreBrokenAndAHeaderRunningP
         {"nothing", std::string(), PictureHeaderCut},
         {"PNG header chunk of 12 bytes", Patched32(png, 8, 12u << 24), PictureHeaderBroken},
         {"PNG colour type 5", png.substr(0, 25) + '\x05' + png.substr(26), PictureHeaderBroken},
-        {"JPEG garbage between segments", jpeg.substr(0, 2) + "\x01\x02" + jpeg.substr(2), PictureHeaderBroken},
+        {"JPEG start marker followed by no marker", jpeg.substr(0, 2) + "\x01\x02" + jpeg.substr(2),
+         PictureHeaderBroken},
+        {"JPEG stray bytes up to the end of the bytes",
+         std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00", 8) + std::string(64, '\x20'), PictureHeaderCut},
+        {"JPEG stray bytes, then image data before a frame header",
+         std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\x20\x20\xFF\xDA\x00\x08", 14) + std::string(64, '\0'),
+         PictureHeaderBroken},
         {"JPEG image data before a frame header", std::string("\xFF\xD8\xFF\xDA\x00\x08", 6) + std::string(64, '\0'),
          PictureHeaderBroken},
         {"JPEG segment of length 1", std::string("\xFF\xD8\xFF\xE0\x00\x01", 6) + std::string(64, '\0'),

@@ -48,6 +48,7 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedAndAFileThatStatesNoneCostsFou
     } Cases[] = {
         {"JPEG 40x30", jpeg, 40 * 30 * 4},
         {"JPEG 40x30 after 30 KB of metadata", jpegAfter30k, 40 * 30 * 4},
+        {"JPEG 40x30 with stray bytes between its segments", JpegWithStrayBytes(jpeg, 2, "\x7F\x80"), 40 * 30 * 4},
         {"JPEG whose frame header lies past the first 64 KB", jpegAfter80k, -1},
         {"JPEG whose height a DNL marker would give", jpegOfDnlHeight, -1},
         {"PNG 300x200", CraftedPng(300, 200, 8, 6), 300 * 200 * 4},

@@ -44,3 +44,13 @@ std::string EncodedJpeg(const char* folder, size_t* frameHeader)
         *frameHeader += 2;
     return bytes;
 }
+
+std::string JpegWithStrayBytes(const std::string& jpeg, int segment, const std::string& stray)
+{
+    size_t at = 2;
+    for (int i = 0; i < segment && at + 4 <= jpeg.size(); ++i)
+        at += 2 + ((BYTE)jpeg[at + 2] << 8 | (BYTE)jpeg[at + 3]);
+    if (at > jpeg.size())
+        return std::string();
+    return jpeg.substr(0, at) + stray + jpeg.substr(at);
+}

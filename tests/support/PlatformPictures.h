@@ -17,3 +17,7 @@ std::string ReadFileBytes(const std::string& path);
 // A 40x30 JPEG from the system's encoder, written as seed.jpg in folder, and the
 // offset of its frame header's length field (npos when there is none).
 std::string EncodedJpeg(const char* folder, size_t* frameHeader);
+
+// jpeg with stray bytes put in before its segment number segment (0 is the one
+// after the start marker), where a decoder skips them; empty when jpeg has fewer.
+std::string JpegWithStrayBytes(const std::string& jpeg, int segment, const std::string& stray);
