@@ -28,8 +28,11 @@ long long EstimatePictureBytes(const char* path)
         if (ReadFile(file, data, HeaderBytes, &read, NULL) &&
             ReadPictureHeader(data, read, &header) == PictureHeaderRead && header.width && header.height)
             pixels = header.width * header.height;
-        // Held to 2^60, so that four bytes of each fit too.
-        estimate = (long long)(pixels < MostPixels ? pixels : MostPixels) * 4;
+        // The decode holds the whole file beside the pixels. Both held to 2^60,
+        // so that four bytes a pixel and the file's bytes fit together.
+        PictureCount fileBytes = (PictureCount)fileSize.QuadPart;
+        estimate = (long long)(pixels < MostPixels ? pixels : MostPixels) * 4 +
+                   (long long)(fileBytes < MostPixels ? fileBytes : MostPixels);
     }
     if (data)
         HeapFree(GetProcessHeap(), 0, data);

@@ -1,6 +1,7 @@
 // What a worker charges against the memory budget before it decodes a file:
 // the 32-bit pixels its header states, read from the file's first bytes only,
-// or four times the file's size when those bytes state no size.
+// or four times the file's size when those bytes state no size, and the file's
+// bytes, which the decode holds whole beside them.
 #include "platform/PictureSize.h"
 #include "support/CraftedPictures.h"
 #include "support/PictureFixtures.h"
@@ -29,7 +30,7 @@ class PictureSizes : public TestFolderTest
 
 } // namespace
 
-TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedAndAFileThatStatesNoneCostsFourTimesItsBytes)
+TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedWithTheFileAndAFileThatStatesNoneCostsFiveTimesItsBytes)
 {
     size_t sof = 0;
     std::string jpeg = EncodedJpeg(folder, &sof);
@@ -39,12 +40,13 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedAndAFileThatStatesNoneCostsFou
     std::string jpegAfter80k = jpeg.substr(0, 2) + AppSegment(0xE1, 40000) + AppSegment(0xE2, 40000) + jpeg.substr(2);
     std::string jpegOfDnlHeight = jpeg;
     PutBig16(&jpegOfDnlHeight, sof + 3, 0);
+    std::string pngAnd1Mb = CraftedPng(300, 200, 8, 6) + std::string(1 << 20, '\0');
     const CraftedIconImage Icon256 = {0, 0, 256, 512, 0, 0};
     const struct
     {
         const char* name;
         std::string bytes;
-        long long expected; // -1: four times the file's size
+        long long expected; // of the pixels, -1: four times the file's size; the file's size is added
     } Cases[] = {
         {"JPEG 40x30", jpeg, 40 * 30 * 4},
         {"JPEG 40x30 after 30 KB of metadata", jpegAfter30k, 40 * 30 * 4},
@@ -52,6 +54,7 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedAndAFileThatStatesNoneCostsFou
         {"JPEG whose frame header lies past the first 64 KB", jpegAfter80k, -1},
         {"JPEG whose height a DNL marker would give", jpegOfDnlHeight, -1},
         {"PNG 300x200", CraftedPng(300, 200, 8, 6), 300 * 200 * 4},
+        {"PNG 300x200 followed by 1 MB that the decode reads too", pngAnd1Mb, 300 * 200 * 4},
         {"PNG 65535x65535, beyond any budget", CraftedPng(65535, 65535, 1, 0), 65535ll * 65535 * 4},
         {"GIF frame 4x3 on a 2x2 screen", CraftedGif(2, 2, 4, 3), 4 * 3 * 4},
         {"BMP 3x2 core header", CraftedBmp(12, 3, 2, 24, BI_RGB, 0, 0), 3 * 2 * 4},
@@ -68,7 +71,8 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedAndAFileThatStatesNoneCostsFou
         SCOPED_TRACE(row.name);
         std::string path = PicturePath(folder, ("size-" + std::to_string(index++) + ".bin").c_str());
         ASSERT_TRUE(WriteBinaryFile(path.c_str(), row.bytes.data(), (DWORD)row.bytes.size()));
-        long long expected = row.expected == -1 ? 4 * (long long)row.bytes.size() : row.expected;
+        long long expected = (row.expected == -1 ? 4 * (long long)row.bytes.size() : row.expected) +
+                             (long long)row.bytes.size();
         long long estimate = EstimatePictureBytes(path.c_str());
         EXPECT_EQ(expected, estimate) << "expected " << expected << ", got " << estimate;
     }
@@ -91,7 +95,7 @@ TEST_F(PictureSizes, ALargeFileIsNotReadWhole)
     CloseHandle(file);
     PROCESS_MEMORY_COUNTERS before = {sizeof(before)};
     ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before)));
-    EXPECT_EQ(5000ll * 4000 * 4, EstimatePictureBytes(path.c_str()));
+    EXPECT_EQ(5000ll * 4000 * 4 + FileBytes, EstimatePictureBytes(path.c_str()));
     PROCESS_MEMORY_COUNTERS after = {sizeof(after)};
     ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after)));
     // Reading the file whole would put its 20 MB into the working set.
