@@ -2,6 +2,7 @@
 // their subfolders, and folders whose last component is a wildcard pattern.
 #include "catalogue/Playlist.h"
 #include "catalogue/EnteredFolders.h"
+#include "platform/ExactAnsiText.h"
 #include "platform/ImageService.h"
 #include <string.h>
 #include <wchar.h>
@@ -111,14 +112,7 @@ static int AnsiNameOf(const WIN32_FIND_DATAW& found, char* name, int nameSize)
     const wchar_t* candidates[2] = {found.cFileName, found.cAlternateFileName};
     for (int i = 0; i < 2; ++i)
     {
-        if (candidates[i][0] == L'\0')
-            continue;
-        // Without WC_NO_BEST_FIT_CHARS an unspellable letter could become a
-        // look-alike that names another file or none.
-        BOOL usedDefault = FALSE;
-        int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, candidates[i], -1, name, nameSize, NULL,
-                                         &usedDefault);
-        if (length > 0 && !usedDefault)
+        if (candidates[i][0] != L'\0' && ExactAnsiText(CP_ACP, candidates[i], name, nameSize) > 0)
             return 1;
     }
     return 0;

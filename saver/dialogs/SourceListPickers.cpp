@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <string.h>
 #include <wchar.h>
+#include "platform/ExactAnsiText.h"
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
@@ -27,35 +28,25 @@ static const wchar_t PictureFileTypes[] =
     L"ICON(*.ico)\0*.ico\0"
     L"All files(*.*)\0*.*\0";
 
-// text in the ANSI code page, only when every character has its own spelling
-// there (no stand-in "?", no look-alike). Returns the bytes written with the
-// NUL, or 0.
-static int ExactAnsi(const wchar_t* text, char* ansi, int ansiSize)
-{
-    BOOL usedDefault = FALSE;
-    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, ansi, ansiSize, NULL, &usedDefault);
-    return usedDefault ? 0 : length;
-}
-
 // The ANSI form of a wide path that every ANSI call can open: the path itself
 // when the code page spells it, else its short (8.3) form. Returns 0 when the
 // volume gives no short form that the code page spells either.
 static int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize)
 {
-    if (ExactAnsi(widePath, path, pathSize) > 0)
+    if (ExactAnsiText(CP_ACP, widePath, path, pathSize) > 0)
         return 1;
     wchar_t shortPath[PathBufferSize];
     DWORD length = GetShortPathNameW(widePath, shortPath, PathBufferSize);
     if (length == 0 || length >= PathBufferSize)
         return 0;
-    return ExactAnsi(shortPath, path, pathSize) > 0 ? 1 : 0;
+    return ExactAnsiText(CP_ACP, shortPath, path, pathSize) > 0 ? 1 : 0;
 }
 
 // The ANSI form of the name of an entry of folder: the name itself, or the
 // last component of the entry's short path. Returns 0 when it has neither.
 static int AnsiNameIn(const wchar_t* folder, const wchar_t* name, char* ansi, int ansiSize)
 {
-    if (ExactAnsi(name, ansi, ansiSize) > 0)
+    if (ExactAnsiText(CP_ACP, name, ansi, ansiSize) > 0)
         return 1;
     wchar_t full[PathBufferSize];
     wchar_t shortPath[PathBufferSize];
@@ -67,7 +58,7 @@ static int AnsiNameIn(const wchar_t* folder, const wchar_t* name, char* ansi, in
     if (length == 0 || length >= PathBufferSize)
         return 0;
     const wchar_t* lastBackslash = wcsrchr(shortPath, L'\\');
-    return ExactAnsi(lastBackslash != NULL ? lastBackslash + 1 : shortPath, ansi, ansiSize) > 0 ? 1 : 0;
+    return ExactAnsiText(CP_ACP, lastBackslash != NULL ? lastBackslash + 1 : shortPath, ansi, ansiSize) > 0 ? 1 : 0;
 }
 
 int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacity)

@@ -1,0 +1,10 @@
+#pragma once
+// Wide names turned into the ANSI calls' byte strings, only when the code page
+// spells every character: a stand-in "?" or a look-alike would name another
+// file or none.
+#include <windows.h>
+
+// text in codePage (CP_ACP: the system's ANSI code page), written to ansi
+// with its NUL. Returns the bytes written, the NUL counted, or 0 when a
+// character has no spelling of its own there or ansiSize is too small.
+int ExactAnsiText(UINT codePage, const wchar_t* text, char* ansi, int ansiSize);
