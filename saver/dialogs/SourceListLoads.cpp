@@ -33,6 +33,7 @@ struct FileLoadJobRecord
 struct FileLoadsRecord
 {
     WorkerPoolRecord* pool;     // null when no loads are pending
+    WorkerPoolRecord* retiring; // told to stop when the list filled, its last loads maybe still running
     HWND progress;              // the progress bar, while loads are pending
     int32_t generation;         // counts the Add Files; a result of another is freed unread
     int32_t index;              // where each decoded file goes in the list
@@ -139,27 +140,57 @@ static HWND MakeProgressBar(HWND dialog, int total)
     return bar;
 }
 
-// Ends the pending loads: the workers stopped (a load still running after
-// 2 s is left to the process; its post then finds no current Add File),
-// results not applied freed, the bar gone, the buttons back.
-static void EndFileLoads(HWND dialog)
+// Frees the results posted and not yet taken, so that none is lost with the dialog.
+static void DropPostedFileLoads(HWND dialog)
 {
-    if (!FileLoads.pool)
-        return;
-    StopWorkerPool(FileLoads.pool, 2000);
+    MSG message;
+    while (PeekMessageA(&message, dialog, FileLoadMessage, FileLoadMessage, PM_REMOVE))
+        free((FileLoadJobRecord*)message.lParam);
+}
+
+// Gives the dialog back from the pending loads, whose pool the caller has
+// stopped or retired: results not applied freed, the bar gone, the buttons back.
+static void CloseFileLoads(HWND dialog)
+{
     FileLoads.pool = NULL;
     for (int k = 0; FileLoads.arrived && k < FileLoads.total; ++k)
         FreeFileLoad(FileLoads.arrived[k]);
     free(FileLoads.arrived);
     FileLoads.arrived = NULL;
-    MSG message;
-    while (PeekMessageA(&message, dialog, FileLoadMessage, FileLoadMessage, PM_REMOVE))
-        free((FileLoadJobRecord*)message.lParam);
     if (FileLoads.progress)
         DestroyWindow(FileLoads.progress);
     FileLoads.progress = NULL;
     ++FileLoads.generation;
     EnableLockedButtons(dialog, TRUE);
+}
+
+// Ends the pending loads: the workers stopped (a load still running after
+// 2 s is left to the process; its post then finds no current Add File).
+static void EndFileLoads(HWND dialog)
+{
+    if (!FileLoads.pool)
+        return;
+    StopWorkerPool(FileLoads.pool, 2000);
+    CloseFileLoads(dialog);
+    DropPostedFileLoads(dialog);
+}
+
+// Ends the pending loads without waiting for the workers: a decode of seconds
+// still running would hold the dialog. Their pool is stopped later, at the
+// dialog's end or the next Add File; what they post meanwhile belongs to no
+// current Add File and is freed unread.
+static void RetireFileLoads(HWND dialog)
+{
+    SignalWorkerPoolStop(FileLoads.pool);
+    FileLoads.retiring = FileLoads.pool;
+    CloseFileLoads(dialog);
+}
+
+static void StopRetiringFileLoads(DWORD waitMilliseconds)
+{
+    if (FileLoads.retiring)
+        StopWorkerPool(FileLoads.retiring, waitMilliseconds);
+    FileLoads.retiring = NULL;
 }
 
 int FileLoadsPending()
@@ -170,6 +201,9 @@ int FileLoadsPending()
 void StartFileLoads(HWND dialog, int index, char (*paths)[PathBufferSize], int count)
 {
     EndFileLoads(dialog);
+    // Without waiting: a person takes longer to free lines and pick files
+    // than the loads running when the list filled take to end.
+    StopRetiringFileLoads(0);
     if (count <= 0)
         return;
     FileLoads.arrived = (FileLoadJobRecord**)calloc((size_t)count, sizeof(FileLoadJobRecord*));
@@ -237,12 +271,16 @@ void ApplyFileLoad(HWND dialog, LPARAM result)
     }
     if (FileLoads.progress)
         SendMessageA(FileLoads.progress, PBM_SETPOS, (WPARAM)FileLoads.applied, 0);
-    // A full list takes none of the files still loading: a selection stops going in there.
-    if (FileLoads.applied >= FileLoads.total || SendMessageA(list, LB_GETCOUNT, 0, 0) >= SourceListCapacity)
+    if (FileLoads.applied >= FileLoads.total)
         EndFileLoads(dialog);
+    // A full list takes none of the files still loading: a selection stops going in there.
+    else if (SendMessageA(list, LB_GETCOUNT, 0, 0) >= SourceListCapacity)
+        RetireFileLoads(dialog);
 }
 
 void CancelFileLoads(HWND dialog)
 {
     EndFileLoads(dialog);
+    StopRetiringFileLoads(2000);
+    DropPostedFileLoads(dialog);
 }

@@ -4,7 +4,10 @@
 #include "SourceListFixture.h"
 #include "platform/ScreenSaverHost.h"
 #include "support/ColoursAndRects.h"
+#include "support/CraftedPictures.h"
 #include "support/PictureFixtures.h"
+#include "support/ProcessResources.h"
+#include "support/SourcesSupport.h"
 #include "support/TestFolders.h"
 #include "dialogs/Dialogs.h"
 #include "settings/Settings.h"
@@ -169,39 +172,159 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
     EXPECT_EQ(1, focusUsableAfter) << "no enabled control had the keyboard focus after the loads";
 }
 
+// What a thread other than the dialog's saw of the settings dialog: how soon
+// the list answered while it was full. Written by that thread only, read once it ended.
+struct AnswerWatchRecord
+{
+    HWND list;
+    HANDLE stop;
+    int answersWhenFull;    // LB_GETCOUNT answered with the list full
+    DWORD longestWhenFull;  // ms the slowest of those answers took
+};
+
+DWORD WINAPI WatchAnswers(void* parameter)
+{
+    AnswerWatchRecord* watch = (AnswerWatchRecord*)parameter;
+    while (WaitForSingleObject(watch->stop, 20) == WAIT_TIMEOUT)
+    {
+        DWORD asked = GetTickCount();
+        DWORD_PTR count = 0;
+        if (!SendMessageTimeoutA(watch->list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 10000, &count))
+            continue;
+        DWORD took = GetTickCount() - asked;
+        if ((int)count >= SourceListCapacity)
+        {
+            ++watch->answersWhenFull;
+            if (took > watch->longestWhenFull)
+                watch->longestWhenFull = took;
+        }
+    }
+    return 0;
+}
+
+// The load results the settings dialog's thread took from its queue, and when
+// it took the last; the hook runs on that thread.
+int LoadResultsTaken = 0;
+DWORD LastLoadResultTick = 0;
+
+LRESULT CALLBACK CountLoadResults(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* message = (const MSG*)lParam;
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == FileLoadMessage)
+    {
+        ++LoadResultsTaken;
+        LastLoadResultTick = GetTickCount();
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
 // A selection stops going in once the list holds 1024 lines: the loads of
-// the files after that end there, and the buttons come back at once.
+// the files after that end there, the buttons come back at once, and a load
+// still decoding then holds neither the dialog nor, once it ends, anything
+// of the process after the dialog.
 TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
 {
     std::vector<std::string> paths;
-    std::string typed = WriteLargePictures(40, &paths);
+    std::string largeJpegs = WriteLargePictures(40, &paths);
+    ASSERT_EQ(1, WritePictureIn(pictures, "small.png"));
+    // Rows of zeros compressed a thousand times: 1 MB of file, about 4 s of decoding here.
+    std::string slow = CraftedPng(16384, 16384, 8, 6);
+    ASSERT_TRUE(WriteBinaryFile(Picture("slow.png").c_str(), slow.data(), (DWORD)slow.size()));
+    const struct
+    {
+        const char* name;
+        int linesBefore;
+        std::string typed;
+        int resultsBeforeClosing; // the loads whose results the dialog takes before Cancel
+    } Rows[] = {
+        {"forty large JPEGs after 1020 lines", SourceListCapacity - 4, largeJpegs, 0},
+        {"a small picture, then one decoded for seconds, after 1023 lines", SourceListCapacity - 1,
+         "\"small.png\" \"slow.png\"", 2},
+    };
+    // The first Add File of the process keeps what the open dialog and the
+    // workers start with: handles are counted from the second on.
     StartWith(pictures, 1, {});
-    std::vector<std::string> start;
-    for (int i = 0; i < SourceListCapacity - 4; i++)
-        start.push_back("line" + std::to_string(i));
-    HWND barWhenFull = (HWND)1;
-    int enabledWhenFull = -1;
-    DialogRunRecord run = RunSettingsDialog({
-        OnSettingsDialog([&start](HWND dialog) {
-            FillSourceLines(dialog, start, -1);
-            ClickButton(dialog, IDC_ADD_FILE);
-        }),
-        ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
-        [&](HWND dialog) {
-            if (!IsSettingsDialog(dialog) ||
-                SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0) < SourceListCapacity)
-                return false;
-            barWhenFull = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
-            enabledWhenFull = 0;
-            for (int id : LockedButtonIds)
-                enabledWhenFull += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+    std::vector<std::string> firstLines;
+    RunSettingsDialog({ClickOnSettingsDialog(IDC_ADD_FILE), ChooseInOpenDialog(OpenDialogTitle, "\"small.png\"", 0),
+                       ReadSourceLinesAndClick(&firstLines, IDCANCEL)});
+    ASSERT_EQ(std::vector<std::string>{Picture("small.png")}, firstLines);
+    // The driver gives a step 4 s; the slow load goes on for about that after
+    // the list is full, longer on a busy machine. A wait that runs out goes on
+    // in the next.
+    const int ResultWaitSteps = 6;
+    for (const auto& row : Rows)
+    {
+        StartWith(pictures, 1, {});
+        std::vector<std::string> start;
+        for (int i = 0; i < row.linesBefore; i++)
+            start.push_back("line" + std::to_string(i));
+        int handlesBefore = CountProcessHandles();
+        AnswerWatchRecord watch = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), 0, 0};
+        HANDLE watcher = NULL;
+        HWND barWhenFull = (HWND)1;
+        int enabledWhenFull = -1;
+        DWORD fullTick = 0;
+        int resultsAtClose = -1;
+        LoadResultsTaken = 0;
+        LastLoadResultTick = 0;
+        std::vector<DialogStep> steps = {
+            OnSettingsDialog([&](HWND dialog) {
+                FillSourceLines(dialog, start, -1);
+                watch.list = GetDlgItem(dialog, IDC_SOURCE_LIST);
+                watcher = CreateThread(NULL, 0, WatchAnswers, &watch, 0, NULL);
+                ClickButton(dialog, IDC_ADD_FILE);
+            }),
+            ChooseInOpenDialog(OpenDialogTitle, row.typed.c_str(), 0),
+            [&](HWND dialog) {
+                if (!IsSettingsDialog(dialog) ||
+                    SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0) < SourceListCapacity)
+                    return false;
+                fullTick = GetTickCount();
+                barWhenFull = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
+                enabledWhenFull = 0;
+                for (int id : LockedButtonIds)
+                    enabledWhenFull += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+                return true;
+            },
+        };
+        for (int k = 0; k < ResultWaitSteps; ++k)
+            steps.push_back([&](HWND) { return LoadResultsTaken >= row.resultsBeforeClosing; });
+        steps.push_back([&](HWND dialog) {
+            resultsAtClose = LoadResultsTaken;
+            SetEvent(watch.stop);
             ClickButton(dialog, IDCANCEL);
             return true;
-        },
-    });
-    EXPECT_EQ(3, run.stepsRun);
-    EXPECT_TRUE(barWhenFull == NULL) << "the loads went on with the list full";
-    EXPECT_EQ(6, enabledWhenFull) << "expected every button enabled once the list was full";
+        });
+        HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountLoadResults, NULL, GetCurrentThreadId());
+        DialogRunRecord run = RunSettingsDialog(steps);
+        if (hook)
+            UnhookWindowsHookEx(hook);
+        SetEvent(watch.stop);
+        if (watcher)
+        {
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(watcher, 15000)) << row.name;
+            CloseHandle(watcher);
+        }
+        CloseHandle(watch.stop);
+        int handlesAfter = CountProcessHandles();
+
+        EXPECT_EQ(0, run.forcedClose) << row.name << ": the steps did not reach Cancel";
+        EXPECT_LE(row.resultsBeforeClosing, resultsAtClose)
+            << row.name << ": expected " << row.resultsBeforeClosing << " load results before Cancel, got "
+            << resultsAtClose;
+        EXPECT_TRUE(barWhenFull == NULL) << row.name << ": the loads went on with the list full";
+        EXPECT_EQ(6, enabledWhenFull) << row.name << ": expected every button enabled once the list was full";
+        EXPECT_LT(0, watch.answersWhenFull) << row.name << ": the list was never asked while full";
+        EXPECT_GT(1000u, watch.longestWhenFull)
+            << row.name << ": expected the dialog to answer within 1 s once the list was full, it took "
+            << watch.longestWhenFull << " ms";
+        if (row.resultsBeforeClosing > 0)
+            EXPECT_LE(1000u, LastLoadResultTick - fullTick)
+                << row.name << ": the slow picture decoded too soon after the list was full for the check to tell";
+        EXPECT_NE(-1, handlesBefore);
+        EXPECT_EQ(handlesBefore, handlesAfter)
+            << row.name << ": expected " << handlesBefore << " handles after the dialog, got " << handlesAfter;
+    }
 }
 
 TEST_F(SourceListAddFileLoads, CancelAndTheCloseBoxDropThePendingLoads)
