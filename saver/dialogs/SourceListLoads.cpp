@@ -201,9 +201,10 @@ int FileLoadsPending()
 void StartFileLoads(HWND dialog, int index, char (*paths)[PathBufferSize], int count)
 {
     EndFileLoads(dialog);
-    // Without waiting: a person takes longer to free lines and pick files
-    // than the loads running when the list filled take to end.
-    StopRetiringFileLoads(0);
+    // A person takes longer to free lines and pick files than the loads
+    // running when the list filled take to end, so this seldom waits; a pool
+    // stopped without the wait would be left to the process.
+    StopRetiringFileLoads(2000);
     if (count <= 0)
         return;
     FileLoads.arrived = (FileLoadJobRecord**)calloc((size_t)count, sizeof(FileLoadJobRecord*));
