@@ -96,7 +96,10 @@ int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags
     files[0] = '\0';
     // The wide dialog, so that names the ANSI code page cannot spell come
     // back whole and can be turned into their short forms.
-    wchar_t* chosen = (wchar_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (SIZE_T)fileCapacity * sizeof(wchar_t));
+    // One character more than the dialog may fill: a single path that fills
+    // it is still followed by the empty string that ends the run.
+    wchar_t* chosen =
+        (wchar_t*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, ((SIZE_T)fileCapacity + 1) * sizeof(wchar_t));
     if (chosen == NULL)
         return PickerCancelled;
 
