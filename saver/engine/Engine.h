@@ -79,6 +79,9 @@ void HandleTimer(HWND window, WPARAM timerId);
 // Paints the whole frame with the pictures the indices name, the fade (under
 // FADE_IN) starting again from black: the start of a run and every picture tick.
 void ShowPicturesFromStart(HWND window);
+// Monitors that start while the others already show fade in alone: the others
+// keep their pictures until the tick, which the fade blends onto themselves.
+void FadeInStartingMonitors(HWND window);
 // Starts PictureTimer with the interval's period, or starts it again from now.
 void StartPictureTimer(HWND window);
 // On WM_CLOSE, which the window's destruction follows: completes the settings

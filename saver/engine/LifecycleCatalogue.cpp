@@ -16,6 +16,16 @@ void WrapPictureIndices()
     }
 }
 
+// Whether a slot that has shown nothing has its start entry known now.
+static int SomeSlotStartsNow()
+{
+    for (int slot = 0; slot < PictureSlotCount(); ++slot)
+        if (!EngineState.monitorStarted[slot] && Playlist.count > 0 &&
+            (EngineState.playlistComplete || EngineState.pictureIndex[slot] < Playlist.count))
+            return 1;
+    return 0;
+}
+
 void HandleCatalogueResults(HWND window)
 {
     if (!EngineState.catalogue || EngineState.playlistComplete)
@@ -46,6 +56,12 @@ void HandleCatalogueResults(HWND window)
     if (added > 0 && Settings.FADE_IN && !IsFadeRunning() && started == 0)
     {
         ShowPicturesFromStart(window);
+        return;
+    }
+    if ((added > 0 || EngineState.playlistComplete) && Settings.FADE_IN && !IsFadeRunning() &&
+        started < PictureSlotCount() && SomeSlotStartsNow())
+    {
+        FadeInStartingMonitors(window);
         return;
     }
     // Monitors that show something already wait for their tick; a paint for

@@ -61,9 +61,8 @@ static void HandleClockTick(HWND window)
 
 // The last settled paint already moved the indices on (a start sets them); this
 // only shows them, fading in again from the start even when a fade is still running.
-void ShowPicturesFromStart(HWND window)
+static void FadeInWholeFrame(HWND window)
 {
-    memset(EngineState.waitsThisRound, 0, sizeof(EngineState.waitsThisRound));
     if (Settings.FADE_IN)
     {
         EngineState.fadeLevel = 0;
@@ -72,6 +71,20 @@ void ShowPicturesFromStart(HWND window)
     }
     EngineState.pendingPaint = PaintWholeFrame;
     InvalidateRect(window, NULL, FALSE);
+}
+
+void ShowPicturesFromStart(HWND window)
+{
+    memset(EngineState.waitsThisRound, 0, sizeof(EngineState.waitsThisRound));
+    FadeInWholeFrame(window);
+}
+
+void FadeInStartingMonitors(HWND window)
+{
+    for (int slot = 0; slot < PictureSlotCount(); ++slot)
+        if (EngineState.monitorStarted[slot])
+            EngineState.waitsThisRound[slot] = 1;
+    FadeInWholeFrame(window);
 }
 
 void StartPictureTimer(HWND window)

@@ -259,6 +259,49 @@ TEST_F(DualMonitorCatalogue, AMonitorThatWaitedAtATickKeepsItsPictureThroughTheF
     }
 }
 
+// A monitor whose start entry comes after the start's fade has ended, while
+// the other monitor already shows, fades in as the first did; the other one
+// keeps its picture at full strength through that fade.
+TEST_F(DualMonitorCatalogue, AMonitorStartingAfterTheStartFadeFadesInAlone)
+{
+    const RunSettingRow settings[] = {{"FADE_IN", 1}};
+    HWND window = StartWithTheSlowFolderLast(&run, settings, 1, 1, 0);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(2, MonitorTable.monitorCount);
+    ComposeWindowFrame(window);
+    for (int step = 0; step < 100 && IsFadeRunning(); ++step)
+    {
+        HandleTimer(window, FadeTimer);
+        ComposeWindowFrame(window);
+    }
+    ASSERT_EQ(1, Playlist.count) << "the second monitor's entry came before the start's fade ended";
+    ASSERT_TRUE(EngineState.monitorStarted[0]);
+    ASSERT_FALSE(EngineState.monitorStarted[1]);
+    int firstIndex = EngineState.pictureIndex[0];
+
+    ASSERT_TRUE(WaitForPlaylist(window));
+    ASSERT_TRUE(IsFadeRunning()) << "the second monitor's picture came without a fade";
+    EXPECT_EQ(0, EngineState.fadeLevel);
+    const COLORREF slowColour = RunColours[EngineRunPictureCapacity - 1];
+    const int x0 = MonitorTable.clientRects[0].left + 100, y0 = MonitorTable.clientRects[0].top + 100;
+    const int x1 = MonitorTable.clientRects[1].left + 100, y1 = MonitorTable.clientRects[1].top + 100;
+    int sawBetween = 0;
+    ComposeWindowFrame(window);
+    for (int step = 0; step < 100 && IsFadeRunning(); ++step)
+    {
+        const ClientPixelRow first[] = {{x0, y0, RunColours[0]}};
+        ExpectClientPixels(window, "the first monitor during the second one's fade", first, 1, 8);
+        COLORREF second = ClientPixel(window, x1, y1);
+        sawBetween |= second != RGB(0, 0, 0) && second != slowColour;
+        HandleTimer(window, FadeTimer);
+        ComposeWindowFrame(window);
+    }
+    EXPECT_TRUE(sawBetween) << "the second monitor never showed its picture partly faded in";
+    const ClientPixelRow settled[] = {{x0, y0, RunColours[0]}, {x1, y1, slowColour}};
+    ExpectClientPixels(window, "after the fade", settled, 2, 8);
+    EXPECT_EQ(firstIndex % Playlist.count, EngineState.pictureIndex[0]) << "the first monitor moved on before its tick";
+}
+
 // The same picture on both monitors, its entry's file gone since the
 // catalogue took it: the date-time screen stands in for it, and while the
 // slot waits for the next entry the paints do not try the file again.
