@@ -309,8 +309,11 @@ void ComposeFrame(HWND window, HDC dc)
     }
     RestoreDC(dc, savedDC);
     // A start decode also serves the monitors whose index wraps round to its
-    // entry when the catalogue ends, as long as one of them has shown nothing.
-    if (EngineState.playlistComplete || StartedSlotCount() == PictureSlotCount())
-        ReleaseUsedStartPictures();
+    // entry when the catalogue ends, as long as one of them has shown nothing;
+    // once every one has shown something, none serves any more.
+    if (StartedSlotCount() == PictureSlotCount())
+        ReleaseStartPictures(0);
+    else if (EngineState.playlistComplete)
+        ReleaseStartPictures(1);
     RequestPicturesAhead(window);
 }

@@ -126,10 +126,10 @@ ImageService* FindStartPicture(const char* path, const PictureFileStampRecord* s
     return 0;
 }
 
-void ReleaseUsedStartPictures()
+void ReleaseStartPictures(int usedOnly)
 {
     for (int k = 0; k < StartPictureCapacity; ++k)
-        if (PictureCache.startPictures[k].used)
+        if (!usedOnly || PictureCache.startPictures[k].used)
             FreeStartPicture(&PictureCache.startPictures[k]);
 }
 

@@ -76,7 +76,8 @@ HDC StoreScaledPicture(int monitorNumber, const char* path, const PictureFileSta
 void StoreStartPicture(const char* path, const PictureFileStampRecord* stamp, HBITMAP bitmap);
 // The kept decode of path as the file is now, marked used, or 0; the cache keeps it.
 ImageService* FindStartPicture(const char* path, const PictureFileStampRecord* stamp);
-// Frees the kept decodes that a frame has drawn from, at the frame's end.
-void ReleaseUsedStartPictures();
+// Frees the kept decodes that a frame has drawn from, at the frame's end, or
+// with usedOnly 0 all of them: a decode of a file changed since is never drawn.
+void ReleaseStartPictures(int usedOnly);
 // Frees every entry and every kept decode.
 void ReleasePictureCache();

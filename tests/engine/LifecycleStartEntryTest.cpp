@@ -145,6 +145,9 @@ TEST_F(LifecycleStartEntry, StartEntryRewrittenBeforeItsDecodeIsTakenIsShownAsIt
     GetClientRect(window, &client);
     COLORREF shown = ClientPixelAtCentre(window, &client);
     EXPECT_EQ(now, shown) << "expected " << DescribeColour(now) << ", got " << DescribeColour(shown);
+    // The decode of the file as it was serves no paint: it is not held for the rest of the run.
+    for (int k = 0; k < StartPictureCapacity; ++k)
+        EXPECT_TRUE(PictureCache.startPictures[k].picture == NULL) << "start decode " << k << " is still held";
 }
 
 // The first picture fades in even when the catalogue makes it known only
