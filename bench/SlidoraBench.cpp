@@ -236,6 +236,7 @@ static void EndRun(HWND window, HMODULE module, const char* runFolder)
 {
     if (window)
         DestroyWindow(window);
+    FinishStopSaver();
     MSG message;
     while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
         ;
@@ -422,11 +423,13 @@ static int RunKeyPress(const char* pictures)
         if (message.message != WM_QUIT)
             DispatchMessageA(&message);
     }
+    LARGE_INTEGER gone = Now();
+    FinishStopSaver();
     LARGE_INTEGER closed = Now();
     printf("key during start-up, %d pictures (%d entries known then): answered (close asked) %.0f ms, window "
-           "closed and workers stopped %.0f ms after the key%s\n",
-           MostPictures, entriesAtKey, Milliseconds(pressed, answered), Milliseconds(pressed, closed),
-           gotClose ? "" : " [NO CLOSE]");
+           "gone %.0f ms and workers stopped %.0f ms after the key%s\n",
+           MostPictures, entriesAtKey, Milliseconds(pressed, answered), Milliseconds(pressed, gone),
+           Milliseconds(pressed, closed), gotClose ? "" : " [NO CLOSE]");
     EndRun(IsWindow(window) ? window : NULL, module, runFolder);
     return gotClose ? 0 : 1;
 }

@@ -87,7 +87,14 @@ void StartPictureTimer(HWND window);
 // On WM_CLOSE, which the window's destruction follows: completes the settings
 // file and tells the workers to stop, so that they end during the destruction.
 void BeginStopSaver();
+// On WM_DESTROY: saves, tells the workers to stop and frees what the window
+// used, without waiting: the window's destruction may hold another process
+// (the display settings end a preview by destroying its parent), and a
+// second saver must not find a window that is about to go.
 void StopSaver(HWND window);
+// Once the window is gone: waits at most 2 s for the workers and frees the
+// catalogue; nothing when no run is left to finish.
+void FinishStopSaver();
 // On CatalogueMessage: applies what the background build found and shows the
 // start entries that have become known.
 void HandleCatalogueResults(HWND window);

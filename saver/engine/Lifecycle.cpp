@@ -103,6 +103,7 @@ static void StartPlaylistBuild(HWND window)
 
 void StartSaver(HWND window)
 {
+    FinishStopSaver();
     // A window is a fresh run: no buffer, no timers, the start fade step.
     int32_t generation = EngineState.runGeneration + 1;
     ResetEngineState();
@@ -134,13 +135,11 @@ static void DeleteFontHandle(HFONT* font)
     }
 }
 
-// A decode still running after the wait is left to the process's exit, which
-// follows at once; its result then finds no window and frees itself.
-static void StopWorkers(HWND window)
+// No worker posts to the window from now on; what they posted already is
+// taken off the queue while the window is there to read it for.
+static void CloseWorkerResults(HWND window)
 {
-    StopCatalogueBuildAndPool(EngineState.catalogue, EngineState.workers, WorkerStopWait);
-    EngineState.workers = NULL;
-    EngineState.catalogue = NULL;
+    CloseWorkerPosts(EngineState.workers);
     MSG message;
     while (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
         ;
@@ -172,11 +171,22 @@ void StopSaver(HWND window)
         KillTimer(window, EngineState.pictureTimerId);
         EngineState.pictureTimerId = 0;
     }
-    CompleteSettingsFile();
-    StopWorkers(window);
+    BeginStopSaver();
+    CloseWorkerResults(window);
     ReleaseBackBuffer();
     ReleasePictureCache();
     DeleteFontHandle(&EngineState.captionFont);
     DeleteFontHandle(&EngineState.clockFont);
     PostQuitMessage(0);
+}
+
+// A decode still running after the wait is left to the process's exit, which
+// follows at once; its result then finds no window and frees itself.
+void FinishStopSaver()
+{
+    if (!EngineState.workers && !EngineState.catalogue)
+        return;
+    StopCatalogueBuildAndPool(EngineState.catalogue, EngineState.workers, WorkerStopWait);
+    EngineState.workers = NULL;
+    EngineState.catalogue = NULL;
 }

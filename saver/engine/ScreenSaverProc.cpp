@@ -15,6 +15,11 @@ static void OnPaint(HWND window)
     EndPaint(window, &paint);
 }
 
+void ScreenSaverEnded()
+{
+    FinishStopSaver();
+}
+
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)

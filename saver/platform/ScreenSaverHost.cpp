@@ -29,7 +29,9 @@ int RunFullScreen(HINSTANCE instance)
     }
     if (!CreateScreenSaverWindow(instance, NULL))
         return ExitFailure;
-    return RunMessageLoop();
+    int result = RunMessageLoop();
+    ScreenSaverEnded();
+    return result;
 }
 
 int RunPreview(HINSTANCE instance, const ScreenSaverCommandRecord* command)
@@ -38,7 +40,9 @@ int RunPreview(HINSTANCE instance, const ScreenSaverCommandRecord* command)
         return ExitFailure;
     if (!CreateScreenSaverWindow(instance, command->window))
         return ExitFailure;
-    return RunMessageLoop();
+    int result = RunMessageLoop();
+    ScreenSaverEnded();
+    return result;
 }
 
 HWND ConfigurationOwner(const ScreenSaverCommandRecord* command)

@@ -7,6 +7,9 @@
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI RegisterDialogClasses(HANDLE instance);
 INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Called once the saver window is gone and its message loop has ended: the
+// program's last work, which may wait.
+void ScreenSaverEnded();
 
 // Default processing for the saver window; ScreenSaverProc ends every message but WM_DESTROY here.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -22,6 +22,7 @@ struct WorkerPoolRecord
     long long inFlightBytes;      // taken and not yet given back
     long long peakBytes;          // the most ever in flight
     int32_t picturesInFlight;     // takes not yet given back
+    int32_t postsClosed;          // 1 once CloseWorkerPosts ran
 };
 
 int WorkerCountFor(int requested)
@@ -187,13 +188,29 @@ int StopWorkerPool(WorkerPoolRecord* pool, DWORD waitMilliseconds)
 
 int PostWorkerResult(WorkerPoolRecord* pool, HWND window, UINT message, LPARAM lParam)
 {
-    while (!PostMessageA(window, message, 0, lParam))
+    for (;;)
     {
-        if (GetLastError() != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(window) ||
+        // Posted under the lock, so that CloseWorkerPosts never returns while a post is under way.
+        EnterCriticalSection(&pool->lock);
+        int closed = pool->postsClosed;
+        int posted = !closed && PostMessageA(window, message, 0, lParam);
+        DWORD error = GetLastError();
+        LeaveCriticalSection(&pool->lock);
+        if (posted)
+            return 1;
+        if (closed || error != ERROR_NOT_ENOUGH_QUOTA || !IsWindow(window) ||
             WaitForSingleObject(pool->stopEvent, FullQueueRetryMilliseconds) != WAIT_TIMEOUT)
             return 0;
     }
-    return 1;
+}
+
+void CloseWorkerPosts(WorkerPoolRecord* pool)
+{
+    if (!pool)
+        return;
+    EnterCriticalSection(&pool->lock);
+    pool->postsClosed = 1;
+    LeaveCriticalSection(&pool->lock);
 }
 
 int TakePictureMemory(WorkerPoolRecord* pool, long long bytes)

@@ -61,6 +61,11 @@ int StopWorkerPool(WorkerPoolRecord* pool, DWORD waitMilliseconds);
 // what lParam points to is still the caller's.
 int PostWorkerResult(WorkerPoolRecord* pool, HWND window, UINT message, LPARAM lParam);
 
+// On the owner's thread, before its window goes: no result is posted from
+// now on, so the owner can take every one already posted off its queue and
+// none comes to the window after it; a job's post then fails as to a window gone.
+void CloseWorkerPosts(WorkerPoolRecord* pool);
+
 // For a job: waits until bytes more fit in the budget, or, for a picture
 // larger than the whole budget, until nothing else is in flight. 1 when taken,
 // 0 when the stop event was set first.

@@ -64,7 +64,8 @@ TEST_F(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
     EXPECT_EQ(1, closes) << "the key was not answered by a close";
     EXPECT_LT(Playlist.count, 300) << "the key was answered only once the catalogue was complete";
     DestroyWindow(window);
-    EXPECT_TRUE(EngineState.workers == NULL && EngineState.catalogue == NULL) << "StopSaver left the workers running";
+    FinishStopSaver();
+    EXPECT_TRUE(EngineState.workers == NULL && EngineState.catalogue == NULL) << "the end left the workers running";
 }
 
 TEST_F(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
@@ -175,6 +176,7 @@ TEST_F(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
         ASSERT_TRUE(window);
         PumpMessagesFor(window, round < 0 ? 3000 : pumpRows[round % 6]);
         DestroyWindow(window);
+        FinishStopSaver();
         run.window = 0;
         PumpMessagesFor(NULL, 10);
         TakeQuitMessage();

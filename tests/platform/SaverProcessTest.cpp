@@ -1,6 +1,9 @@
+#include "support/CraftedPictures.h"
+#include "support/PictureFixtures.h"
 #include "support/PlatformProcesses.h"
 #include "support/PlatformWindows.h"
 #include "support/TestFolderFixture.h"
+#include "support/TestFolders.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -110,6 +113,41 @@ TEST_F(SaverProcessRun, PreviewFillsTheParentIgnoresInputAndEndsWithIt)
 
     DestroyWindow(parent);
     exitCode = MinusOne;
+    EXPECT_TRUE(WaitForSaverExit(&savers[0], ExitWait, &exitCode)) << "the preview outlived its parent";
+    EXPECT_EQ(0u, exitCode);
+}
+
+// The display settings end a preview by destroying its parent, and that
+// waits for the preview's thread to take its window down. A decode of seconds
+// running then must not hold the display settings: the preview's workers end
+// after its window is gone.
+TEST_F(SaverProcessRun, APreviewEndingDuringALongDecodeLetsItsParentGoAtOnce)
+{
+    // Rows of zeros compressed a thousand times: 1 MB of file, about 4 s of decoding here.
+    std::string slow = CraftedPng(16384, 16384, 8, 6);
+    char picture[MAX_PATH];
+    char settings[MAX_PATH];
+    JoinPath(picture, sizeof(picture), folder, "slow.png");
+    JoinPath(settings, sizeof(settings), folder, "Slidora.ini");
+    ASSERT_TRUE(WriteBinaryFile(picture, slow.data(), (DWORD)slow.size()));
+    ASSERT_TRUE(WritePrivateProfileStringA("Setting", "PICTURE_FILE_001", picture, settings));
+    // Hidden: under Wine without a window manager, destroying a visible
+    // top-level window takes about 2 s of its own.
+    HWND parent = MakeTestParent(152, 112);
+    ASSERT_TRUE(parent != NULL);
+    ShowWindow(parent, SW_HIDE);
+    char arguments[64];
+    snprintf(arguments, sizeof(arguments), "/p %llu", (unsigned long long)(ULONG_PTR)parent);
+    ASSERT_TRUE(StartSaverProcess(saverPath, arguments, &savers[0]));
+    HWND preview = WaitForWindow(parent, "WindowsScreenSaverClass", "Preview", ExitWait);
+    ASSERT_TRUE(preview != NULL) << "no preview appeared in the parent";
+    Sleep(500); // the trial decode of the slow picture is under way
+
+    DWORD before = GetTickCount();
+    DestroyWindow(parent);
+    DWORD took = GetTickCount() - before;
+    EXPECT_GT(1000u, took) << "destroying the preview's parent took " << took << " ms";
+    DWORD exitCode = MinusOne;
     EXPECT_TRUE(WaitForSaverExit(&savers[0], ExitWait, &exitCode)) << "the preview outlived its parent";
     EXPECT_EQ(0u, exitCode);
 }

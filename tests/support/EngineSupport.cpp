@@ -189,6 +189,7 @@ void EndEngineRun(EngineRunRecord* run)
 {
     if (run->window && IsWindow(run->window))
         DestroyWindow(run->window);
+    FinishStopSaver();
     run->window = 0;
     if (run->parent)
         DestroyWindow(run->parent);
