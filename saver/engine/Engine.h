@@ -45,7 +45,7 @@ struct EngineStateRecord
     HFONT captionFont;                   // file-name caption font, null when it could not be made
     HFONT clockFont;                     // clock font, null when it could not be made
     // The run's worker threads and its background build, owned by the window's
-    // thread from StartSaver to StopSaver; null when none could be started.
+    // thread from StartSaver to FinishStopSaver; null when none could be started.
     WorkerPoolRecord* workers;
     CatalogueBuildRecord* catalogue;
     int32_t playlistComplete;            // 1 once the Playlist holds every entry it will have
@@ -85,7 +85,7 @@ void FadeInStartingMonitors(HWND window);
 // Starts PictureTimer with the interval's period, or starts it again from now.
 void StartPictureTimer(HWND window);
 // On WM_CLOSE, which the window's destruction follows: completes the settings
-// file and tells the workers to stop, so that they end during the destruction.
+// file and tells the workers to stop, so that they end while the window goes.
 void BeginStopSaver();
 // On WM_DESTROY: saves, tells the workers to stop and frees what the window
 // used, without waiting: the window's destruction may hold another process

@@ -13,7 +13,7 @@ enum
 {
     StartFadeStep = 2,        // percent per fade tick before the correction: 50 ticks, 5 s
     ClockPeriod = 1000,       // milliseconds between clock ticks
-    WorkerStopWait = 2000     // milliseconds StopSaver waits for the workers
+    WorkerStopWait = 2000     // milliseconds FinishStopSaver waits for the workers
 };
 
 static EngineStateRecord StartEngineState()

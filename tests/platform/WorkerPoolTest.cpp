@@ -293,13 +293,15 @@ LPARAM ReceivePostedResult(HWND window, DWORD waitMilliseconds)
     return 0;
 }
 
-TEST_F(WorkerPool, AResultReachesTheWindowThatOwnsTheWorkAndAWindowGoneIsNotWaitedFor)
+// Once its owner closes the posts (its window about to go), a result is no
+// longer posted and stays the job's, so none reaches a window gone unread.
+TEST_F(WorkerPool, AResultReachesTheWindowThatOwnsTheWorkUntilThePostsCloseOrTheWindowGoes)
 {
     pool = StartWorkerPool(1, DefaultPictureMemoryBudget);
     ASSERT_TRUE(pool != NULL);
     HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, NULL, NULL, NULL);
     ASSERT_TRUE(window != NULL);
-    PostingJobRecord jobs[2] = {};
+    PostingJobRecord jobs[3] = {};
     for (PostingJobRecord& job : jobs)
     {
         job.job.run = RunPostingJob;
@@ -313,6 +315,12 @@ TEST_F(WorkerPool, AResultReachesTheWindowThatOwnsTheWorkAndAWindowGoneIsNotWait
     EXPECT_EQ((LPARAM)&jobs[0], ReceivePostedResult(window, 5000)) << "expected the job's own record in the message";
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(jobs[0].done, 5000));
     EXPECT_EQ(1, jobs[0].posted);
+
+    CloseWorkerPosts(pool);
+    ASSERT_EQ(1, QueueWorkerJob(pool, &jobs[2].job));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(jobs[2].done, 5000));
+    EXPECT_EQ(0, jobs[2].posted) << "expected no post once the posts were closed";
+    EXPECT_EQ(0, ReceivePostedResult(window, 200)) << "a result came after the posts were closed";
 
     DestroyWindow(window);
     ASSERT_EQ(1, QueueWorkerJob(pool, &jobs[1].job));
