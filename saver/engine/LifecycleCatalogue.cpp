@@ -58,8 +58,11 @@ void HandleCatalogueResults(HWND window)
         ShowPicturesFromStart(window);
         return;
     }
+    // Not while the settled frame of a fade just ended is still to paint: it
+    // moves the started monitors on, which, kept from here, would show their
+    // pictures for another interval; the new ones start in it unfaded.
     if ((added > 0 || EngineState.playlistComplete) && Settings.FADE_IN && !IsFadeRunning() &&
-        started < PictureSlotCount() && SomeSlotStartsNow())
+        EngineState.pendingPaint != PaintWholeFrame && started < PictureSlotCount() && SomeSlotStartsNow())
     {
         FadeInStartingMonitors(window);
         return;
