@@ -125,32 +125,30 @@ static int IsMonitorPainted(int slot, int newMonitorsOnly)
     return !newMonitorsOnly || !EngineState.monitorStarted[slot];
 }
 
-// While the catalogue is incomplete, a monitor whose next entry is not known
-// keeps its picture: drawn again, since the system may have erased the window
-// for this paint, and a fade step blends it onto itself.
-static void DrawShownPictureAgain(HDC dc, int slot, int monitorNumber, const RECT* rect)
+// The picture the slot showed last, drawn again: the system may have erased
+// the window for this paint, and a fade step blends it onto itself.
+static void DrawShownPicture(HDC dc, int slot, int monitorNumber, const RECT* rect)
 {
-    if (!EngineState.playlistComplete && EngineState.monitorStarted[slot])
-        DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
+    DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
+}
+
+// While the catalogue is incomplete, a started slot whose next entry is not
+// known keeps its picture, and waits for the entry until the next tick.
+static void WaitWithShownPicture(HDC dc, int slot, int monitorNumber, const RECT* rect)
+{
+    if (EngineState.playlistComplete || !EngineState.monitorStarted[slot])
+        return;
+    DrawShownPicture(dc, slot, monitorNumber, rect);
+    EngineState.waitsThisRound[slot] = 1;
 }
 
 // A slot that waited for its next entry at this tick keeps its picture until
 // the next one, also when the entry comes during the tick's fade: moved on
 // then, it would change pictures in the middle of the fade and show the new
-// one for less than an interval. 1 when it kept it.
-static int DrawPictureKeptThisRound(HDC dc, int slot, int monitorNumber, const RECT* rect)
+// one for less than an interval.
+static int KeepsPictureThisRound(int slot)
 {
-    if (!EngineState.waitsThisRound[slot] || !EngineState.monitorStarted[slot])
-        return 0;
-    DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
-    return 1;
-}
-
-// While the catalogue is incomplete a started slot that draws nothing new waits for its entry.
-static void NoteSlotWaits(int slot)
-{
-    if (!EngineState.playlistComplete && EngineState.monitorStarted[slot])
-        EngineState.waitsThisRound[slot] = 1;
+    return EngineState.waitsThisRound[slot] && EngineState.monitorStarted[slot];
 }
 
 // Sliding monitors show neighbouring entries, so while the catalogue is
@@ -189,13 +187,15 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
         neighbourShown = -1;
         if (!IsMonitorPainted(k, newMonitorsOnly))
             continue;
-        if (DrawPictureKeptThisRound(dc, k, k + 1, &MonitorTable.clientRects[k]))
+        if (KeepsPictureThisRound(k))
+        {
+            DrawShownPicture(dc, k, k + 1, &MonitorTable.clientRects[k]);
             continue;
+        }
         if (slidingWait && EngineState.monitorStarted[k])
         {
             // It moves on with the others at a later tick.
-            DrawShownPictureAgain(dc, k, k + 1, &MonitorTable.clientRects[k]);
-            NoteSlotWaits(k);
+            WaitWithShownPicture(dc, k, k + 1, &MonitorTable.clientRects[k]);
             if (IsSettledFrame())
                 EngineState.pictureIndex[k] = NextPictureIndex(EngineState.shownIndex[k], step);
             continue;
@@ -207,8 +207,7 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
             EngineState.monitorStarted[k] = 1;
         if (shown < 0)
         {
-            DrawShownPictureAgain(dc, k, k + 1, &MonitorTable.clientRects[k]);
-            NoteSlotWaits(k);
+            WaitWithShownPicture(dc, k, k + 1, &MonitorTable.clientRects[k]);
             EngineState.pictureIndex[k] = untried;
             continue;
         }
@@ -226,18 +225,17 @@ static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
 {
     if (!IsMonitorPainted(0, newMonitorsOnly))
         return;
-    if (EngineState.waitsThisRound[0] && EngineState.monitorStarted[0])
+    if (KeepsPictureThisRound(0))
     {
         for (int k = 0; k < MonitorTable.monitorCount; ++k)
-            DrawPictureKeptThisRound(dc, 0, k + 1, &MonitorTable.clientRects[k]);
+            DrawShownPicture(dc, 0, k + 1, &MonitorTable.clientRects[k]);
         return;
     }
     int index = EngineState.pictureIndex[0];
     if (!EngineState.playlistComplete && index >= Playlist.count)
     {
         for (int k = 0; k < MonitorTable.monitorCount; ++k)
-            DrawShownPictureAgain(dc, 0, k + 1, &MonitorTable.clientRects[k]);
-        NoteSlotWaits(0);
+            WaitWithShownPicture(dc, 0, k + 1, &MonitorTable.clientRects[k]);
         return;
     }
     int drawn = 0;
@@ -256,16 +254,20 @@ static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
 
 static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
 {
-    if (!IsMonitorPainted(0, newMonitorsOnly) || DrawPictureKeptThisRound(dc, 0, 1, client))
+    if (!IsMonitorPainted(0, newMonitorsOnly))
         return;
+    if (KeepsPictureThisRound(0))
+    {
+        DrawShownPicture(dc, 0, 1, client);
+        return;
+    }
     int untried = 0;
     int shown = DrawFirstLoadablePicture(dc, 1, client, EngineState.pictureIndex[0], 1, &untried);
     if (EngineState.playlistComplete)
         EngineState.monitorStarted[0] = 1;
     if (shown < 0)
     {
-        DrawShownPictureAgain(dc, 0, 1, client);
-        NoteSlotWaits(0);
+        WaitWithShownPicture(dc, 0, 1, client);
         EngineState.pictureIndex[0] = untried;
         return;
     }
