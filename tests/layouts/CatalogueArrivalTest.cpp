@@ -231,11 +231,7 @@ TEST_F(DualMonitorCatalogue, AMonitorThatWaitedAtATickKeepsItsPictureThroughTheF
         ASSERT_TRUE(window) << name;
         ASSERT_EQ(2, MonitorTable.monitorCount);
         ComposeWindowFrame(window);
-        for (int step = 0; step < 100 && IsFadeRunning(); ++step)
-        {
-            HandleTimer(window, FadeTimer);
-            ComposeWindowFrame(window);
-        }
+        RunFadeToItsEnd(window);
         HandleTimer(window, PictureTimer);
         ComposeWindowFrame(window);
         ASSERT_EQ(row.smallPictures, Playlist.count) << name << ": the slow entry came before the tick";
@@ -269,11 +265,7 @@ TEST_F(DualMonitorCatalogue, AMonitorStartingAfterTheStartFadeFadesInAlone)
     ASSERT_TRUE(window);
     ASSERT_EQ(2, MonitorTable.monitorCount);
     ComposeWindowFrame(window);
-    for (int step = 0; step < 100 && IsFadeRunning(); ++step)
-    {
-        HandleTimer(window, FadeTimer);
-        ComposeWindowFrame(window);
-    }
+    RunFadeToItsEnd(window);
     ASSERT_EQ(1, Playlist.count) << "the second monitor's entry came before the start's fade ended";
     ASSERT_TRUE(EngineState.monitorStarted[0]);
     ASSERT_FALSE(EngineState.monitorStarted[1]);

@@ -213,11 +213,7 @@ TEST_F(DualMonitorModes, SlidingMonitorFadesInFullyWhileItsNeighbourWaits)
     ASSERT_TRUE(window);
     ASSERT_TRUE(WaitForEntries(window, 1));
     ComposeWindowFrame(window);
-    for (int step = 0; step < 100 && IsFadeRunning(); ++step)
-    {
-        HandleTimer(window, FadeTimer);
-        ComposeWindowFrame(window);
-    }
+    RunFadeToItsEnd(window);
     ASSERT_FALSE(IsFadeRunning());
     ASSERT_EQ(1, Playlist.count) << "the second entry was known before the fade ended; it should decode for longer";
     int shown[MonitorColumns] = {-1, -1, -1};

@@ -173,6 +173,15 @@ int WaitForPicturesAhead(HWND window)
                                        60000);
 }
 
+void RunFadeToItsEnd(HWND window)
+{
+    for (int step = 0; step < 100 && IsFadeRunning(); ++step)
+    {
+        HandleTimer(window, FadeTimer);
+        ComposeWindowFrame(window);
+    }
+}
+
 // Nothing is dispatched: a stray paint or tick would move the show on behind
 // the test's back.
 static void DropPostedMessages()

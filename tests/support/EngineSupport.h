@@ -84,7 +84,11 @@ int WaitForEntries(HWND window, int entries);
 // 1 when none is.
 int WaitForPicturesAhead(HWND window);
 
-// Destroys the window (WM_DESTROY ends the engine and saves), takes the
+// Steps the fade that runs to its end, each step's frame composed, as its
+// timer and the paints it asks for would.
+void RunFadeToItsEnd(HWND window);
+
+// Destroys the window (WM_DESTROY ends the engine and saves), waits for its workers, takes the
 // quit message and everything else the run posted off the queue, and removes the folder.
 void EndEngineRun(EngineRunRecord* run);
 
