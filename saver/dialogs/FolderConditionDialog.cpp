@@ -55,10 +55,17 @@ static void SetCheck(HWND dialog, int controlId, int checked)
     SendDlgItemMessageA(dialog, controlId, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-// The check box is the caption of the frame whose edge it covers: draw it over the frame.
+// The check box is the caption of the frame whose edge it covers, and follows
+// that frame in the template: it moves just above the frame, so it is drawn over
+// it while the Tab order still runs through the dialog from top to bottom. It
+// starts a group of its own, so the arrow keys of a radio row before it stop there.
 static void RaiseFrameCaption(HWND dialog, int controlId)
 {
-    SetWindowPos(GetDlgItem(dialog, controlId), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HWND check = GetDlgItem(dialog, controlId);
+    HWND frame = GetWindow(check, GW_HWNDPREV);
+    HWND aboveFrame = frame ? GetWindow(frame, GW_HWNDPREV) : NULL;
+    SetWindowLongPtrA(check, GWL_STYLE, GetWindowLongPtrA(check, GWL_STYLE) | WS_GROUP);
+    SetWindowPos(check, aboveFrame ? aboveFrame : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 static void ShowCondition(HWND dialog, const int* rowIds, int condition)

@@ -183,6 +183,52 @@ static const SizeRow SizeRows[] = {
     { "", 0, 640, "640" },
 };
 
+// The caption checks are drawn over their frames, yet the keyboard still runs
+// from top to bottom: Tab from OK through every row, and the arrows of the
+// height row stay in that row instead of running on into the type boxes.
+TEST_F(FolderConditionTest, TheKeyboardRunsThroughTheDialogFromTopToBottom)
+{
+    struct Stop
+    {
+        int first; // a radio row may take the Tab on any of its buttons
+        int last;
+    } const expected[] = {
+        { IDCANCEL, IDCANCEL }, { IDC_SIZE_ENABLE, IDC_SIZE_ENABLE }, { IDC_SIZE_WIDTH, IDC_SIZE_WIDTH },
+        { IDC_WIDTH_EQUAL, IDC_WIDTH_SMALLER }, { IDC_SIZE_HEIGHT, IDC_SIZE_HEIGHT },
+        { IDC_HEIGHT_EQUAL, IDC_HEIGHT_SMALLER }, { IDC_TYPE_ENABLE, IDC_TYPE_ENABLE }, { IDC_TYPE_JPEG, IDC_TYPE_JPEG },
+        { IDC_TYPE_BMP, IDC_TYPE_BMP }, { IDC_TYPE_GIF, IDC_TYPE_GIF }, { IDC_TYPE_PNG, IDC_TYPE_PNG },
+        { IDC_TYPE_TIFF, IDC_TYPE_TIFF }, { IDC_TYPE_ICON, IDC_TYPE_ICON }, { IDOK, IDOK },
+    };
+    const int count = sizeof(expected) / sizeof(expected[0]);
+    int initialFocus = 0;
+    int afterHeightRow = 0;
+    std::vector<int> visited;
+    std::vector<DialogStep> steps;
+    steps.push_back([&](HWND dialog) {
+        initialFocus = GetDlgCtrlID(GetFocus());
+        HWND lastHeight = GetDlgItem(dialog, IDC_HEIGHT_SMALLER);
+        afterHeightRow = GetDlgCtrlID(GetNextDlgGroupItem(dialog, lastHeight, FALSE));
+        SetFocus(GetDlgItem(dialog, IDOK));
+        PressKey(VK_TAB);
+        return true;
+    });
+    for (int i = 0; i < count; i++)
+        steps.push_back([&](HWND) {
+            visited.push_back(GetDlgCtrlID(GetFocus()));
+            PressKey(VK_TAB);
+            return true;
+        });
+    steps.push_back([](HWND dialog) { ClickButton(dialog, IDCANCEL); return true; });
+    RunFolderCondition(steps);
+    EXPECT_EQ(IDOK, initialFocus) << "the first control that takes the focus is OK";
+    EXPECT_EQ(IDC_HEIGHT_EQUAL, afterHeightRow) << "the arrows of the height row come round to its first button";
+    ASSERT_EQ((size_t)count, visited.size());
+    for (int i = 0; i < count; i++)
+        EXPECT_TRUE(visited[i] >= expected[i].first && visited[i] <= expected[i].last)
+            << "tab " << i + 1 << ": expected " << expected[i].first << " to " << expected[i].last << ", got "
+            << visited[i];
+}
+
 TEST_F(FolderConditionTest, EachSizeIsTakenFromOneOrRefusedAndRestored)
 {
     const struct
