@@ -70,9 +70,6 @@ int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags
 // empty string. A name without an ANSI form is left out; a first path without
 // one counts as nothing chosen. Returns a PickerResult.
 int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacity);
-// The open dialog's result into the list at index: one path, or a folder followed by
-// names and an empty string; DEFAULT_DIR becomes the folder the files came from.
-void InsertChosenFiles(HWND list, int index, const char* chosen);
 // The paths of the open dialog's result in the order they go in (each at the
 // same index, so the last one ends up first); DEFAULT_DIR becomes the folder
 // the files came from. The caller frees the result; *count 0 when none.

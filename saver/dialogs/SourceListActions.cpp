@@ -82,16 +82,6 @@ char (*CollectChosenFiles(const char* chosen, int* count))[PathBufferSize]
     return paths;
 }
 
-void InsertChosenFiles(HWND list, int index, const char* chosen)
-{
-    int count = 0;
-    char (*paths)[PathBufferSize] = CollectChosenFiles(chosen, &count);
-    // Each name goes to the same index, so the files end up in reverse order.
-    for (int k = 0; k < count; ++k)
-        InsertFileEntry(list, index, paths[k], 0);
-    free(paths);
-}
-
 // More names than the open dialog's buffer holds: the dialog adds nothing,
 // and the person must know why.
 static void ReportTooManyFiles(HWND settingsDialog)

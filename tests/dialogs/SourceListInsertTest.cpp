@@ -2,6 +2,7 @@
 // rules, replacement, the 1024-line limit, and how typed text is classified.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 #include "support/SourcesSupport.h"
@@ -56,6 +57,18 @@ protected:
             lines.push_back(line);
         }
         return lines;
+    }
+
+    // The paths Add File takes from the open dialog's result, in the dialog's order.
+    static std::vector<std::string> Collected(const std::string& chosen)
+    {
+        int count = 0;
+        char (*paths)[PathBufferSize] = CollectChosenFiles(chosen.c_str(), &count);
+        std::vector<std::string> collected;
+        for (int k = 0; paths && k < count; k++)
+            collected.push_back(paths[k]);
+        free(paths);
+        return collected;
     }
 
     char folder[MAX_PATH];
@@ -246,18 +259,15 @@ TEST_F(SourceListInsert, ChosenFileTooLongForALineIsSkippedAlone)
     std::string fitting = std::string(8, 'e') + ".bmp";     // 245 + 1 + 12 = 258 characters
     ASSERT_EQ(1, WritePictureIn(deep.c_str(), fitting.c_str()));
     std::string chosen = deep + '\0' + "a.bmp" + '\0' + longName + '\0' + fitting + '\0' + "c.bmp" + '\0' + '\0';
-    Fill({ "x0" });
-    InsertChosenFiles(list, 0, chosen.c_str());
-    std::vector<std::string> expected = { deep + "\\c.bmp", deep + "\\" + fitting, deep + "\\a.bmp", "x0" };
-    EXPECT_EQ(expected, Lines()) << "expected " << JoinLines(expected) << ", got " << JoinLines(Lines());
+    std::vector<std::string> collected = Collected(chosen);
+    std::vector<std::string> expected = { deep + "\\a.bmp", deep + "\\" + fitting, deep + "\\c.bmp" };
+    EXPECT_EQ(expected, collected) << "expected " << JoinLines(expected) << ", got " << JoinLines(collected);
     EXPECT_EQ(deep, std::string(Settings.DEFAULT_DIR));
 }
 
 TEST_F(SourceListInsert, OneChosenFileKeepsItsFolderWithBackslash)
 {
     std::string chosen = InFolder("good.png") + '\0' + '\0';
-    Fill({});
-    InsertChosenFiles(list, -1, chosen.c_str());
-    EXPECT_EQ(std::vector<std::string>{ InFolder("good.png") }, Lines());
+    EXPECT_EQ(std::vector<std::string>{ InFolder("good.png") }, Collected(chosen));
     EXPECT_EQ(std::string(folder) + "\\", std::string(Settings.DEFAULT_DIR));
 }
