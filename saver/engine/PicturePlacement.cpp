@@ -41,6 +41,12 @@ static void FitKeepingRatio(const RECT* area, int imgW, int imgH, PicturePlaceme
     double scale = sy > sx ? sx : sy;
     placement->dstW = (int32_t)((double)imgW * scale);
     placement->dstH = (int32_t)((double)imgH * scale);
+    // A picture far thinner than the area keeps a line of one pixel rather
+    // than vanishing while it counts as shown.
+    if (placement->dstW < 1 && width > 0)
+        placement->dstW = 1;
+    if (placement->dstH < 1 && height > 0)
+        placement->dstH = 1;
     if (placement->dstW < width)
     {
         placement->bufX = (width - placement->dstW) / 2;

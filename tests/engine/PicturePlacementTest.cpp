@@ -50,6 +50,10 @@ TEST(PicturePlacement, PlacesByModeWithTruncatingArithmetic)
          {449, 350, 301, 200, 349, 300}},
         {"own size first even with the ratio on", {0, 0, 1920, 1080}, 800, 600, 1, 1, {560, 240, 800, 600, 560, 240}},
         {"own size exactly the area", {0, 0, 640, 480}, 640, 480, 1, 0, {0, 0, 640, 480, 0, 0}},
+        {"fit 20000x1 keeps a line one pixel high", {0, 0, 1920, 1080}, 20000, 1, 0, 1,
+         {0, 539, 1920, 1, 0, 539}},
+        {"fit 1x1100 keeps a line one pixel wide", {0, 0, 1920, 1080}, 1, 1100, 0, 1, {959, 0, 1, 1080, 959, 0}},
+        {"own size 2000x1 too wide keeps a line", {0, 0, 1920, 1080}, 2000, 1, 1, 0, {0, 539, 1920, 1, 0, 539}},
         {"stretch ignores the picture's shape", {10, 20, 810, 620}, 100, 1000, 0, 0, {10, 20, 800, 600, 0, 0}},
     };
     for (const PlacementRow& row : rows)
