@@ -76,7 +76,7 @@ static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect,
         }
     }
     if (!Settings.SHOW_CLOCK)
-        DrawDateTimeScreen(dc, rect);
+        ShowDateTimeScreen(dc, rect);
     return -1;
 }
 
@@ -282,6 +282,8 @@ void ComposeFrame(HWND window, HDC dc)
 {
     int newMonitorsOnly = EngineState.pendingPaint == PaintNewMonitors;
     EngineState.pendingPaint = PaintAsAsked;
+    if (!newMonitorsOnly)
+        EngineState.dateTimeRectCount = 0;
     // The window's class has CS_OWNDC: what a frame selects or sets would stay in the DC.
     int savedDC = SaveDC(dc);
     SetStretchBltMode(dc, COLORONCOLOR);
@@ -310,6 +312,8 @@ void ComposeFrame(HWND window, HDC dc)
         ComposeOnePicture(dc, &client, newMonitorsOnly);
     }
     RestoreDC(dc, savedDC);
+    if (EngineState.dateTimeRectCount > 0)
+        StartClockTimer(window);
     // A start decode also serves the monitors whose index wraps round to its
     // entry when the catalogue ends, as long as one of them has shown nothing;
     // once every one has shown something, none serves any more.

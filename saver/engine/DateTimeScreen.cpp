@@ -61,3 +61,13 @@ void DrawDateTimeScreen(HDC windowDC, const RECT* rect)
     if (previousBrush)
         SelectObject(windowDC, previousBrush);
 }
+
+void ShowDateTimeScreen(HDC windowDC, const RECT* rect)
+{
+    DrawDateTimeScreen(windowDC, rect);
+    for (int i = 0; i < EngineState.dateTimeRectCount; ++i)
+        if (EqualRect(&EngineState.dateTimeRects[i], rect))
+            return;
+    if (EngineState.dateTimeRectCount < MonitorCapacity)
+        EngineState.dateTimeRects[EngineState.dateTimeRectCount++] = *rect;
+}

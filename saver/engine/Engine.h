@@ -18,7 +18,8 @@ enum
     PictureAheadMessage = WM_APP + 2 // lParam: a picture decoded ahead, for HandlePictureAhead
 };
 
-const UINT FadePeriod = 100; // milliseconds between fade steps
+const UINT FadePeriod = 100;  // milliseconds between fade steps
+const UINT ClockPeriod = 1000; // milliseconds between clock ticks
 
 // What the next paint has to draw.
 enum PendingPaint
@@ -52,6 +53,10 @@ struct EngineStateRecord
     int32_t monitorStarted[MonitorCapacity]; // per slot, 1 once it has shown something
     int32_t shownIndex[MonitorCapacity];     // per slot, the Playlist index it drew last, once started
     int32_t waitsThisRound[MonitorCapacity]; // per slot, 1 when it waited for its next entry at this tick
+    // Where the frame shows the date-time screen: its seconds are drawn anew
+    // each ClockTimer tick, which runs for them even without the clock.
+    RECT dateTimeRects[MonitorCapacity];
+    int32_t dateTimeRectCount;
     int32_t pendingPaint;                // a PendingPaint
     int32_t settingsCompleted;           // 1 once this run has completed the settings file
     int32_t runGeneration;               // counts the runs; a worker's result of another run is freed unread
@@ -84,6 +89,8 @@ void ShowPicturesFromStart(HWND window);
 void FadeInStartingMonitors(HWND window);
 // Starts PictureTimer with the interval's period, or starts it again from now.
 void StartPictureTimer(HWND window);
+// Starts ClockTimer unless it runs.
+void StartClockTimer(HWND window);
 // On WM_CLOSE, which the window's destruction follows: completes the settings
 // file and tells the workers to stop, so that they end while the window goes.
 void BeginStopSaver();
@@ -152,6 +159,8 @@ RECT PictureAreaFor(HDC windowDC, const RECT* rect);
 int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int index);
 // The date-time screen: rect turns black, the local date and time centred on it in white.
 void DrawDateTimeScreen(HDC windowDC, const RECT* rect);
+// DrawDateTimeScreen for a frame: the rectangle is kept, so the clock tick shows the time going on.
+void ShowDateTimeScreen(HDC windowDC, const RECT* rect);
 
 // Overlays.
 // The box around "88:88:88" in the clock font on dc, margins included.

@@ -12,7 +12,6 @@
 enum
 {
     StartFadeStep = 2,        // percent per fade tick before the correction: 50 ticks, 5 s
-    ClockPeriod = 1000,       // milliseconds between clock ticks
     WorkerStopWait = 2000     // milliseconds FinishStopSaver waits for the workers
 };
 
@@ -122,7 +121,7 @@ void StartSaver(HWND window)
         WrapPictureIndices();
     ShowPicturesFromStart(window);
     if (Settings.SHOW_CLOCK)
-        EngineState.clockTimerId = SetTimer(window, ClockTimer, ClockPeriod, NULL);
+        StartClockTimer(window);
     StartPictureTimer(window);
 }
 

@@ -47,16 +47,26 @@ static void HandleClockTick(HWND window)
     if (!dc)
         return;
     int savedDC = SaveDC(dc);
-    int clockMonitor = EffectiveClockMonitor();
-    if (clockMonitor == 0)
+    if (Settings.SHOW_CLOCK)
     {
-        for (int number = 1; number <= MonitorTable.monitorCount; ++number)
-            DrawClockOnMonitor(dc, number);
+        int clockMonitor = EffectiveClockMonitor();
+        if (clockMonitor == 0)
+        {
+            for (int number = 1; number <= MonitorTable.monitorCount; ++number)
+                DrawClockOnMonitor(dc, number);
+        }
+        else
+            DrawClockOnMonitor(dc, clockMonitor);
     }
-    else
-        DrawClockOnMonitor(dc, clockMonitor);
+    for (int i = 0; i < EngineState.dateTimeRectCount; ++i)
+        DrawDateTimeScreen(dc, &EngineState.dateTimeRects[i]);
     RestoreDC(dc, savedDC);
     ReleaseDC(window, dc);
+    if (!Settings.SHOW_CLOCK && EngineState.dateTimeRectCount == 0)
+    {
+        KillTimer(window, ClockTimer);
+        EngineState.clockTimerId = 0;
+    }
 }
 
 // The last settled paint already moved the indices on (a start sets them); this
@@ -85,6 +95,12 @@ void FadeInStartingMonitors(HWND window)
         if (EngineState.monitorStarted[slot])
             EngineState.waitsThisRound[slot] = 1;
     FadeInWholeFrame(window);
+}
+
+void StartClockTimer(HWND window)
+{
+    if (EngineState.clockTimerId == 0)
+        EngineState.clockTimerId = SetTimer(window, ClockTimer, ClockPeriod, NULL);
 }
 
 void StartPictureTimer(HWND window)

@@ -268,6 +268,6 @@ int DrawMonitorPicture(HDC windowDC, int monitorNumber, const RECT* rect, int in
 {
     int shown = DrawPlaylistPicture(windowDC, monitorNumber, rect, index);
     if (!shown && !Settings.SHOW_CLOCK)
-        DrawDateTimeScreen(windowDC, rect);
+        ShowDateTimeScreen(windowDC, rect);
     return shown;
 }

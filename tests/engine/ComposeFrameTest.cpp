@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "engine/ComposeBackBuffer.h"
 #include "engine/Engine.h"
+#include "engine/OverlayLayout.h"
 #include "catalogue/Playlist.h"
 #include "support/DrawingSurface.h"
 #include "support/EngineSupport.h"
@@ -68,6 +69,54 @@ TEST_F(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
                                                   << DescribeColour(row.expectedCorner) << ", got " << DescribeColour(corner);
             EXPECT_EQ(0, EngineState.pictureIndex[0]) << ModeName(row.mode) << ", paint " << paint;
         }
+        EndEngineRun(&run);
+    }
+}
+
+// Without the clock, the date-time screen's seconds go on as a clock's would:
+// each clock tick draws the screen a frame would draw at that moment.
+TEST_F(ComposeFrame, TheDateTimeScreenShowsTheSecondsGoingOn)
+{
+    for (int mode : {OwnPictures, OnePicture})
+    {
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", mode != OnePicture}, {"DISP_SAME_PICTURE", 0},
+                                          {"SHOW_CLOCK", 0}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), 0, 0, 0);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(WaitForPlaylist(window));
+        RECT client;
+        GetClientRect(window, &client);
+        DrawingSurfaceRecord shown = {}, ticked = {}, composed = {};
+        ASSERT_TRUE(MakeDrawingSurface(&shown, client.right, client.bottom, White));
+        ASSERT_TRUE(MakeDrawingSurface(&ticked, client.right, client.bottom, White));
+        ASSERT_TRUE(MakeDrawingSurface(&composed, client.right, client.bottom, White));
+        int changed = -1;
+        int sameAsAFrame = -1;
+        for (int attempt = 0; attempt < 3 && (changed <= 0 || sameAsAFrame != 0); ++attempt)
+        {
+            struct tm before, after;
+            ReadLocalTime(&before);
+            ComposeWindowFrame(window);
+            CaptureWindow(window, &shown);
+            while (ReadLocalTime(&after) && after.tm_sec == before.tm_sec)
+                Sleep(20);
+            HandleTimer(window, ClockTimer);
+            CaptureWindow(window, &ticked);
+            ComposeWindowFrame(window);
+            CaptureWindow(window, &composed);
+            struct tm end;
+            ReadLocalTime(&end);
+            if (end.tm_sec != after.tm_sec)
+                continue; // a second turned again: the frame shows another time than the tick
+            changed = CountDifferentPixels(&shown, &ticked);
+            sameAsAFrame = CountDifferentPixels(&ticked, &composed);
+        }
+        EXPECT_GT(changed, 0) << ModeName(mode) << ": a clock tick a second later must show the new time";
+        EXPECT_EQ(0, sameAsAFrame) << ModeName(mode) << ": the tick must draw the date-time screen a frame draws";
+        EXPECT_NE(0u, EngineState.clockTimerId) << ModeName(mode) << ": a timer must run for the seconds";
+        FreeDrawingSurface(&shown);
+        FreeDrawingSurface(&ticked);
+        FreeDrawingSurface(&composed);
         EndEngineRun(&run);
     }
 }
