@@ -150,6 +150,40 @@ TEST(SilentInstall, IntoAFolderWithBlanksGivenByDNamesItsShortFormWhichStartsThe
     ExpectFilesIn(folder, false);
 }
 
+TEST(SilentInstall, AgainIntoTheSameFolderSpelledAnotherWayKeepsWhatItInstalled)
+{
+    const std::string folder = "C:\\Slidora Test\\My Screen Savers";
+    ASSERT_EQ(0u, InstallSilently("/D=" + folder));
+    char shortFolder[MAX_PATH] = "";
+    ASSERT_NE(0u, GetShortPathNameA(folder.c_str(), shortFolder, sizeof(shortFolder)));
+    ASSERT_STRNE(folder.c_str(), shortFolder) << "no short name to spell the folder with";
+    std::string lastShort = strrchr(shortFolder, '\\') + 1;
+    // A trailing backslash and forward slashes are not among them: NSIS takes
+    // them out of /D= itself.
+    const struct
+    {
+        const char* how;
+        std::string spelling;
+    } Rows[] = {
+        {"short name", shortFolder},
+        {"last folder by its short name", "C:\\Slidora Test\\" + lastShort},
+    };
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(std::string(row.how) + ": /D=" + row.spelling);
+        ASSERT_EQ(0u, InstallSilently("/D=" + folder));
+        ASSERT_EQ(0u, InstallSilently("/D=" + row.spelling));
+        ExpectFilesIn(folder, true);
+        std::string value = ValueOr(DesktopKey, "SCRNSAVE.EXE", "");
+        EXPECT_STRCASEEQ((folder + "\\Slidora.scr").c_str(), LongPathOf(value).c_str()) << value;
+        std::string location = ValueOr(AppsKey, "InstallLocation", "");
+        EXPECT_TRUE(FileExists(location + "\\Uninstall.exe")) << location;
+    }
+    // The Apps entry names the folder as the last install spelled it.
+    ASSERT_TRUE(UninstallSilently(folder));
+    ExpectFilesIn(folder, false);
+}
+
 TEST(SilentInstall, IntoAnotherFolderThanTheEarlierOneMovesItWithItsSettingsFile)
 {
     WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
