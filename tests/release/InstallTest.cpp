@@ -131,6 +131,42 @@ TEST(SilentInstall, OverAnEarlierOneKeepsTheSettingsFileAndTheValuesFromBeforeTh
     EXPECT_EQ("0", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
 }
 
+TEST(SilentInstall, OverARunningSlidoraChangesNothingAndFailsThenSucceedsOnceItHasEnded)
+{
+    ASSERT_EQ(0u, InstallSilently(""));
+    std::string folder = DefaultInstallFolder();
+    // Written again by every install that gets past the files.
+    WriteUserValue(AppsKey, "DisplayVersion", "0.9");
+    HWND parent = NULL;
+    SaverProcessRecord preview = {};
+    ASSERT_TRUE(StartPreview(folder, &parent, &preview)) << "no preview of the installed Slidora.scr";
+
+    EXPECT_EQ(2u, InstallSilently("")) << "the install did not end as aborted";
+    ExpectFilesIn(folder, true);
+    EXPECT_EQ("0.9", ValueOr(AppsKey, "DisplayVersion", "(none)"));
+
+    ASSERT_TRUE(EndPreview(parent, &preview)) << "the preview outlived its window";
+    ASSERT_EQ(0u, InstallSilently(""));
+    ExpectFilesIn(folder, true);
+    EXPECT_EQ(SLIDORA_VERSION_TEXT, ValueOr(AppsKey, "DisplayVersion", "(none)"));
+}
+
+TEST(SilentInstall, IntoAnotherFolderWhileTheEarlierSlidoraRunsChangesNothingAndFails)
+{
+    ASSERT_EQ(0u, InstallSilently(""));
+    std::string earlier = DefaultInstallFolder();
+    HWND parent = NULL;
+    SaverProcessRecord preview = {};
+    ASSERT_TRUE(StartPreview(earlier, &parent, &preview)) << "no preview of the installed Slidora.scr";
+
+    const std::string folder = "C:\\Another Place";
+    EXPECT_EQ(2u, InstallSilently("/D=" + folder)) << "the install did not end as aborted";
+    ExpectFilesIn(earlier, true);
+    EXPECT_FALSE(FileExists(folder + "\\Slidora.scr"));
+    EXPECT_EQ(earlier, ValueOr(AppsKey, "InstallLocation", "(none)"));
+    EXPECT_TRUE(EndPreview(parent, &preview)) << "the preview outlived its window";
+}
+
 TEST(SilentInstall, IntoAFolderWithBlanksGivenByDNamesItsShortFormWhichStartsTheSaver)
 {
     // Built here so that nothing quotes the argument: NSIS ignores a quoted /D=.

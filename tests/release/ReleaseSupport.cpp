@@ -1,5 +1,6 @@
 #include "release/ReleaseSupport.h"
 #include "SlidoraVersion.h"
+#include "support/PlatformWindows.h"
 #include "support/TestFolders.h"
 #include <shlobj.h>
 #include <stdio.h>
@@ -78,6 +79,36 @@ int UninstallSilently(const std::string& folder)
         Sleep(100);
     }
     return 0;
+}
+
+DWORD UninstallInPlace(const std::string& folder)
+{
+    return RunOnceMore("\"" + folder + "\\Uninstall.exe\" /S _?=" + folder, 60000);
+}
+
+int StartPreview(const std::string& folder, HWND* parent, SaverProcessRecord* saver)
+{
+    // Hidden: under Wine without a window manager, destroying a visible
+    // top-level window takes about 2 s of its own.
+    *parent = MakeTestParent(152, 112);
+    if (!*parent)
+        return 0;
+    ShowWindow(*parent, SW_HIDE);
+    char arguments[64];
+    snprintf(arguments, sizeof(arguments), "/p %llu", (unsigned long long)(ULONG_PTR)*parent);
+    std::string saverPath = folder + "\\Slidora.scr";
+    if (!StartSaverProcess(saverPath.c_str(), arguments, saver))
+        return 0;
+    return WaitForWindow(*parent, "WindowsScreenSaverClass", "Preview", 20000) != NULL;
+}
+
+int EndPreview(HWND parent, SaverProcessRecord* saver)
+{
+    DestroyWindow(parent);
+    DWORD exitCode = 1;
+    int ended = WaitForSaverExit(saver, 20000, &exitCode);
+    EndSaverProcess(saver);
+    return ended;
 }
 
 int ReadUserValue(const char* key, const char* name, std::string* value)

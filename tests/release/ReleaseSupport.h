@@ -29,6 +29,18 @@ DWORD InstallSilently(const std::string& extra);
 // Uninstall.exe to go. Returns 1 when both went within the time.
 int UninstallSilently(const std::string& folder);
 
+// Runs "folder\Uninstall.exe /S _?=folder": in place, without the copy of itself
+// that the uninstaller otherwise starts and returns before, so that the exit code
+// is the uninstall's own. The uninstaller cannot remove itself then.
+DWORD UninstallInPlace(const std::string& folder);
+
+// Runs folder\Slidora.scr as the display settings do while they are open: a
+// preview in a hidden window of this thread; 1 once the preview is up.
+// EndPreview destroys the window, as the display settings do on closing, and
+// waits for the saver to end; 1 when it ended.
+int StartPreview(const std::string& folder, HWND* parent, SaverProcessRecord* saver);
+int EndPreview(HWND parent, SaverProcessRecord* saver);
+
 // A string value under HKEY_CURRENT_USER; 1 with it in value when it exists.
 int ReadUserValue(const char* key, const char* name, std::string* value);
 void WriteUserValue(const char* key, const char* name, const char* value);

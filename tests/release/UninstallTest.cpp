@@ -146,6 +146,31 @@ TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBa
     }
 }
 
+TEST(SilentUninstall, WhileSlidoraRunsRemovesNothingAndFailsThenSucceedsOnceItHasEnded)
+{
+    WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+    ASSERT_EQ(0u, InstallSilently(""));
+    std::string folder = DefaultInstallFolder();
+    std::string installedValue = DesktopValue("SCRNSAVE.EXE");
+    HWND parent = NULL;
+    SaverProcessRecord preview = {};
+    ASSERT_TRUE(StartPreview(folder, &parent, &preview)) << "no preview of the installed Slidora.scr";
+
+    // Measured here: Wine, as Windows, refuses to delete or open for writing a
+    // program that runs.
+    EXPECT_EQ(2u, UninstallInPlace(folder)) << "the uninstall did not end as aborted";
+    for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
+        EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
+    EXPECT_TRUE(UserKeyExists(AppsKey));
+    EXPECT_EQ(installedValue, DesktopValue("SCRNSAVE.EXE"));
+
+    ASSERT_TRUE(EndPreview(parent, &preview)) << "the preview outlived its window";
+    ASSERT_TRUE(UninstallSilently(folder)) << "the uninstaller did not finish";
+    EXPECT_FALSE(FileExists(folder + "\\Slidora.scr"));
+    EXPECT_FALSE(UserKeyExists(AppsKey));
+    EXPECT_EQ("C:\\windows\\system32\\before.scr", DesktopValue("SCRNSAVE.EXE"));
+}
+
 TEST(Uninstaller, AsksWithABoxOffByDefaultWhetherTheSettingsFileGoesToo)
 {
     ASSERT_EQ(0u, InstallSilently(""));
