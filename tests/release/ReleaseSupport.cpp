@@ -115,7 +115,8 @@ int ReadUserValue(const char* key, const char* name, std::string* value)
 {
     char data[1024];
     DWORD size = sizeof(data);
-    if (RegGetValueA(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, NULL, data, &size) != ERROR_SUCCESS)
+    if (RegGetValueA(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, NULL, data,
+                     &size) != ERROR_SUCCESS)
         return 0;
     *value = data;
     return 1;

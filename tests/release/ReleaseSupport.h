@@ -41,7 +41,8 @@ DWORD UninstallInPlace(const std::string& folder);
 int StartPreview(const std::string& folder, HWND* parent, SaverProcessRecord* saver);
 int EndPreview(HWND parent, SaverProcessRecord* saver);
 
-// A string value under HKEY_CURRENT_USER; 1 with it in value when it exists.
+// A string value under HKEY_CURRENT_USER, an expandable one as it stands; 1 with
+// it in value when it exists.
 int ReadUserValue(const char* key, const char* name, std::string* value);
 void WriteUserValue(const char* key, const char* name, const char* value);
 void DeleteUserValue(const char* key, const char* name);

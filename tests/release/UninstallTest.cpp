@@ -9,12 +9,20 @@ namespace
 
 const char* const None = "(none)";
 
-void SetOrDelete(const char* name, const char* value)
+void SetOrDelete(const char* name, const char* value, DWORD type = REG_SZ)
 {
     if (strcmp(value, None) == 0)
         DeleteUserValue(DesktopKey, name);
     else
-        WriteUserValue(DesktopKey, name, value);
+        RegSetKeyValueA(HKEY_CURRENT_USER, DesktopKey, name, type, value, (DWORD)strlen(value) + 1);
+}
+
+// REG_NONE when the value is not there.
+DWORD DesktopValueType(const char* name)
+{
+    DWORD type = REG_NONE;
+    RegGetValueA(HKEY_CURRENT_USER, DesktopKey, name, RRF_RT_ANY | RRF_NOEXPAND, &type, NULL, NULL);
+    return type;
 }
 
 std::string DesktopValue(const char* name)
@@ -101,23 +109,25 @@ TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBa
     static const struct
     {
         const char* saverBefore;
+        DWORD saverTypeBefore; // and after, when it comes back
         const char* activeBefore;
         const char* saverChosenLater; // by the person, after the install
         int settingsFileWritten;
         const char* saverAfter;
         const char* activeAfter;
     } Rows[] = {
-        {"C:\\windows\\system32\\before.scr", "0", None, 1, "C:\\windows\\system32\\before.scr", "0"},
-        {None, None, None, 0, None, None},
-        {"C:\\windows\\system32\\before.scr", "0", "C:\\windows\\system32\\later.scr", 1,
+        {"C:\\windows\\system32\\before.scr", REG_SZ, "0", None, 1, "C:\\windows\\system32\\before.scr", "0"},
+        {None, REG_NONE, None, None, 0, None, None},
+        {"C:\\windows\\system32\\before.scr", REG_SZ, "0", "C:\\windows\\system32\\later.scr", 1,
          "C:\\windows\\system32\\later.scr", "1"},
+        {"%SystemRoot%\\system32\\before.scr", REG_EXPAND_SZ, "1", None, 0, "%SystemRoot%\\system32\\before.scr", "1"},
     };
     std::string folder = DefaultInstallFolder();
     for (const auto& row : Rows)
     {
         SCOPED_TRACE(std::string("before ") + row.saverBefore + " active " + row.activeBefore + ", chosen later " +
                      row.saverChosenLater);
-        SetOrDelete("SCRNSAVE.EXE", row.saverBefore);
+        SetOrDelete("SCRNSAVE.EXE", row.saverBefore, row.saverTypeBefore);
         SetOrDelete("ScreenSaveActive", row.activeBefore);
         ASSERT_EQ(0u, InstallSilently(""));
         if (strcmp(row.saverChosenLater, None) != 0)
@@ -132,6 +142,8 @@ TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBa
             EXPECT_FALSE(FileExists(folder + "\\" + name)) << name;
         EXPECT_FALSE(UserKeyExists(AppsKey));
         EXPECT_EQ(row.saverAfter, DesktopValue("SCRNSAVE.EXE"));
+        if (strcmp(row.saverChosenLater, None) == 0)
+            EXPECT_EQ(row.saverTypeBefore, DesktopValueType("SCRNSAVE.EXE"));
         EXPECT_EQ(row.activeAfter, DesktopValue("ScreenSaveActive"));
         // The folder goes with the last file in it.
         EXPECT_EQ(row.settingsFileWritten != 0, FileExists(folder) != 0) << folder;
