@@ -28,20 +28,6 @@ static const wchar_t PictureFileTypes[] =
     L"ICON(*.ico)\0*.ico\0"
     L"All files(*.*)\0*.*\0";
 
-// The ANSI form of a wide path that every ANSI call can open: the path itself
-// when the code page spells it, else its short (8.3) form. Returns 0 when the
-// volume gives no short form that the code page spells either.
-static int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize)
-{
-    if (ExactAnsiText(CP_ACP, widePath, path, pathSize) > 0)
-        return 1;
-    wchar_t shortPath[PathBufferSize];
-    DWORD length = GetShortPathNameW(widePath, shortPath, PathBufferSize);
-    if (length == 0 || length >= PathBufferSize)
-        return 0;
-    return ExactAnsiText(CP_ACP, shortPath, path, pathSize) > 0 ? 1 : 0;
-}
-
 // The ANSI form of the name of an entry of folder: the name itself, or the
 // last component of the entry's short path. Returns 0 when it has neither.
 static int AnsiNameIn(const wchar_t* folder, const wchar_t* name, char* ansi, int ansiSize)

@@ -15,3 +15,14 @@ int ExactAnsiText(UINT codePage, const wchar_t* text, char* ansi, int ansiSize)
     int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text, -1, ansi, ansiSize, NULL, &usedDefault);
     return usedDefault ? 0 : length;
 }
+
+int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize)
+{
+    if (ExactAnsiText(CP_ACP, widePath, path, pathSize) > 0)
+        return 1;
+    wchar_t shortPath[MAX_PATH];
+    DWORD length = GetShortPathNameW(widePath, shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return 0;
+    return ExactAnsiText(CP_ACP, shortPath, path, pathSize) > 0 ? 1 : 0;
+}

@@ -8,3 +8,9 @@
 // with its NUL. Returns the bytes written, the NUL counted, or 0 when a
 // character has no spelling of its own there or ansiSize is too small.
 int ExactAnsiText(UINT codePage, const wchar_t* text, char* ansi, int ansiSize);
+
+// The ANSI form of a wide path that every ANSI call can open, in path of
+// pathSize bytes: the path itself when the code page spells it, else its
+// short (8.3) form. Returns 0 when the volume gives no short form that the
+// code page spells either, or none that fits.
+int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize);
