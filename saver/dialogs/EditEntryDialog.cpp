@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <string.h>
+#include <wchar.h>
+#include "platform/ExactAnsiText.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/resource.h"
@@ -20,13 +22,75 @@ static EditEntryRecord* EntryOf(HWND dialog)
     return (EditEntryRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
 }
 
-// Add and Update take the typed text; an empty field keeps the dialog open.
+static int IsBlank(wchar_t character)
+{
+    return character == L' ' || character == L'\t';
+}
+
+// text without the blanks at its start and end, cut in place.
+static wchar_t* WithoutBlanks(wchar_t* text)
+{
+    while (IsBlank(*text))
+        ++text;
+    size_t length = wcslen(text);
+    while (length > 0 && IsBlank(text[length - 1]))
+        text[--length] = L'\0';
+    return text;
+}
+
+// text as the settings file would read it back: without blanks around it, nor
+// one pair of double quotes around the rest (a path copied from Explorer has
+// them) and the blanks inside them. Cut in place.
+static wchar_t* BareEntryText(wchar_t* text)
+{
+    wchar_t* bare = WithoutBlanks(text);
+    size_t length = wcslen(bare);
+    if (length >= 2 && bare[0] == L'"' && bare[length - 1] == L'"')
+    {
+        bare[length - 1] = L'\0';
+        bare = WithoutBlanks(bare + 1);
+    }
+    return bare;
+}
+
+// The line the field's text makes, into line of lineSize bytes. Read wide, so
+// that a name the ANSI code page cannot spell goes in as its short form and
+// not with "?" for its letters, which would make it a wildcard. Returns 0 for
+// text that makes no line: empty once bare (an empty line would end the source
+// list when the file is read back), longer than a line, or with no ANSI form.
+static int TypedLine(HWND field, char* line, int lineSize)
+{
+    int length = GetWindowTextLengthW(field);
+    wchar_t* text = (wchar_t*)HeapAlloc(GetProcessHeap(), 0, ((SIZE_T)length + 1) * sizeof(wchar_t));
+    if (text == NULL)
+        return 0;
+    int made = 0;
+    text[0] = L'\0';
+    GetWindowTextW(field, text, length + 1);
+    const wchar_t* bare = BareEntryText(text);
+    size_t bareLength = wcslen(bare);
+    if (bareLength > 0 && bareLength < (size_t)PathBufferSize)
+        made = AnsiPathOf(bare, line, lineSize);
+    HeapFree(GetProcessHeap(), 0, text);
+    return made;
+}
+
+// Add and Update take the line the typed text makes; text that makes none
+// keeps the dialog open, with the caret in the field and the text selected.
 static void OnTakeText(HWND dialog, int result)
 {
+    HWND field = GetDlgItem(dialog, IDC_ENTRY_TEXT);
     EditEntryRecord* entry = EntryOf(dialog);
-    GetDlgItemTextA(dialog, IDC_ENTRY_TEXT, entry->text, sizeof(entry->text));
-    if (entry->text[0] != '\0')
+    char line[PathBufferSize] = "";
+    if (TypedLine(field, line, sizeof(line)))
+    {
+        strcpy_s(entry->text, sizeof(entry->text), line);
         EndDialog(dialog, result);
+        return;
+    }
+    MessageBeep(MB_OK);
+    SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)field, TRUE);
+    SendMessageA(field, EM_SETSEL, 0, -1);
 }
 
 static void OnPickFile(HWND dialog)

@@ -1,5 +1,5 @@
-// Edit and the edit-entry dialog (IDD_EDIT_ENTRY): Add, Update, Cancel, Enter, empty text,
-// and its file and folder pickers.
+// Edit and the edit-entry dialog (IDD_EDIT_ENTRY): Add, Update, Cancel, Enter, text that
+// makes no line, and its file and folder pickers.
 #include "SourceListFixture.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
@@ -65,6 +65,14 @@ static OpenedEditDialogRecord ReadOpenedEditDialog(HWND dialog)
     shown.selectionEnd = 0xFFFF;
     SendMessageA(field, EM_GETSEL, (WPARAM)&shown.selectionStart, (LPARAM)&shown.selectionEnd);
     return shown;
+}
+
+// A pattern of length characters in the folder pictures, ending with "*.jpeg".
+static std::string PatternOfLength(const char* pictures, size_t length)
+{
+    std::string pattern = std::string(pictures) + "\\";
+    pattern += std::string(length - pattern.size() - strlen("*.jpeg"), 'p');
+    return pattern + "*.jpeg";
 }
 
 // With no line selected, Edit opens the dialog empty and both Add and Update
@@ -165,6 +173,9 @@ TEST_F(EditEntryTest, AddAndUpdateOfTypedText)
     ASSERT_EQ(1, WriteNonPictureIn(pictures, "fake.jpg"));
     std::string good = Picture("good.jpg");
     std::string pattern = std::string(pictures) + "\\*.jpg";
+    // The longest line, 259 characters; its last letters are the ones a cut would change.
+    std::string longest = PatternOfLength(pictures, 259);
+    ASSERT_EQ(259u, longest.size());
     struct Row
     {
         const char* what;
@@ -181,6 +192,13 @@ TEST_F(EditEntryTest, AddAndUpdateOfTypedText)
         { "Add of a name of nothing", Picture("missing.jpg"), IDOK, { "a", "b", "c" } },
         { "Update of an existing folder", pictures, IDC_UPDATE, { "a", pictures, "c" } },
         { "Cancel", good, IDCANCEL, { "a", "b", "c" } },
+        // Explorer's "Copy as path" puts quotes around the path.
+        { "Update with a quoted picture path", "\"" + good + "\"", IDC_UPDATE, { "a", good, "c" } },
+        { "Add of a picture path between blanks", "  " + good + " ", IDOK, { "a", good, "b", "c" } },
+        { "Add of a quoted pattern between blanks", " \"" + pattern + "\"\t", IDOK, { "a", pattern, "b", "c" } },
+        { "Update with a pattern of 259 characters", longest, IDC_UPDATE, { "a", longest, "c" } },
+        { "Add of a pattern of 259 characters between blanks", "   " + longest + "  ", IDOK,
+          { "a", longest, "b", "c" } },
     };
     for (const Row& row : rows)
     {
@@ -212,26 +230,57 @@ TEST_F(EditEntryTest, EnterMeansAdd)
                                << ", got " << JoinLines(after);
 }
 
-TEST_F(EditEntryTest, EmptyTextKeepsTheDialogOpen)
+// Text that would make no line, or a line that reads back as another entry or
+// none, keeps the dialog open with the caret in the field and the text selected,
+// so the next key typed replaces it; the list stays as it was.
+TEST_F(EditEntryTest, TextThatMakesNoLineKeepsTheDialogOpen)
 {
-    std::vector<int> stillOpen;
-    std::vector<std::string> after;
-    auto checkOpen = [&stillOpen](HWND dialog) {
-        stillOpen.push_back(IsEditEntryDialog(dialog) ? 1 : 0);
-        return true;
+    std::string tooLong = PatternOfLength(pictures, 260);
+    ASSERT_EQ(260u, tooLong.size());
+    struct Row
+    {
+        const char* what;
+        std::string typed;
+    } rows[] = {
+        { "empty text", "" },
+        // The settings file drops blanks and one pair of quotes around a value,
+        // and an empty value ends the source list there.
+        { "blanks", "   " },
+        { "a tab", "\t" },
+        { "empty quotes", "\"\"" },
+        { "quotes around a blank", "\" \"" },
+        { "blanks around empty quotes", "  \"\" " },
+        // Cut to 259 characters, "*.jpeg" would become "*.jpe", another pattern.
+        { "260 characters", tooLong },
     };
-    DialogRunRecord run = RunSettingsDialog({
-        StartEdit({ "a" }, 0),
-        TypeAndClick("", IDOK),
-        checkOpen,
-        TypeAndClick("", IDC_UPDATE),
-        checkOpen,
-        OnEditDialog([](HWND dialog) { ClickButton(dialog, IDCANCEL); }),
-        ReadLinesAndCancel(&after),
-    });
-    EXPECT_EQ(7, run.stepsRun);
-    EXPECT_EQ((std::vector<int>{ 1, 1 }), stillOpen) << "Add and Update with empty text must leave the dialog open";
-    EXPECT_EQ(std::vector<std::string>{ "a" }, after);
+    for (const Row& row : rows)
+    {
+        std::vector<int> stillOpen;
+        std::vector<std::string> typedOver;
+        std::vector<std::string> after;
+        auto checkOpen = [&stillOpen, &typedOver](HWND dialog) {
+            stillOpen.push_back(IsEditEntryDialog(dialog) ? 1 : 0);
+            // A key typed now goes where the focus is and replaces the selection.
+            SendMessageA(GetFocus(), WM_CHAR, 'x', 0);
+            typedOver.push_back(ControlText(dialog, IDC_ENTRY_TEXT));
+            return true;
+        };
+        DialogRunRecord run = RunSettingsDialog({
+            StartEdit({ "a", "b" }, 1),
+            TypeAndClick(row.typed, IDOK),
+            checkOpen,
+            TypeAndClick(row.typed, IDC_UPDATE),
+            checkOpen,
+            OnEditDialog([](HWND dialog) { ClickButton(dialog, IDCANCEL); }),
+            ReadLinesAndCancel(&after),
+        });
+        EXPECT_EQ(7, run.stepsRun) << row.what;
+        EXPECT_EQ((std::vector<int>{ 1, 1 }), stillOpen) << row.what << ": Add and Update must leave the dialog open";
+        EXPECT_EQ((std::vector<std::string>{ "x", "x" }), typedOver)
+            << row.what << ": the caret must be back in the field with the whole text selected, got "
+            << JoinLines(typedOver);
+        EXPECT_EQ((std::vector<std::string>{ "a", "b" }), after) << row.what << ": got " << JoinLines(after);
+    }
 }
 
 static std::string Narrow(const std::wstring& text)

@@ -1,7 +1,7 @@
 // Files and folders named in Japanese, which the Western ANSI code page cannot
-// spell, picked through the real open dialog and folder browser: each line
-// is a path that the ANSI calls can open (the short form where needed) and
-// that reaches the picked file or folder.
+// spell, picked through the real open dialog and folder browser or typed into
+// the edit-entry dialog: each line is a path that the ANSI calls can open (the
+// short form where needed) and that reaches the picked file or folder.
 #include "platform/ScreenSaverHost.h"
 #include "SourceListFixture.h"
 #include "settings/Settings.h"
@@ -138,4 +138,60 @@ TEST_F(SourceListShortNames, AddFolderTakesAJapaneseFolderThroughItsShortName)
     std::vector<std::string> after = LinesAfterPicker(IDC_ADD_FOLDER, AcceptFolderBrowser(NULL), IDCANCEL, &run);
     EXPECT_EQ(3, run.stepsRun);
     ExpectLinesReach(after, { album }, "Add Folder");
+}
+
+// Typed or pasted into the edit-entry dialog: a name that exists goes in as
+// its short form; one that has none keeps the dialog open and the old line,
+// where its ANSI text would have made "?" a wildcard in another entry.
+TEST_F(SourceListShortNames, EditEntryTakesTypedJapaneseNamesThroughTheirShortNames)
+{
+    const std::wstring plain = widePictures + L"\\plain.bmp";
+    struct Row
+    {
+        const char* what;
+        std::wstring typed;
+        int button;
+        int expectedOpen;
+        std::vector<std::wstring> expected; // what the lines reach, in list order
+    } rows[] = {
+        { "Update with a picture", photo, IDC_UPDATE, 0, { photo } },
+        { "Add of a picture in a Japanese folder", albumPhoto, IDOK, 0, { albumPhoto, plain } },
+        { "Add of a Japanese folder", album, IDOK, 0, { album, plain } },
+        { "Update with a quoted picture path", L"\"" + photo + L"\"", IDC_UPDATE, 0, { photo } },
+        { "Update with a folder that is not there", widePictures + L"\\\u5199\u771f", IDC_UPDATE, 1, { plain } },
+        { "Add of a Cyrillic name of nothing", widePictures + L"\\\u0444\u043e\u0442\u043e.bmp", IDOK, 1, { plain } },
+    };
+    for (const Row& row : rows)
+    {
+        std::wstring shown;
+        int open = -1;
+        std::vector<std::string> after;
+        DialogRunRecord run = RunSettingsDialog({
+            OnSettingsDialog([this](HWND dialog) {
+                FillSourceLines(dialog, { Picture("plain.bmp") }, 0);
+                ClickButton(dialog, IDC_EDIT);
+            }),
+            [&row, &shown](HWND dialog) {
+                if (!IsEditEntryDialog(dialog))
+                    return false;
+                SetDlgItemTextW(dialog, IDC_ENTRY_TEXT, row.typed.c_str());
+                wchar_t text[MAX_PATH * 2] = L"";
+                GetDlgItemTextW(dialog, IDC_ENTRY_TEXT, text, MAX_PATH * 2);
+                shown = text;
+                ClickButton(dialog, row.button);
+                return true;
+            },
+            [&open](HWND dialog) {
+                open = IsEditEntryDialog(dialog) ? 1 : 0;
+                if (open)
+                    ClickButton(dialog, IDCANCEL);
+                return true;
+            },
+            ReadSourceLinesAndClick(&after, IDCANCEL),
+        });
+        EXPECT_EQ(4, run.stepsRun) << row.what;
+        ASSERT_EQ(Utf8(row.typed), Utf8(shown)) << row.what << ": the field must hold the wide text";
+        EXPECT_EQ(row.expectedOpen, open) << row.what << ": expected the dialog " << (row.expectedOpen ? "open" : "closed");
+        ExpectLinesReach(after, row.expected, row.what);
+    }
 }
