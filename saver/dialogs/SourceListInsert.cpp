@@ -26,8 +26,13 @@ static int PlaceLine(HWND list, int index, const char* text, int replace)
         int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
         if (index >= count)
             return 0;
+        // Deleting the selected line clears the selection; the new line takes it
+        // back, so a second Edit or a Delete still finds it.
+        int wasSelected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0) == index;
         SendMessageA(list, LB_DELETESTRING, (WPARAM)index, 0);
         LRESULT placed = SendMessageA(list, LB_INSERTSTRING, (WPARAM)index, (LPARAM)text);
+        if (placed >= 0 && wasSelected)
+            SendMessageA(list, LB_SETCURSEL, (WPARAM)index, 0);
         return placed >= 0 ? 1 : 0;
     }
     int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);

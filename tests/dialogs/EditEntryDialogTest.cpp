@@ -1,5 +1,5 @@
 // Edit and the edit-entry dialog (IDD_EDIT_ENTRY): Add, Update, Cancel, Enter, text that
-// makes no line, and its file and folder pickers.
+// makes no line, the selection afterwards, and its file and folder pickers.
 #include "SourceListFixture.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
@@ -280,6 +280,58 @@ TEST_F(EditEntryTest, TextThatMakesNoLineKeepsTheDialogOpen)
             << row.what << ": the caret must be back in the field with the whole text selected, got "
             << JoinLines(typedOver);
         EXPECT_EQ((std::vector<std::string>{ "a", "b" }), after) << row.what << ": got " << JoinLines(after);
+    }
+}
+
+// The line that Update put in or Add put before stays the selected one, so a
+// second Edit or a Delete works on it.
+TEST_F(EditEntryTest, TheEditedLineStaysSelected)
+{
+    ASSERT_EQ(1, WritePictureIn(pictures, "good.jpg"));
+    ASSERT_EQ(1, WriteNonPictureIn(pictures, "fake.jpg"));
+    std::string good = Picture("good.jpg");
+    std::string pattern = std::string(pictures) + "\\*.jpg";
+    struct Row
+    {
+        const char* what;
+        int selected;
+        std::string typed;
+        int button;
+        std::vector<std::string> expected;
+        int expectedSelection;
+        std::vector<std::string> expectedAfterDelete;
+    } rows[] = {
+        { "Update of a middle line", 1, good, IDC_UPDATE, { "a", good, "c" }, 1, { "a", "c" } },
+        { "Update of the first line", 0, pattern, IDC_UPDATE, { pattern, "b", "c" }, 0, { "b", "c" } },
+        { "Update of the last line", 2, pattern, IDC_UPDATE, { "a", "b", pattern }, 2, { "a", "b" } },
+        { "Update with a file that does not decode", 1, Picture("fake.jpg"), IDC_UPDATE, { "a", "b", "c" }, 1,
+          { "a", "c" } },
+        { "Add before a middle line", 1, good, IDOK, { "a", good, "b", "c" }, 2, { "a", good, "c" } },
+        { "Update with nothing selected", -1, good, IDC_UPDATE, { "a", "b", "c", good }, -1,
+          { "a", "b", "c", good } },
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<std::string> edited, deleted;
+        int selection = -2;
+        DialogRunRecord run = RunSettingsDialog({
+            StartEdit({ "a", "b", "c" }, row.selected),
+            TypeAndClick(row.typed, row.button),
+            OnSettingsDialog([&](HWND dialog) {
+                edited = SourceLines(dialog);
+                selection = SelectedSourceLine(dialog);
+                ClickButton(dialog, IDC_DELETE);
+            }),
+            ReadLinesAndCancel(&deleted),
+        });
+        EXPECT_EQ(4, run.stepsRun) << row.what;
+        EXPECT_EQ(row.expected, edited) << row.what << ": expected " << JoinLines(row.expected) << ", got "
+                                        << JoinLines(edited);
+        EXPECT_EQ(row.expectedSelection, selection)
+            << row.what << ": expected selection " << row.expectedSelection << ", got " << selection;
+        EXPECT_EQ(row.expectedAfterDelete, deleted) << row.what << ": after Delete expected "
+                                                    << JoinLines(row.expectedAfterDelete) << ", got "
+                                                    << JoinLines(deleted);
     }
 }
 
