@@ -16,6 +16,18 @@ const char* SkipBlanks(const char* at)
     return at;
 }
 
+char LowerLetter(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+// ".scr" in either case at at, followed by a blank or the end of the line.
+int IsScreenSaverNameEnd(const char* at)
+{
+    return at[0] == '.' && LowerLetter(at[1]) == 's' && LowerLetter(at[2]) == 'c' && LowerLetter(at[3]) == 'r' &&
+           (at[4] == '\0' || IsBlank(at[4]));
+}
+
 const char* SkipProgramName(const char* at)
 {
     if (*at == '"')
@@ -27,6 +39,15 @@ const char* SkipProgramName(const char* at)
             ++at;
         return at;
     }
+    // Windows starts the saver as its registered path and " /s" without
+    // quotes, and that path may hold blanks: CreateProcess found the file by
+    // trying each blank as the end of the name.
+    const char* nameEnd = NULL;
+    for (const char* scan = at; *scan; ++scan)
+        if (IsScreenSaverNameEnd(scan))
+            nameEnd = scan + 4;
+    if (nameEnd)
+        return nameEnd;
     while (*at && !IsBlank(*at))
         ++at;
     return at;

@@ -55,6 +55,21 @@ const CommandLineRow CommandLineRows[] = {
     {"Slidora.scr 5", 0, ScreenSaverModeInvalid, 0, 0, 0},
     {"Slidora.scr :s", 0, ScreenSaverModeInvalid, 0, 0, 0},
     {"\"Slidora.scr\" /?", 0, ScreenSaverModeInvalid, 0, 0, 0},
+    // Unquoted with blanks, as Windows starts the registered long path: the
+    // name ends after the last ".scr" that a blank or the end follows.
+    {"C:\\Users\\Ann Lee\\AppData\\Local\\Programs\\Slidora\\Slidora.scr /s", 1, ScreenSaverModeFullScreen, 0, 0, 0},
+    {"C:\\Users\\Ann Lee\\Slidora.scr /p 1234", 1, ScreenSaverModePreview, 1234, 1, 0},
+    {"C:\\Users\\Ann Lee\\Slidora.scr /c:5678", 1, ScreenSaverModeConfigure, 5678, 1, 1},
+    {"C:\\Users\\Ann Lee\\Slidora.scr", 1, ScreenSaverModeConfigure, 0, 0, 0},
+    {"C:\\Users\\Ann Lee\\Slidora.scr   ", 1, ScreenSaverModeConfigure, 0, 0, 0},
+    {"C:\\Users\\Ann Lee\\SLIDORA.SCR\t/S", 1, ScreenSaverModeFullScreen, 0, 0, 0},
+    {"C:\\Sam Smith\\Slidora.Scr /p 42", 1, ScreenSaverModePreview, 42, 1, 0},
+    {"C:\\My.scr files\\Slidora.scr /s", 1, ScreenSaverModeFullScreen, 0, 0, 0},
+    {"C:\\My.scr files\\Slidora.scr", 1, ScreenSaverModeConfigure, 0, 0, 0},
+    {"C:\\My.scr files\\Slidora.scr /l 77", 1, ScreenSaverModePreview, 77, 1, 0},
+    {"C:\\Savers\\Slidora.scr.bak /s", 1, ScreenSaverModeFullScreen, 0, 0, 0},
+    {"C:\\Ann Lee\\Slidora.scrx /s", 1, ScreenSaverModePreview, 0, 0, 0},
+    {"C:\\Ann Lee\\Slidora.scr /x", 0, ScreenSaverModeInvalid, 0, 0, 0},
 };
 
 } // namespace

@@ -91,6 +91,39 @@ TEST_F(SaverProcessRun, SecondFullScreenStartExitsZeroAndLeavesOneWindow)
     EXPECT_EQ(0, CountFullScreenSavers());
 }
 
+// Windows starts the saver as its registered path followed by the arguments,
+// without quotes, and the long path of a per-user install may hold blanks.
+TEST_F(SaverProcessRun, UnquotedPathWithBlanksRunsTheModeItsArgumentsAsk)
+{
+    char blankFolder[MAX_PATH];
+    JoinPath(blankFolder, sizeof(blankFolder), folder, "Ann Lee");
+    ASSERT_TRUE(CreateDirectoryA(blankFolder, NULL));
+    char blankSaver[MAX_PATH];
+    ASSERT_TRUE(CopySaverInto(blankFolder, blankSaver, sizeof(blankSaver)));
+
+    char commandLine[MAX_PATH * 2];
+    snprintf(commandLine, sizeof(commandLine), "%s /s", blankSaver);
+    ASSERT_TRUE(StartProcessWithCommandLine(blankSaver, commandLine, &savers[0])) << commandLine;
+    HWND saver = WaitForWindow(NULL, "WindowsScreenSaverClass", "Screen Saver", ExitWait);
+    ASSERT_TRUE(saver != NULL) << "no full-screen window for [" << blankSaver << " /s]";
+    PostMessageA(saver, WM_KEYDOWN, 'A', 0x001E0001);
+    DWORD exitCode = MinusOne;
+    EXPECT_TRUE(WaitForSaverExit(&savers[0], ExitWait, &exitCode)) << "the saver did not end on a key";
+    EXPECT_EQ(0u, exitCode);
+    EndSaverProcess(&savers[0]);
+
+    HWND parent = MakeTestParent(152, 112);
+    ASSERT_TRUE(parent != NULL);
+    snprintf(commandLine, sizeof(commandLine), "%s /p %llu", blankSaver, (unsigned long long)(ULONG_PTR)parent);
+    ASSERT_TRUE(StartProcessWithCommandLine(blankSaver, commandLine, &savers[0])) << commandLine;
+    HWND preview = WaitForWindow(parent, "WindowsScreenSaverClass", "Preview", ExitWait);
+    EXPECT_TRUE(preview != NULL) << "no preview in the parent for [" << commandLine << "]";
+    DestroyWindow(parent);
+    exitCode = MinusOne;
+    EXPECT_TRUE(WaitForSaverExit(&savers[0], ExitWait, &exitCode)) << "the preview outlived its parent";
+    EXPECT_EQ(0u, exitCode);
+}
+
 TEST_F(SaverProcessRun, PreviewFillsTheParentIgnoresInputAndEndsWithIt)
 {
     HWND parent = MakeTestParent(152, 112);
