@@ -225,9 +225,10 @@ static HMODULE PrepareRun(char* runFolder, int runFolderSize, const char* pictur
     if (module)
     {
         hMainInstance = (HINSTANCE)module;
-        char modulePath[1024];
-        DWORD length = GetModuleFileNameA(module, modulePath, sizeof(modulePath));
-        SetSettingsModulePath(length > 0 && length < sizeof(modulePath) ? modulePath : NULL);
+        wchar_t modulePath[1024];
+        DWORD size = sizeof(modulePath) / sizeof(modulePath[0]);
+        DWORD length = GetModuleFileNameW(module, modulePath, size);
+        SetSettingsModulePath(length > 0 && length < size ? modulePath : NULL);
     }
     return module;
 }

@@ -6,8 +6,9 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     // A name too long for the buffer is left to the settings path, which refuses it.
-    char modulePath[1024];
-    DWORD length = GetModuleFileNameA(instance, modulePath, sizeof(modulePath));
-    SetSettingsModulePath(length > 0 && length < sizeof(modulePath) ? modulePath : NULL);
+    wchar_t modulePath[1024];
+    DWORD size = sizeof(modulePath) / sizeof(modulePath[0]);
+    DWORD length = GetModuleFileNameW(instance, modulePath, size);
+    SetSettingsModulePath(length > 0 && length < size ? modulePath : NULL);
     return RunScreenSaver(instance, GetCommandLineA());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The settings file: an INI file named after the screen saver file, in its folder.
 
-// Names the screen saver file (as GetModuleFileNameA gives it); NULL, or never
+// Names the screen saver file (as GetModuleFileNameW gives it); NULL, or never
 // called: the running program.
-void SetSettingsModulePath(const char* modulePath);
+void SetSettingsModulePath(const wchar_t* modulePath);
 
 
 // Each returns the length of what it wrote, 0 when the path cannot be formed.

@@ -1,5 +1,6 @@
 // Which settings file a module uses: named after the screen saver file, beside it.
 #include "SettingsFixture.h"
+#include "platform/ExactAnsiText.h"
 #include "platform/ScreenSaverHost.h"
 #include <stdio.h>
 #include <string.h>
@@ -83,6 +84,116 @@ TEST_F(SettingsFileTest, ShortPathStartUsesTheLongNamesFile)
     char longIni[MAX_PATH];
     SettingsFileOf(longIni, sizeof(longIni), folder, "HolidayPhotos2026");
     ExpectTheModulesOwnFileRead(iniPath, longIni, 44);
+}
+
+// The whole file at path, read through the wide name ("" when it cannot be read).
+static std::string ReadWideNamedFile(const wchar_t* path)
+{
+    std::string text;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, NULL) && read > 0)
+        text.append(chunk, read);
+    CloseHandle(file);
+    return text;
+}
+
+static int WriteWideNamedFile(const wchar_t* path, const char* text)
+{
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD written = 0;
+    BOOL wrote = WriteFile(file, text, (DWORD)strlen(text), &written, NULL);
+    CloseHandle(file);
+    return wrote && written == strlen(text);
+}
+
+// A saver installed where the ANSI code page (1252 here) spells no name of the
+// folder or of the file: a profile named in Cyrillic or CJK letters.
+struct UnspelledModuleRow
+{
+    const wchar_t* folderName; // beneath the fixture's folder
+    const wchar_t* baseName;   // the saver file's name without ".scr"
+};
+
+static const UnspelledModuleRow UnspelledModuleRows[] = {
+    {L"\x0410\x043d\x043d\x0430 \x041b\x0438", L"Slidora"},          // "Анна Ли"
+    {L"\x5199\x771f", L"HolidayPhotos2026"},                         // "写真"
+    {L"Photos", L"\x0421\x043b\x0430\x0439\x0434\x044b"},            // "Слайды"
+    {L"\x0410\x043d\x043d\x0430", L"\x0421\x043b\x0430\x0439\x0434\x044b"},
+};
+
+// The settings file lies beside the module, named after it: after its base
+// name when the code page spells that, else after its short name.
+static void ExpectedIniOf(const wchar_t* rowFolder, const wchar_t* module, const wchar_t* baseName,
+                          wchar_t* ini, int iniSize)
+{
+    char probe[MAX_PATH * 3];
+    wchar_t name[MAX_PATH];
+    wcscpy(name, baseName);
+    if (!ExactAnsiText(CP_ACP, baseName, probe, sizeof(probe)))
+    {
+        wchar_t shortModule[MAX_PATH];
+        DWORD length = GetShortPathNameW(module, shortModule, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            shortModule[0] = L'\0';
+        const wchar_t* shortName = wcsrchr(shortModule, L'\\');
+        wcscpy(name, shortName ? shortName + 1 : shortModule);
+        wchar_t* dot = wcsrchr(name, L'.');
+        if (dot)
+            *dot = L'\0';
+    }
+    swprintf(ini, iniSize, L"%ls\\%ls.ini", rowFolder, name);
+}
+
+TEST_F(SettingsFileTest, ModuleTheCodePageCannotSpellReadsAndWritesItsOwnFile)
+{
+    wchar_t source[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(SettingsModule(), source, MAX_PATH), 0u);
+    for (const UnspelledModuleRow& row : UnspelledModuleRows)
+    {
+        wchar_t rowFolder[MAX_PATH], module[MAX_PATH], ini[MAX_PATH];
+        swprintf(rowFolder, MAX_PATH, L"%hs\\%ls", folder, row.folderName);
+        swprintf(module, MAX_PATH, L"%ls\\%ls.scr", rowFolder, row.baseName);
+        SCOPED_TRACE(testing::Message() << "module " << module);
+        char probe[MAX_PATH * 3];
+        ASSERT_EQ(0, ExactAnsiText(CP_ACP, module, probe, sizeof(probe))) << "the code page spells the module's path";
+        ASSERT_TRUE(CreateDirectoryW(rowFolder, NULL));
+        ASSERT_TRUE(CopyFileW(source, module, FALSE));
+        ExpectedIniOf(rowFolder, module, row.baseName, ini, MAX_PATH);
+        ASSERT_EQ(1, WriteWideNamedFile(ini, "[Setting]\r\nINTERVAL=44\r\n"));
+        ASSERT_EQ(1, UseSettingsModuleAtW(module));
+
+        char path[PathBufferSize];
+        int length = SettingsFilePath(path, sizeof(path));
+        EXPECT_GT(length, 0) << "no settings path";
+        EXPECT_EQ(NULL, strchr(path, '?')) << path;
+        ResetSettingsToDefaults();
+        LoadSettings();
+        EXPECT_EQ(44, Settings.INTERVAL) << "the settings file " << ini << " was not read through " << path;
+        Settings.INTERVAL = 33;
+        EXPECT_EQ(1, SaveSettings()) << path;
+        EXPECT_NE(std::string::npos, ReadWideNamedFile(ini).find("INTERVAL=33")) << ini << " was not written";
+        ReleaseSettingsModule();
+    }
+}
+
+// Neither the long nor the short form can be had of a file that is not there.
+TEST_F(SettingsFileTest, UnspelledPathOfNoFileFormsNoPath)
+{
+    wchar_t module[MAX_PATH];
+    swprintf(module, MAX_PATH, L"%hs\\\x0410\x043d\x043d\x0430\\Slidora.scr", folder); // "Анна"
+    SetSettingsModulePath(module);
+    char path[PathBufferSize];
+    memset(path, 'x', sizeof(path));
+    EXPECT_EQ(0, SettingsFilePath(path, sizeof(path)));
+    EXPECT_EQ('\0', path[0]);
+    Settings.INTERVAL = 33;
+    EXPECT_EQ(0, SaveSettings());
 }
 
 TEST(SettingsPath, WithoutAModuleNamedTheRunningProgramNamesTheFile)

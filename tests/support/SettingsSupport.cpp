@@ -26,17 +26,16 @@ int UseSettingsModule(const char* folder, const char* baseName)
 void NameSettingsModule(HMODULE module)
 {
     // As the saver's entry names its own file.
-    char path[1024];
-    DWORD length = GetModuleFileNameA(module, path, sizeof(path));
-    SetSettingsModulePath(length > 0 && length < sizeof(path) ? path : NULL);
+    wchar_t path[1024];
+    DWORD size = sizeof(path) / sizeof(path[0]);
+    DWORD length = GetModuleFileNameW(module, path, size);
+    SetSettingsModulePath(length > 0 && length < size ? path : NULL);
 }
 
-int UseSettingsModuleAt(const char* modulePath)
+// Mapped as an image, so GetModuleFileName and the resources work, but
+// nothing of it runs and none of its imports is loaded.
+static int UseLoadedSettingsModule(HMODULE module)
 {
-    ReleaseSettingsModule();
-    // Mapped as an image, so GetModuleFileNameA and the resources work, but
-    // nothing of it runs and none of its imports is loaded.
-    HMODULE module = LoadLibraryExA(modulePath, NULL, DONT_RESOLVE_DLL_REFERENCES);
     if (!module)
         return 0;
     UsedModule = module;
@@ -44,6 +43,18 @@ int UseSettingsModuleAt(const char* modulePath)
     hMainInstance = (HINSTANCE)module;
     NameSettingsModule(module);
     return 1;
+}
+
+int UseSettingsModuleAt(const char* modulePath)
+{
+    ReleaseSettingsModule();
+    return UseLoadedSettingsModule(LoadLibraryExA(modulePath, NULL, DONT_RESOLVE_DLL_REFERENCES));
+}
+
+int UseSettingsModuleAtW(const wchar_t* modulePath)
+{
+    ReleaseSettingsModule();
+    return UseLoadedSettingsModule(LoadLibraryExW(modulePath, NULL, DONT_RESOLVE_DLL_REFERENCES));
 }
 
 void ReleaseSettingsModule()

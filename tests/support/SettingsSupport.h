@@ -14,6 +14,8 @@ int UseSettingsModule(const char* folder, const char* baseName);
 // Loads the screen saver file already at modulePath (a copy made before, or
 // another name of it such as its 8.3 short path) and makes it hMainInstance.
 int UseSettingsModuleAt(const char* modulePath);
+// The same for a path the ANSI code page may not spell.
+int UseSettingsModuleAtW(const wchar_t* modulePath);
 
 // Names module's file as the one the settings file is named after, as the
 // saver's entry does with its own (NULL: the running program).
