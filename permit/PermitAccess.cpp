@@ -95,6 +95,13 @@ int ApplyPermitList(const char* path, const PermitListRecord* list, DWORD* error
     return result == ERROR_SUCCESS;
 }
 
+int ApplyPermitListToHandle(HANDLE handle, const PermitListRecord* list, DWORD* error)
+{
+    DWORD result = SetSecurityInfo(handle, SE_FILE_OBJECT, list->information, NULL, NULL, list->list, NULL);
+    *error = result;
+    return result == ERROR_SUCCESS;
+}
+
 void PermitErrorText(DWORD error, char* buffer, int bufferSize)
 {
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,

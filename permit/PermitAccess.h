@@ -38,7 +38,7 @@ struct PermitAccountsRecord
 struct PermitListRecord
 {
     PACL list;                        // owned (LocalFree); NULL until built
-    SECURITY_INFORMATION information; // what SetNamedSecurityInfo is asked to set
+    SECURITY_INFORMATION information; // what SetNamedSecurityInfo or SetSecurityInfo is asked to set
 };
 
 struct PermitListsRecord
@@ -63,6 +63,9 @@ void FreePermitLists(PermitListsRecord* lists);
 // Replaces the access list of path by list, which also stops it inheriting from
 // its parent; owner, group and audit list stay. Returns 1, or 0 with the error.
 int ApplyPermitList(const char* path, const PermitListRecord* list, DWORD* error);
+
+// As ApplyPermitList, for the file that handle (opened with WRITE_DAC) names.
+int ApplyPermitListToHandle(HANDLE handle, const PermitListRecord* list, DWORD* error);
 
 // The system's text for error, on one line.
 void PermitErrorText(DWORD error, char* buffer, int bufferSize);

@@ -67,15 +67,33 @@ static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailu
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS, "it is a folder");
-    DWORD result = GetNamedSecurityInfoA(const_cast<LPSTR>(path), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL,
-                                         NULL, NULL, NULL, &file->previous);
+    // Counted in the plan from here on, so that freeing it closes the handle.
+    ++plan->fileCount;
+    // Read access too: a handle without access to the data takes no part in
+    // sharing, so it would not keep the file from being renamed or deleted.
+    HANDLE handle = CreateFileA(path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Fail(failure, "cannot open the settings file", path, GetLastError(), NULL);
+    file->handle = handle;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return Fail(failure, "cannot look at the settings file", path, GetLastError(), NULL);
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
+                    "it is a link (a reparse point): its list would go to what it leads to");
+    if (information.nNumberOfLinks != 1)
+        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
+                    "it has more than one name (a hard link): it may also be some file outside this folder");
+    DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
+                                   &file->previous);
     if (result != ERROR_SUCCESS)
     {
         file->previous = NULL;
         return Fail(failure, "cannot read the access list of", path, result, NULL);
     }
     file->existed = 1;
-    ++plan->fileCount;
     return 1;
 }
 
@@ -128,6 +146,11 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return Fail(failure, "cannot find", path, GetLastError(), NULL);
+    // A junction or symbolic link: the lists would go to what it leads to,
+    // and a folder's down through everything below that.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Fail(failure, "will not change", path, ERROR_SUCCESS,
+                    "it is a link (a reparse point): its list would go to what it leads to");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     {
         plan->targetIsFolder = 1;
@@ -165,8 +188,7 @@ static void RestoreList(PermitSettingsFileRecord* file, PermitFailureRecord* fai
     SECURITY_INFORMATION information =
         DACL_SECURITY_INFORMATION |
         ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    DWORD result = SetNamedSecurityInfoA(file->path, SE_FILE_OBJECT, information, NULL, NULL, present ? list : NULL,
-                                         NULL);
+    DWORD result = SetSecurityInfo(file->handle, SE_FILE_OBJECT, information, NULL, NULL, present ? list : NULL, NULL);
     if (result != ERROR_SUCCESS)
         FailUndo(failure, "cannot put back the access list of", file->path, result);
     else
@@ -183,10 +205,11 @@ static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure)
             // Removed through the handle opened at its making: the list it got
             // since gives Users no right to delete it.
             FILE_DISPOSITION_INFO disposition = {TRUE};
-            if (!SetFileInformationByHandle(file->created, FileDispositionInfo, &disposition, sizeof(disposition)))
+            if (!SetFileInformationByHandle(file->handle, FileDispositionInfo, &disposition, sizeof(disposition)))
                 FailUndo(failure, "cannot remove the settings file it made", file->path, GetLastError());
-            CloseHandle(file->created);
-            file->created = NULL;
+            CloseHandle(file->handle);
+            file->handle = NULL;
+            file->created = 0;
         }
         else if (file->changed && file->previous)
             RestoreList(file, failure);
@@ -203,19 +226,20 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         PermitSettingsFileRecord* file = &plan->file[i];
         if (file->existed)
             continue;
-        HANDLE created = CreateFileA(file->path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE created = CreateFileA(file->path, DELETE | READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
         if (created == INVALID_HANDLE_VALUE)
         {
             Fail(failure, "cannot make the settings file", file->path, GetLastError(), NULL);
             return Undo(plan, failure);
         }
-        file->created = created;
+        file->handle = created;
+        file->created = 1;
     }
     for (int i = 0; i < plan->fileCount; ++i)
     {
         PermitSettingsFileRecord* file = &plan->file[i];
-        if (!ApplyPermitList(file->path, &lists->list[PermitSettingsFileList], &error))
+        if (!ApplyPermitListToHandle(file->handle, &lists->list[PermitSettingsFileList], &error))
         {
             Fail(failure, "cannot change the access list of", file->path, error, NULL);
             return Undo(plan, failure);
@@ -227,13 +251,9 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         Fail(failure, "cannot change the access list of", plan->target, error, NULL);
         return Undo(plan, failure);
     }
-    // Made for good: the handles no longer mean "remove on failure".
+    // Made for good: a failure no longer removes them.
     for (int i = 0; i < plan->fileCount; ++i)
-        if (plan->file[i].created)
-        {
-            CloseHandle(plan->file[i].created);
-            plan->file[i].created = NULL;
-        }
+        plan->file[i].created = 0;
     return 1;
 }
 
@@ -245,9 +265,9 @@ void FreePermitPlan(PermitPlanRecord* plan)
         if (file->previous)
             LocalFree(file->previous);
         file->previous = NULL;
-        if (file->created)
-            CloseHandle(file->created);
-        file->created = NULL;
+        if (file->handle)
+            CloseHandle(file->handle);
+        file->handle = NULL;
     }
     plan->fileCount = 0;
 }

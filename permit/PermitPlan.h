@@ -12,12 +12,16 @@ enum
 };
 
 // A settings file that the grant takes, and what undoing its change needs.
+// Its list is read, checked and set through one handle, held from the plan (or
+// the file's making) until the plan is freed and opened without delete
+// sharing, so no other file can be put under its name meanwhile.
 struct PermitSettingsFileRecord
 {
     char path[PermitPathBufferSize];
     int existed;                   // it was there when the plan was made
     PSECURITY_DESCRIPTOR previous; // its access list before, owned (LocalFree); NULL when it did not exist
-    HANDLE created;                // the file the tool made, held open (with delete access) so a failure can remove it
+    HANDLE handle;                 // the file itself, not what a link leads to; NULL until opened or made
+    int created;                   // made by the tool, so a failure removes it through handle (which has delete access)
     int changed;                   // its access list has been replaced
 };
 
@@ -52,8 +56,10 @@ int IsPermitSaverName(const char* longName);
 int IsPermitSettingsName(const char* longName);
 
 // Finds out what path needs, changing nothing. Refuses a file that is not a
-// settings file. Returns 1, or 0 with *failure filled; either way the plan
-// holds what FreePermitPlan releases.
+// settings file, a path that is a link (a reparse point), and a settings file
+// that is a link or has more than one name (a hard link), whose list would
+// reach some other file. Returns 1, or 0 with *failure filled; either way the
+// plan holds what FreePermitPlan releases (the settings files' handles too).
 int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure);
 
 // Makes the missing settings files, gives every settings file its list, then

@@ -96,6 +96,41 @@ TEST_F(PermitPlanTest, SettingsFilesAreTakenForScreenSaversByTheirLongNamesOnly)
     EXPECT_EQ("[Slidora]\r\nINTERVAL=7\r\n", FileText(kept));
 }
 
+// A settings file that could be renamed between the check of what it is and
+// the change of its list would let a link take its name meanwhile.
+TEST_F(PermitPlanTest, SettingsFilesCannotBeRenamedFromThePlanUntilItIsFreed)
+{
+    MakeFile("a.scr");
+    MakeFile("b.scr");
+    std::string kept = MakeFile("b.ini");
+    std::string made = PathOf("a.ini");
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
+    ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
+    const struct
+    {
+        const char* when;
+        const std::string& path;
+        int afterApply;
+    } rows[] = {{"after the plan, a file that was there", kept, 0},
+                {"after the changes, a file that was made", made, 1},
+                {"after the changes, a file that was there", kept, 1}};
+    for (const auto& row : rows)
+    {
+        if (row.afterApply && plan.file[0].changed == 0)
+            ASSERT_EQ(1, ApplyPermitPlan(&plan, &lists, &failure)) << failure.what << " " << failure.path;
+        SetLastError(0xDEADBEEF);
+        EXPECT_FALSE(MoveFileA(row.path.c_str(), (row.path + ".moved").c_str())) << row.when;
+        EXPECT_EQ((DWORD)ERROR_SHARING_VIOLATION, GetLastError()) << row.when;
+    }
+    FreePermitPlan(&plan);
+    for (const std::string& path : {kept, made})
+    {
+        EXPECT_TRUE(MoveFileA(path.c_str(), (path + ".moved").c_str()))
+            << path << " cannot be renamed once the plan is freed: error " << GetLastError();
+    }
+}
+
 TEST_F(PermitPlanTest, AFolderWithoutScreenSaversTakesTheFolderAlone)
 {
     MakeFile("readme.txt");

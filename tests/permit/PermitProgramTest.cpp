@@ -77,14 +77,34 @@ struct FileRow
 {
     const char* name;
     DWORD expectedExit;
+    const char* otherName; // the file's other name (a hard link), in a folder of its own; NULL for none
+    const char* expectedLine; // how standard error starts, around the path given
 };
 
-TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFile)
+const char NotASettingsFile[] = "will not change \"\": only a folder or a settings file (.ini) is taken";
+
+TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFileOfOneName)
 {
-    const FileRow rows[] = {{"Slidora.ini", 0}, {"Slidora.scr", 1}, {"SlidoraPermit.exe", 1}, {"notes.txt", 1}};
+    const FileRow rows[] = {
+        {"Slidora.ini", 0, NULL, ""},
+        {"Slidora.scr", 1, NULL, NotASettingsFile},
+        {"SlidoraPermit.exe", 1, NULL, NotASettingsFile},
+        {"notes.txt", 1, NULL, NotASettingsFile},
+        {"Linked.ini", 1, "Service.exe", "cannot use the settings file \"\": it has more than one name (a hard link)"},
+    };
+    MakeFolder("elsewhere");
     for (const FileRow& row : rows)
     {
-        std::string path = MakeFile(row.name);
+        std::string path = PathOf(row.name);
+        std::string other = row.otherName ? PathOf(std::string("elsewhere\\") + row.otherName) : "";
+        if (row.otherName)
+        {
+            MakeFile(std::string("elsewhere\\") + row.otherName);
+            ASSERT_TRUE(CreateHardLinkA(path.c_str(), other.c_str(), NULL)) << row.name << ": " << GetLastError();
+            ASSERT_FALSE(EveryoneCanWrite(other)) << row.name << ": Everyone could write " << other << " before";
+        }
+        else
+            MakeFile(row.name);
         DWORD folderBefore = EveryoneRights(folder);
         PermitRunRecord run;
         ASSERT_EQ(1, RunPermitProgram("\"" + path + "\"", &run));
@@ -92,15 +112,20 @@ TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFile)
         EXPECT_EQ("", run.standardOutput) << row.name;
         EXPECT_EQ(row.expectedExit == 0, EveryoneCanWrite(path) != 0)
             << row.name << ": got rights 0x" << std::hex << EveryoneRights(path);
+        if (row.otherName)
+            EXPECT_FALSE(EveryoneCanWrite(other)) << row.name << ": Everyone can write " << other << " now";
         EXPECT_EQ(folderBefore, EveryoneRights(folder)) << row.name << ": the folder's list changed";
         if (row.expectedExit == 0)
             EXPECT_EQ("", run.standardError) << row.name;
         else
         {
+            // The path goes between the quotes of the expected line.
+            std::string expected = row.expectedLine;
+            expected.insert(expected.find('"') + 1, path);
             EXPECT_EQ(1, CountLines(run.standardError)) << row.name << ": \"" << run.standardError << "\"";
-            EXPECT_EQ(0u, run.standardError.find("SlidoraPermit: will not change \"" + path + "\": only a folder or a "
-                                                 "settings file (.ini) is taken"))
-                << row.name << ": \"" << run.standardError << "\"";
+            EXPECT_EQ(0u, run.standardError.find("SlidoraPermit: " + expected))
+                << row.name << ": expected \"SlidoraPermit: " << expected << "...\", got \"" << run.standardError
+                << "\"";
         }
     }
 }
@@ -198,24 +223,90 @@ TEST_F(PermitProgramTest, PathOfTwoHundredSixtyCharactersOrMoreIsRefused)
 }
 
 // Found while finding out what to change, so nothing has changed yet: the other
-// saver's settings file is not made and the folder stays as it was.
-TEST_F(PermitProgramTest, ASettingsFileThatIsAFolderFailsAndChangesNothing)
+// saver's settings file is not made, the folder stays as it was, and a file
+// that a settings file's other name (a hard link) also is keeps its list.
+struct UnusableSettingsFileRow
 {
-    std::string target = MakeFolder("target");
-    MakeFile("target\\a.scr");
-    MakeFile("target\\b.scr");
-    std::string asFolder = MakeFolder("target\\b.ini");
-    ASSERT_EQ(1, OpenToEveryone(target));
-    std::vector<std::string> before = FolderListing(target);
+    const char* kind;
+    int hardLink; // else a folder
+    const char* reason;
+};
+
+TEST_F(PermitProgramTest, ASettingsFileThatCannotBeTakenFailsAndChangesNothing)
+{
+    const UnusableSettingsFileRow rows[] = {
+        {"a folder", 0, "it is a folder"},
+        {"a hard link to a file outside the folder", 1,
+         "it has more than one name (a hard link): it may also be some file outside this folder"},
+    };
+    for (const UnusableSettingsFileRow& row : rows)
+    {
+        std::string name = row.hardLink ? "hard-link" : "folder";
+        std::string target = MakeFolder(name);
+        MakeFile(name + "\\a.scr");
+        MakeFile(name + "\\b.scr");
+        std::string outside = MakeFileWith(name + "-outside.exe", "a program");
+        std::string unusable = target + "\\b.ini";
+        if (row.hardLink)
+            ASSERT_TRUE(CreateHardLinkA(unusable.c_str(), outside.c_str(), NULL)) << row.kind << ": " << GetLastError();
+        else
+            MakeFolder(name + "\\b.ini");
+        ASSERT_EQ(1, OpenToEveryone(target)) << row.kind;
+        DWORD outsideBefore = EveryoneRights(outside);
+        ASSERT_FALSE(EveryoneCanWrite(outside)) << row.kind << ": Everyone could write the outside file before";
+        std::vector<std::string> before = FolderListing(target);
+        PermitRunRecord run;
+        ASSERT_EQ(1, RunPermitProgram("\"" + target + "\"", &run));
+        EXPECT_EQ(1u, run.exitCode) << row.kind << ": " << run.standardError;
+        EXPECT_EQ("", run.standardOutput) << row.kind;
+        EXPECT_EQ(1, CountLines(run.standardError)) << row.kind << ": \"" << run.standardError << "\"";
+        EXPECT_EQ("SlidoraPermit: cannot use the settings file \"" + unusable + "\": " + row.reason,
+                  run.standardError.substr(0, run.standardError.find_last_not_of("\r\n") + 1))
+            << row.kind;
+        EXPECT_EQ(before, FolderListing(target)) << row.kind;
+        EXPECT_TRUE(EveryoneCanAddToFolder(target)) << row.kind << ": the folder's list changed";
+        EXPECT_EQ(outsideBefore, EveryoneRights(outside))
+            << row.kind << ": the outside file's list changed: expected 0x" << std::hex << outsideBefore << ", got 0x"
+            << EveryoneRights(outside);
+        EXPECT_EQ("a program", FileText(outside)) << row.kind;
+    }
+}
+
+// The build makes permit-links beside the test program: the folder real and
+// link, a Unix symbolic link to it.
+TEST_F(PermitProgramTest, ATargetThatIsALinkIsRefusedAndWhatItLeadsToKeepsItsList)
+{
+    char program[MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, program, sizeof(program));
+    ASSERT_TRUE(length > 0 && length < sizeof(program));
+    *strrchr(program, '\\') = '\0';
+    std::string links = std::string(program) + "\\permit-links";
+    std::string real = links + "\\real", link = links + "\\link";
+    DWORD attributes = GetFileAttributesA(link.c_str());
+    // Wine shows a Unix symbolic link to a folder as a folder and a reparse point (0x410).
+    ASSERT_EQ((DWORD)(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+              attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        << link << ": attributes 0x" << std::hex << attributes << " are no link to a folder";
+    std::string saver = real + "\\Slidora.scr", settings = real + "\\Slidora.ini";
+    DeleteFileA(settings.c_str());
+    HANDLE file = CreateFileA(saver.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << saver;
+    CloseHandle(file);
+    ASSERT_EQ(1, OpenToEveryone(real));
+    ASSERT_TRUE(EveryoneCanAddToFolder(real)) << "the folder was not opened, so the check below shows nothing";
+
     PermitRunRecord run;
-    ASSERT_EQ(1, RunPermitProgram("\"" + target + "\"", &run));
+    ASSERT_EQ(1, RunPermitProgram("\"" + link + "\"", &run));
     EXPECT_EQ(1u, run.exitCode) << run.standardError;
     EXPECT_EQ("", run.standardOutput);
     EXPECT_EQ(1, CountLines(run.standardError)) << "\"" << run.standardError << "\"";
-    EXPECT_EQ("SlidoraPermit: cannot use the settings file \"" + asFolder + "\": it is a folder",
+    EXPECT_EQ("SlidoraPermit: will not change \"" + link +
+                  "\": it is a link (a reparse point): its list would go to what it leads to",
               run.standardError.substr(0, run.standardError.find_last_not_of("\r\n") + 1));
-    EXPECT_EQ(before, FolderListing(target));
-    EXPECT_TRUE(EveryoneCanAddToFolder(target));
+    EXPECT_EQ("(missing)", FileText(settings)) << "a settings file was made through the link";
+    EXPECT_TRUE(EveryoneCanAddToFolder(real)) << "the list of the folder the link leads to changed";
+    DeleteFileA(settings.c_str());
+    DeleteFileA(saver.c_str());
 }
 
 } // namespace
