@@ -213,9 +213,13 @@ TEST_F(PermitProgramTest, PathOfTwoHundredSixtyCharactersOrMoreIsRefused)
         EXPECT_EQ(row.expectedChanged, changed) << row.length << " characters";
         if (row.expectedExit != 0)
         {
+            // The refusal before the path is copied anywhere: the plan and the
+            // system's A functions refuse such a path too, without this detail.
+            std::string expected = "SlidoraPermit: cannot use \"" + path + "\" (260 characters or more, at most 259 "
+                                   "fit): " + SystemText(ERROR_FILENAME_EXCED_RANGE);
             EXPECT_EQ(1, CountLines(run.standardError)) << run.standardError;
-            EXPECT_NE(std::string::npos, run.standardError.find(SystemText(ERROR_FILENAME_EXCED_RANGE)))
-                << row.length << " characters: \"" << run.standardError << "\"";
+            EXPECT_EQ(expected, run.standardError.substr(0, run.standardError.find_last_not_of("\r\n") + 1))
+                << row.length << " characters";
         }
         else
             EXPECT_EQ("", run.standardError) << row.length << " characters";
