@@ -138,6 +138,7 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
 {
     plan->target[0] = '\0';
     plan->targetIsFolder = 0;
+    plan->folderPrevious = NULL;
     plan->fileCount = 0;
     failure->undoWhat = NULL;
     if (strlen(path) >= PermitPathBufferSize)
@@ -154,6 +155,13 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     {
         plan->targetIsFolder = 1;
+        DWORD result = GetNamedSecurityInfoA(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
+                                             &plan->folderPrevious);
+        if (result != ERROR_SUCCESS)
+        {
+            plan->folderPrevious = NULL;
+            return Fail(failure, "cannot read the access list of", path, result, NULL);
+        }
         return FindSettingsFiles(plan, failure);
     }
     // Judged by the long name: a short one given on the command line hides it.
@@ -173,30 +181,47 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     return AddSettingsFile(plan, path, failure);
 }
 
-static void RestoreList(PermitSettingsFileRecord* file, PermitFailureRecord* failure)
+// Puts previous back on the file that handle names or, when handle is NULL,
+// on path. Returns 1, or 0 with the error told as the undo's failure.
+static int RestoreList(HANDLE handle, const char* path, PSECURITY_DESCRIPTOR previous, PermitFailureRecord* failure)
 {
     BOOL present = FALSE, defaulted = FALSE;
     PACL list = NULL;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    if (!GetSecurityDescriptorDacl(file->previous, &present, &list, &defaulted) ||
-        !GetSecurityDescriptorControl(file->previous, &control, &revision))
+    if (!GetSecurityDescriptorDacl(previous, &present, &list, &defaulted) ||
+        !GetSecurityDescriptorControl(previous, &control, &revision))
     {
-        FailUndo(failure, "cannot put back the access list of", file->path, GetLastError());
-        return;
+        FailUndo(failure, "cannot put back the access list of", path, GetLastError());
+        return 0;
     }
     SECURITY_INFORMATION information =
         DACL_SECURITY_INFORMATION |
         ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    DWORD result = SetSecurityInfo(file->handle, SE_FILE_OBJECT, information, NULL, NULL, present ? list : NULL, NULL);
-    if (result != ERROR_SUCCESS)
-        FailUndo(failure, "cannot put back the access list of", file->path, result);
+    if (!present)
+        list = NULL;
+    DWORD result = ERROR_SUCCESS;
+    if (handle)
+        result = SetSecurityInfo(handle, SE_FILE_OBJECT, information, NULL, NULL, list, NULL);
     else
-        file->changed = 0;
+    {
+        result = SetNamedSecurityInfoA(const_cast<LPSTR>(path), SE_FILE_OBJECT, information, NULL, NULL, list, NULL);
+        // A folder that has gone has no list to put back.
+        if (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND)
+            result = ERROR_SUCCESS;
+    }
+    if (result == ERROR_SUCCESS)
+        return 1;
+    FailUndo(failure, "cannot put back the access list of", path, result);
+    return 0;
 }
 
-static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure)
+// The folder's list comes first, as it was set last; setting it may have
+// stopped after its own list was written, on the way down to what it holds.
+static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure, int folderTried)
 {
+    if (folderTried && plan->folderPrevious)
+        RestoreList(NULL, plan->target, plan->folderPrevious, failure);
     for (int i = plan->fileCount - 1; i >= 0; --i)
     {
         PermitSettingsFileRecord* file = &plan->file[i];
@@ -211,8 +236,8 @@ static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure)
             file->handle = NULL;
             file->created = 0;
         }
-        else if (file->changed && file->previous)
-            RestoreList(file, failure);
+        else if (file->changed && file->previous && RestoreList(file->handle, file->path, file->previous, failure))
+            file->changed = 0;
     }
     return 0;
 }
@@ -231,7 +256,7 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         if (created == INVALID_HANDLE_VALUE)
         {
             Fail(failure, "cannot make the settings file", file->path, GetLastError(), NULL);
-            return Undo(plan, failure);
+            return Undo(plan, failure, 0);
         }
         file->handle = created;
         file->created = 1;
@@ -242,14 +267,14 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         if (!ApplyPermitListToHandle(file->handle, &lists->list[PermitSettingsFileList], &error))
         {
             Fail(failure, "cannot change the access list of", file->path, error, NULL);
-            return Undo(plan, failure);
+            return Undo(plan, failure, 0);
         }
         file->changed = 1;
     }
     if (plan->targetIsFolder && !ApplyPermitList(plan->target, &lists->list[PermitFolderList], &error))
     {
         Fail(failure, "cannot change the access list of", plan->target, error, NULL);
-        return Undo(plan, failure);
+        return Undo(plan, failure, 1);
     }
     // Made for good: a failure no longer removes them.
     for (int i = 0; i < plan->fileCount; ++i)
@@ -259,6 +284,9 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
 
 void FreePermitPlan(PermitPlanRecord* plan)
 {
+    if (plan->folderPrevious)
+        LocalFree(plan->folderPrevious);
+    plan->folderPrevious = NULL;
     for (int i = 0; i < plan->fileCount; ++i)
     {
         PermitSettingsFileRecord* file = &plan->file[i];

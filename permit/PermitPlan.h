@@ -29,6 +29,7 @@ struct PermitPlanRecord
 {
     char target[PermitPathBufferSize];                      // the path given
     int targetIsFolder;                                     // the folder's own list comes after the settings files'
+    PSECURITY_DESCRIPTOR folderPrevious;                    // the folder's list before, owned (LocalFree); else NULL
     PermitSettingsFileRecord file[PermitSettingsFileLimit]; // in the order they were found
     int fileCount;
 };

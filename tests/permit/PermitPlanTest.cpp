@@ -196,20 +196,30 @@ TEST_F(PermitPlanTest, OnlyASettingsFileIsTakenWhenAFileIsGiven)
 
 // Wine shows a file's access list through its Unix mode: a new file is 644, so
 // Everyone reads but cannot write it until the settings file's list (mode 666).
+enum UndoBreak
+{
+    BreakThirdFile,  // a third settings file that cannot be made
+    BreakFolderGone, // the folder is gone by its last step
+    BreakFolderList  // the folder's own list is written, then its step fails
+};
+
 struct UndoRow
 {
     const char* step;
-    int breakFolder; // else a third settings file that cannot be made
+    int breaks;
 };
 
 TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
 {
-    const UndoRow rows[] = {{"folder's list", 1}, {"third settings file", 0}};
+    const UndoRow rows[] = {{"folder's list, the folder gone", BreakFolderGone},
+                            {"third settings file", BreakThirdFile},
+                            {"folder's list, after its own was written", BreakFolderList}};
     for (const UndoRow& row : rows)
     {
-        std::string sub = MakeFolder(row.breakFolder ? "folder-step" : "file-step");
-        MakeFile(row.breakFolder ? "folder-step\\a.scr" : "file-step\\a.scr");
-        MakeFile(row.breakFolder ? "folder-step\\b.scr" : "file-step\\b.scr");
+        std::string name = "step-" + std::to_string(row.breaks);
+        std::string sub = MakeFolder(name);
+        MakeFile(name + "\\a.scr");
+        MakeFile(name + "\\b.scr");
         std::string kept = sub + "\\b.ini";
         HANDLE file = CreateFileA(kept.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
         ASSERT_NE(INVALID_HANDLE_VALUE, file);
@@ -218,18 +228,30 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
         CloseHandle(file);
         DWORD keptRights = EveryoneRights(kept);
         ASSERT_NE((DWORD)FILE_GENERIC_WRITE, keptRights & FILE_GENERIC_WRITE) << "Everyone could write b.ini before";
+        DWORD folderRights = EveryoneRights(sub);
         std::vector<std::string> before = FolderListing(sub);
 
         PermitPlanRecord plan;
         PermitFailureRecord failure;
+        memset(&failure, 0, sizeof(failure));
         ASSERT_EQ(1, MakePermitPlan(sub.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
         ASSERT_EQ(2, plan.fileCount);
-        std::string broken;
-        if (row.breakFolder)
+        std::string broken = sub;
+        PermitListsRecord given = lists;
+        if (row.breaks == BreakFolderGone)
         {
             // As if the folder had gone between the plan and the last step.
             broken = sub + "-gone";
             strcpy(plan.target, broken.c_str());
+        }
+        else if (row.breaks == BreakFolderList)
+        {
+            // The folder's own list changed, and then a step that the system
+            // refuses (an owner asked for and none given): as when the list
+            // reaches the folder but not a file in it.
+            ASSERT_EQ(1, OpenToEveryone(sub));
+            ASSERT_NE(folderRights, EveryoneRights(sub)) << "the folder's list did not change: this row shows nothing";
+            given.list[PermitFolderList].information |= OWNER_SECURITY_INFORMATION;
         }
         else
         {
@@ -238,21 +260,27 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
             memset(third, 0, sizeof(*third));
             strcpy(third->path, broken.c_str());
         }
-        EXPECT_EQ(0, ApplyPermitPlan(&plan, &lists, &failure)) << row.step;
+        EXPECT_EQ(0, ApplyPermitPlan(&plan, &given, &failure)) << row.step;
         FreePermitPlan(&plan);
-        EXPECT_STREQ(row.breakFolder ? "cannot change the access list of" : "cannot make the settings file",
-                     failure.what)
-            << row.step;
+        const char* what = row.breaks == BreakThirdFile ? "cannot make the settings file"
+                                                        : "cannot change the access list of";
+        EXPECT_STREQ(what, failure.what ? failure.what : "(none)") << row.step;
         EXPECT_EQ(broken, failure.path) << row.step;
-        EXPECT_TRUE(failure.error == ERROR_FILE_NOT_FOUND || failure.error == ERROR_PATH_NOT_FOUND)
-            << row.step << ": expected error 2 or 3, got " << failure.error;
-        EXPECT_TRUE(failure.undoWhat == NULL) << row.step << ": " << failure.undoWhat << " " << failure.undoPath;
+        if (row.breaks == BreakFolderList)
+            EXPECT_NE((DWORD)ERROR_SUCCESS, failure.error) << row.step;
+        else
+            EXPECT_TRUE(failure.error == ERROR_FILE_NOT_FOUND || failure.error == ERROR_PATH_NOT_FOUND)
+                << row.step << ": expected error 2 or 3, got " << failure.error;
+        EXPECT_TRUE(failure.undoWhat == NULL)
+            << row.step << ": " << (failure.undoWhat ? failure.undoWhat : "") << " " << failure.undoPath;
 
         EXPECT_EQ(before, FolderListing(sub)) << row.step << ": expected " << Joined(before) << ", got "
                                               << Joined(FolderListing(sub));
         EXPECT_EQ(keptRights, EveryoneRights(kept)) << row.step << ": b.ini's list was not put back: expected 0x"
                                                     << std::hex << keptRights << ", got 0x" << EveryoneRights(kept);
         EXPECT_EQ("[Slidora]\r\n", FileText(kept)) << row.step;
+        EXPECT_EQ(folderRights, EveryoneRights(sub)) << row.step << ": the folder's list was not put back: expected 0x"
+                                                     << std::hex << folderRights << ", got 0x" << EveryoneRights(sub);
     }
 }
 
