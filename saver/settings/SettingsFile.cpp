@@ -165,10 +165,11 @@ static int KeyIsInFile(const char* key, const char* path)
     return strcmp(text, missing) != 0;
 }
 
-// Marks the source keys the section names, blanks before "=" aside, as the
-// profile calls match them. A line without "=" is marked too: a delete asked
-// for a name the profile calls do not take for a key changes nothing.
-static void MarkSourceKeys(const char* section, char* held)
+// Counts the lines of each source key the section names, blanks before "="
+// aside, as the profile calls match them: a delete removes only the first line
+// of a name. A line without "=" is counted too: a delete asked for a name the
+// profile calls do not take for a key changes nothing.
+static void CountSourceKeyLines(const char* section, int* held)
 {
     for (const char* line = section; *line; line += strlen(line) + 1)
     {
@@ -178,36 +179,42 @@ static void MarkSourceKeys(const char* section, char* held)
             --nameLength;
         int number = SourceListKeyNumber(line, nameLength);
         if (number)
-            held[number] = 1;
+            ++held[number];
     }
 }
 
 // Every entry in order, and every key past the count deleted, so the file
-// never keeps a stale entry. Deleting is asked only for keys the file holds:
-// each profile write rewrites the whole file, so a delete for every absent key
-// would mean up to a thousand rewrites at every save. Which keys it holds
+// never keeps a stale entry. Deleting is asked only for keys the file holds,
+// once for each of their lines: each profile write rewrites the whole file,
+// so a delete for every absent key would mean up to a thousand rewrites at
+// every save. Which keys it holds
 // comes from the section read whole, not from the key names listed: that
 // listing ends early under Wine at a line that holds no "=", and would leave
 // out the keys after it.
 static int WriteSourceList(const char* path)
 {
-    char held[SourceListCapacity + 1];
+    int held[SourceListCapacity + 1];
     memset(held, 0, sizeof(held));
     char* section = ReadSettingsSection(path);
     int sectionRead = section != NULL;
     if (section)
-        MarkSourceKeys(section, held);
+        CountSourceKeyLines(section, held);
     free(section);
     int allWritten = 1;
     for (int number = 1; number <= SourceListCapacity; ++number)
     {
         char key[SourceListKeySize];
         FormatSourceListKey(number, key, sizeof(key));
-        const char* value = number <= PictureSourceList.count ? PictureSourceList.entries[number - 1] : NULL;
-        if (!value && !(sectionRead ? held[number] : KeyIsInFile(key, path)))
+        if (number <= PictureSourceList.count)
+        {
+            if (!WriteValue(key, PictureSourceList.entries[number - 1], path))
+                allWritten = 0;
             continue;
-        if (!WriteValue(key, value, path))
-            allWritten = 0;
+        }
+        int deletes = sectionRead ? held[number] : KeyIsInFile(key, path);
+        for (int done = 0; done < deletes; ++done)
+            if (!WriteValue(key, NULL, path))
+                allWritten = 0;
     }
     return allWritten;
 }

@@ -135,6 +135,37 @@ TEST_F(SettingsFileTest, ThreeEntriesSavedOverFiveLeaveOnlyThree)
     EXPECT_EQ(0, FindKey(lines, "PICTURE_FILE_005", NULL));
 }
 
+// Every line of a key past the count goes, so a second line of it cannot
+// come back into the list at the next load.
+TEST_F(SettingsFileTest, RepeatedSourceKeysPastTheCountAllGo)
+{
+    ASSERT_EQ(1, WriteSettingsText(iniPath, "[Setting]\r\n"
+                                            "PICTURE_FILE_001=C:\\Old\\1.jpg\r\n"
+                                            "PICTURE_FILE_002=C:\\Old\\2.jpg\r\n"
+                                            "PICTURE_FILE_003=C:\\Old\\3.jpg\r\n"
+                                            "PICTURE_FILE_004=C:\\Old\\4.jpg\r\n"
+                                            "PICTURE_FILE_005=C:\\Old\\5.jpg\r\n"
+                                            "PICTURE_FILE_005=C:\\Old\\Again 5.jpg\r\n"
+                                            "picture_file_004=C:\\Old\\Again 4.jpg\r\n"
+                                            "PICTURE_FILE_004 = C:\\Old\\Third 4.jpg\r\n"
+                                            "INTERVAL=30\r\n"));
+    LoadSettings();
+    ASSERT_EQ(5, PictureSourceList.count);
+    EXPECT_STREQ("C:\\Old\\4.jpg", PictureSourceList.entries[3]);
+    SetSources(3, "D:\\New\\%d.png");
+    ASSERT_EQ(1, SaveSettings());
+    EXPECT_EQ(3, CountSourceKeys(ReadKeyLines(iniPath))) << ReadWholeFile(iniPath);
+    PictureSourceList.count = 0;
+    LoadSettings();
+    ASSERT_EQ(3, PictureSourceList.count) << ReadWholeFile(iniPath);
+    for (int index = 0; index < 3; ++index)
+    {
+        char expected[64];
+        snprintf(expected, sizeof(expected), "D:\\New\\%d.png", index + 1);
+        EXPECT_STREQ(expected, PictureSourceList.entries[index]);
+    }
+}
+
 TEST_F(SettingsFileTest, LongEntryIsReadAsItsFirst259Characters)
 {
     char entry[301];
