@@ -27,38 +27,9 @@ enum
     SectionBufferSize = 1 << 20 // section Setting with 1024 full-length entries and every other key
 };
 
-// The number n when name is the source list key of n as FormatSourceListKey
-// spells it (letter case aside), else 0.
-static int SourceListKeyNumber(const char* name, int nameLength)
+// A value of at most 259 characters, as a read of its key into 260 bytes gives it.
+static void CopySourceValue(char* entry, const char* value, int length)
 {
-    static const char Prefix[] = "PICTURE_FILE_";
-    const int prefixLength = (int)sizeof(Prefix) - 1;
-    if (nameLength <= prefixLength || nameLength >= SourceListKeySize || _strnicmp(name, Prefix, prefixLength) != 0)
-        return 0;
-    int number = 0;
-    for (int at = prefixLength; at < nameLength; ++at)
-    {
-        if (name[at] < '0' || name[at] > '9' || number > SourceListCapacity)
-            return 0;
-        number = number * 10 + (name[at] - '0');
-    }
-    if (number < 1 || number > SourceListCapacity)
-        return 0;
-    char key[SourceListKeySize];
-    FormatSourceListKey(number, key, sizeof(key));
-    return (int)strlen(key) == nameLength && _strnicmp(key, name, nameLength) == 0 ? number : 0;
-}
-
-// Copies a value as GetPrivateProfileStringA gives it into 260 bytes: one
-// pair of matching quotes around it taken off, at most 259 characters.
-static void CopySourceValue(char* entry, const char* value)
-{
-    size_t length = strlen(value);
-    if (length >= 2 && (value[0] == '"' || value[0] == '\'') && value[length - 1] == value[0])
-    {
-        ++value;
-        length -= 2;
-    }
     if (length >= PathBufferSize)
         length = PathBufferSize - 1;
     memcpy(entry, value, length);
@@ -92,27 +63,28 @@ static void LoadSourceList(const char* path)
         LoadSourceListKeyByKey(path);
         return;
     }
-    // The first line of each number counts, as a read of that key finds it.
+    // The first line of each number counts, as a read of that key finds it,
+    // also when it has no "=" and so gives an empty value.
     const char* values[SourceListCapacity + 1];
+    int lengths[SourceListCapacity + 1];
     memset(values, 0, sizeof(values));
     for (const char* line = section; *line; line += strlen(line) + 1)
     {
-        const char* equals = strchr(line, '=');
-        if (!equals)
-            continue;
-        int number = SourceListKeyNumber(line, (int)(equals - line));
+        const char* value = NULL;
+        int length = 0;
+        int number = ParseSourceListLine(line, &value, &length);
         if (number && !values[number])
-            values[number] = equals + 1;
+        {
+            values[number] = value;
+            lengths[number] = length;
+        }
     }
     PictureSourceList.count = 0;
     for (int number = 1; number <= SourceListCapacity; ++number)
     {
-        char* entry = PictureSourceList.entries[PictureSourceList.count];
-        if (!values[number])
+        if (!values[number] || lengths[number] == 0)
             break;
-        CopySourceValue(entry, values[number]);
-        if (entry[0] == '\0')
-            break;
+        CopySourceValue(PictureSourceList.entries[PictureSourceList.count], values[number], lengths[number]);
         ++PictureSourceList.count;
     }
     free(section);
@@ -165,19 +137,17 @@ static int KeyIsInFile(const char* key, const char* path)
     return strcmp(text, missing) != 0;
 }
 
-// Counts the lines of each source key the section names, blanks before "="
-// aside, as the profile calls match them: a delete removes only the first line
-// of a name. A line without "=" is counted too: a delete asked for a name the
-// profile calls do not take for a key changes nothing.
+// Counts the lines of each source key the section names, as the profile
+// calls match them: a delete removes only the first line of a name. A line
+// without "=" is counted too: a delete asked for a name the profile calls do
+// not take for a key changes nothing.
 static void CountSourceKeyLines(const char* section, int* held)
 {
     for (const char* line = section; *line; line += strlen(line) + 1)
     {
-        const char* equals = strchr(line, '=');
-        int nameLength = equals ? (int)(equals - line) : (int)strlen(line);
-        while (nameLength > 0 && (line[nameLength - 1] == ' ' || line[nameLength - 1] == '\t'))
-            --nameLength;
-        int number = SourceListKeyNumber(line, nameLength);
+        const char* value = NULL;
+        int length = 0;
+        int number = ParseSourceListLine(line, &value, &length);
         if (number)
             ++held[number];
     }

@@ -233,3 +233,54 @@ void FormatSourceListKey(int number, char* key, int keySize)
 {
     snprintf(key, keySize, "PICTURE_FILE_%03d", number);
 }
+
+// The number n when name is the source list key of n as FormatSourceListKey
+// spells it (letter case aside), else 0.
+static int SourceListKeyNumber(const char* name, int nameLength)
+{
+    static const char Prefix[] = "PICTURE_FILE_";
+    const int prefixLength = (int)sizeof(Prefix) - 1;
+    if (nameLength <= prefixLength || nameLength >= SourceListKeySize || _strnicmp(name, Prefix, prefixLength) != 0)
+        return 0;
+    int number = 0;
+    for (int at = prefixLength; at < nameLength; ++at)
+    {
+        if (name[at] < '0' || name[at] > '9' || number > SourceListCapacity)
+            return 0;
+        number = number * 10 + (name[at] - '0');
+    }
+    if (number < 1 || number > SourceListCapacity)
+        return 0;
+    char key[SourceListKeySize];
+    FormatSourceListKey(number, key, sizeof(key));
+    return (int)strlen(key) == nameLength && _strnicmp(key, name, nameLength) == 0 ? number : 0;
+}
+
+static int IsProfileBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+
+int ParseSourceListLine(const char* line, const char** value, int* valueLength)
+{
+    const char* equals = strchr(line, '=');
+    const char* nameEnd = equals ? equals : line + strlen(line);
+    while (line < nameEnd && IsProfileBlank(*line))
+        ++line;
+    while (nameEnd > line && IsProfileBlank(nameEnd[-1]))
+        --nameEnd;
+    const char* text = equals ? equals + 1 : nameEnd;
+    const char* textEnd = equals ? text + strlen(text) : nameEnd;
+    while (text < textEnd && IsProfileBlank(*text))
+        ++text;
+    while (textEnd > text && IsProfileBlank(textEnd[-1]))
+        --textEnd;
+    if (textEnd - text >= 2 && (*text == '"' || *text == '\'') && textEnd[-1] == *text)
+    {
+        ++text;
+        --textEnd;
+    }
+    *value = text;
+    *valueLength = (int)(textEnd - text);
+    return SourceListKeyNumber(line, (int)(nameEnd - line));
+}

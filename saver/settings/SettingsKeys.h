@@ -50,3 +50,12 @@ void FormatSettingsKey(const SettingsRecord* record, const SettingsKey* key, cha
 
 // PICTURE_FILE_001 .. PICTURE_FILE_1024 for number 1 .. 1024.
 void FormatSourceListKey(int number, char* key, int keySize);
+
+// A line of section Setting as the whole section's read gives it, taken as a
+// read of its key gives that key: the name and the value without the blanks
+// around them, and one pair of matching quotes around the value taken off; a
+// line without "=" has an empty value. On Windows the section's read gives
+// the lines as the file holds them. Returns the source list key's number
+// when the name is one (see FormatSourceListKey), else 0; value and
+// valueLength give the value, which points into line.
+int ParseSourceListLine(const char* line, const char** value, int* valueLength);

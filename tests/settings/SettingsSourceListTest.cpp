@@ -1,5 +1,6 @@
 // The source list keys PICTURE_FILE_001 .. PICTURE_FILE_1024.
 #include "SettingsFixture.h"
+#include "settings/SettingsKeys.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -110,6 +111,102 @@ TEST_F(SettingsFileTest, StaleSourceKeysGoWhateverTheirSpelling)
         EXPECT_EQ(row.kept, FindKey(lines, row.key, NULL)) << row.line << "\n" << ReadWholeFile(iniPath);
         EXPECT_EQ(1, FindKey(lines, "INTERVAL", &value)) << row.line;
         EXPECT_EQ("30", value) << row.line;
+    }
+}
+
+// Lines as a hand-edited file holds them, which the section's read gives
+// unchanged on Windows; under Wine that read takes the blanks off itself.
+TEST(SourceListLineTest, LinesParseAsAReadOfTheirKeyGivesThem)
+{
+    const struct
+    {
+        const char* line;
+        int number;
+        const char* value;
+    } rows[] = {
+        {"PICTURE_FILE_001=C:\\x", 1, "C:\\x"},
+        {"PICTURE_FILE_001 = C:\\x", 1, "C:\\x"},
+        {"  PICTURE_FILE_003=C:\\z  ", 3, "C:\\z"},
+        {"\tPICTURE_FILE_004\t=\tC:\\Tab.jpg\t", 4, "C:\\Tab.jpg"},
+        {"PICTURE_FILE_002=\"C:\\y\"", 2, "C:\\y"},
+        {"PICTURE_FILE_005 = \"C:\\q\" ", 5, "C:\\q"},
+        {"PICTURE_FILE_006='C:\\s'", 6, "C:\\s"},
+        {"PICTURE_FILE_007=\"  C:\\Inside  \"", 7, "  C:\\Inside  "},
+        {"PICTURE_FILE_008=\"C:\\Unmatched'", 8, "\"C:\\Unmatched'"},
+        {"PICTURE_FILE_009=\"", 9, "\""},
+        {"PICTURE_FILE_010=\"\"", 10, ""},
+        {"PICTURE_FILE_011=C:\\a=b.jpg", 11, "C:\\a=b.jpg"},
+        {"PICTURE_FILE_012 \t = \t", 12, ""},
+        {"PICTURE_FILE_013", 13, ""},
+        {" picture_file_1024 =C:\\Last.jpg", 1024, "C:\\Last.jpg"},
+        {"PICTURE_FILE_0014 = C:\\Four digits.jpg", 0, "C:\\Four digits.jpg"},
+        {"PICTURE_FILE_ 015=C:\\Split.jpg", 0, "C:\\Split.jpg"},
+        {"INTERVAL = 30", 0, "30"},
+    };
+    for (const auto& row : rows)
+    {
+        const char* value = NULL;
+        int length = -1;
+        int number = ParseSourceListLine(row.line, &value, &length);
+        EXPECT_EQ(row.number, number) << "[" << row.line << "]";
+        ASSERT_TRUE(value != NULL) << "[" << row.line << "]";
+        std::string actual(value, length < 0 ? 0 : length);
+        EXPECT_EQ(row.value, actual) << "[" << row.line << "]: expected [" << row.value << "], got [" << actual
+                                     << "]";
+    }
+}
+
+// The list read in one go is the list its keys give when read one by one, and
+// a save of it keeps it.
+TEST_F(SettingsFileTest, SourceListLoadsAsItsKeysReadOneByOne)
+{
+    const struct
+    {
+        const char* what;
+        const char* lines;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"blanks around the key and the value",
+         "PICTURE_FILE_001 = C:\\x\r\nPICTURE_FILE_002=\"C:\\y\"\r\n  PICTURE_FILE_003=C:\\z  \r\n",
+         {"C:\\x", "C:\\y", "C:\\z"}},
+        {"tabs", "\tPICTURE_FILE_001\t=\tC:\\Tab.jpg\t\r\nPICTURE_FILE_002\t=C:\\Two.jpg\r\n",
+         {"C:\\Tab.jpg", "C:\\Two.jpg"}},
+        {"quotes",
+         "PICTURE_FILE_001 = \"C:\\q\" \r\nPICTURE_FILE_002='C:\\s'\r\nPICTURE_FILE_003=\"C:\\My Pictures\"\r\n"
+         "PICTURE_FILE_004=\"C:\\Unmatched'\r\nPICTURE_FILE_005=\"\r\n",
+         {"C:\\q", "C:\\s", "C:\\My Pictures", "\"C:\\Unmatched'", "\""}},
+        {"empty quotes end the list", "PICTURE_FILE_001=C:\\One.jpg\r\nPICTURE_FILE_002=\"\"\r\nPICTURE_FILE_003=C:\\Three.jpg\r\n",
+         {"C:\\One.jpg"}},
+        {"a first line without \"=\" hides a later value",
+         "PICTURE_FILE_001=C:\\One.jpg\r\nPICTURE_FILE_002\r\nPICTURE_FILE_002=C:\\Later.jpg\r\n", {"C:\\One.jpg"}},
+        {"the first of two lines counts", "PICTURE_FILE_001 =C:\\First.jpg\r\nPICTURE_FILE_001=C:\\Second.jpg\r\n",
+         {"C:\\First.jpg"}},
+    };
+    for (const auto& row : rows)
+    {
+        ResetSettingsToDefaults();
+        std::string text = std::string("[Setting]\r\nINTERVAL=30\r\n") + row.lines;
+        ASSERT_EQ(1, WriteSettingsText(iniPath, text.c_str())) << row.what;
+        std::vector<std::string> reference;
+        for (int number = 1; number <= SourceListCapacity; ++number)
+        {
+            char key[32], value[PathBufferSize];
+            snprintf(key, sizeof(key), "PICTURE_FILE_%03d", number);
+            GetPrivateProfileStringA("Setting", key, "", value, sizeof(value), iniPath);
+            if (value[0] == '\0')
+                break;
+            reference.push_back(value);
+        }
+        EXPECT_EQ(row.expected, reference) << row.what << ": the keys read one by one";
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            LoadSettings();
+            std::vector<std::string> loaded(PictureSourceList.entries,
+                                            PictureSourceList.entries + PictureSourceList.count);
+            EXPECT_EQ(row.expected, loaded) << row.what << (pass ? ": loaded after a save\n" : ": loaded\n")
+                                            << ReadWholeFile(iniPath);
+            ASSERT_EQ(1, SaveSettings()) << row.what;
+        }
     }
 }
 
