@@ -1,5 +1,6 @@
 // The setting keys and their load rules, one table walked by the load and the saves.
 #include "settings/SettingsKeys.h"
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -85,15 +86,50 @@ static int FieldSize(int rule)
     return 0;
 }
 
-// Whether text holds a decimal number, after optional blanks and a sign. An
-// empty or non-numeric value is refused instead of being read as 0.
-static int HoldsDecimalNumber(const char* text)
+// The value of c as a digit of base, or -1.
+static int DigitValue(char c, int base)
+{
+    int value = 99;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'z')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z')
+        value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+// Reads text as GetPrivateProfileIntA reads it: optional blanks and a sign, a
+// digit, then after 0x, 0o or 0b hexadecimal, octal or binary digits, else
+// decimal ones, up to the first other character. Returns 0 for a value that
+// does not start as a number, and for a number outside 32 signed bits, which
+// that call wraps around: neither may replace the current value.
+static int ReadIntegerText(const char* text, int32_t* value)
 {
     while (*text == ' ' || *text == '\t')
         ++text;
+    int negative = *text == '-';
     if (*text == '+' || *text == '-')
         ++text;
-    return *text >= '0' && *text <= '9';
+    if (*text < '0' || *text > '9')
+        return 0;
+    int base = 10;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b'))
+    {
+        base = text[1] == 'x' ? 16 : text[1] == 'o' ? 8 : 2;
+        text += 2;
+    }
+    int64_t magnitude = 0;
+    for (int digit = DigitValue(*text, base); digit >= 0; digit = DigitValue(*++text, base))
+    {
+        magnitude = magnitude * base + digit;
+        if (magnitude > (int64_t)INT32_MAX + 1)
+            return 0;
+    }
+    if (!negative && magnitude > INT32_MAX)
+        return 0;
+    *value = (int32_t)(negative ? -magnitude : magnitude);
+    return 1;
 }
 
 // Applies an integer rule; returns 1 and the value to store when it is taken.
@@ -132,12 +168,9 @@ static void LoadIntegerKey(char* field, const SettingsKey* key, const char* path
 {
     char text[SettingsValueSize];
     GetPrivateProfileStringA(SettingsSection, key->name, "", text, sizeof(text), path);
-    if (!HoldsDecimalNumber(text))
+    int32_t value = 0;
+    if (!ReadIntegerText(text, &value))
         return;
-    int32_t current = key->rule == KeyRuleByte ? (BYTE)*field : ReadNumberField(field);
-    if (key->rule == KeyRuleFlag)
-        current = current != 0;
-    int32_t value = (int32_t)GetPrivateProfileIntA(SettingsSection, key->name, current, path);
     int32_t stored = 0;
     if (!TakeInteger(key->rule, value, &stored))
         return;
@@ -163,8 +196,10 @@ static void LoadFilterIndexKey(char* field, const SettingsKey* key, const char* 
     GetPrivateProfileStringA(SettingsSection, key->name, currentText, text, sizeof(text), path);
     if (text[0] == '\0')
         return;
+    // A number past the range of long comes back as its largest value.
+    errno = 0;
     long value = strtol(text, NULL, 10);
-    if (value > 0 && value <= INT32_MAX)
+    if (errno != ERANGE && value > 0 && value <= INT32_MAX)
         WriteNumberField(field, (int32_t)value);
 }
 
