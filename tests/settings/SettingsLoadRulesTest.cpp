@@ -1,6 +1,7 @@
 // Each key's rule at load: which values are taken, which leave the current one,
 // and what the next save writes back.
 #include "SettingsFixture.h"
+#include "settings/SettingsKeys.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -212,7 +213,7 @@ struct TextRuleRow
 {
     const char* key;
     const char* value;
-    const char* current;  // DEFAULT_DIR before the load; face names always start empty
+    const char* current; // the field before the read
     const char* expected;
 };
 
@@ -220,17 +221,18 @@ static const char FortyCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"
 static const char ThirtyOneCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde";
 
 static const TextRuleRow TextRuleRows[] = {
-    {"FILENAME_FONT_NAME", "Arial", "", "Arial"},
-    {"FILENAME_FONT_NAME", "", "", ""},
-    {"CLOCK_FONT_NAME", "  Courier New  ", "", "Courier New"},
-    {"CLOCK_FONT_NAME", ThirtyOneCharacters, "", ThirtyOneCharacters},
-    {"CLOCK_FONT_NAME", FortyCharacters, "", ThirtyOneCharacters},
+    {"FILENAME_FONT_NAME", "Arial", "Old Face", "Arial"},
+    {"FILENAME_FONT_NAME", "", "Old Face", "Old Face"},
+    {"FILENAME_FONT_NAME", NULL, "Old Face", "Old Face"},
+    {"CLOCK_FONT_NAME", "  Courier New  ", "Old Face", "Courier New"},
+    {"CLOCK_FONT_NAME", ThirtyOneCharacters, "Old Face", ThirtyOneCharacters},
+    {"CLOCK_FONT_NAME", FortyCharacters, "Old Face", ThirtyOneCharacters},
     {"DEFAULT_DIR", "C:\\Pictures", "D:\\Old", "C:\\Pictures"},
     {"DEFAULT_DIR", "", "D:\\Old", "D:\\Old"},
     {"DEFAULT_DIR", NULL, "D:\\Old", "D:\\Old"},
 };
 
-static const char* TextField(const char* key)
+static char* TextField(const char* key)
 {
     if (strcmp(key, "FILENAME_FONT_NAME") == 0)
         return Settings.filenameFont.lfFaceName;
@@ -239,17 +241,30 @@ static const char* TextField(const char* key)
     return Settings.DEFAULT_DIR;
 }
 
+static const SettingsKey* FindSettingsKey(const char* name)
+{
+    for (const SettingsKey& key : SettingsKeys)
+        if (strcmp(key.name, name) == 0)
+            return &key;
+    return NULL;
+}
+
+// Each row reads its one key over the field as the load does for every key:
+// the whole load empties the face names before it reads any key.
 TEST_F(SettingsFileTest, TextKeysFollowTheirRules)
 {
     for (const TextRuleRow& row : TextRuleRows)
     {
+        const SettingsKey* key = FindSettingsKey(row.key);
+        ASSERT_TRUE(key != NULL) << row.key;
         ResetSettingsToDefaults();
-        snprintf(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), "%s", row.current);
+        char* field = TextField(row.key);
+        snprintf(field, strcmp(row.key, "DEFAULT_DIR") == 0 ? PathBufferSize : FaceNameBufferSize, "%s", row.current);
         WriteOneKey(iniPath, row.key, row.value);
-        LoadSettings();
-        EXPECT_STREQ(row.expected, TextField(row.key))
-            << row.key << "=\"" << (row.value ? row.value : "(missing)") << "\": expected \"" << row.expected
-            << "\", got \"" << TextField(row.key) << "\"";
+        LoadSettingsKey(&Settings, key, iniPath);
+        EXPECT_STREQ(row.expected, field) << row.key << "=\"" << (row.value ? row.value : "(missing)") << "\" over \""
+                                          << row.current << "\": expected \"" << row.expected << "\", got \"" << field
+                                          << "\"";
     }
 }
 
