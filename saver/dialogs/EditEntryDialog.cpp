@@ -11,7 +11,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/resource.h"
 
-// The entry the dialog shows and takes, handed over through DialogBoxParamA.
+// The entry the dialog shows and takes, handed over through DialogBoxParamW.
 struct EditEntryRecord
 {
     char text[PathBufferSize];
@@ -160,7 +160,10 @@ INT_PTR ShowEditEntryDialog(HWND owner, char* text, int textSize)
 {
     EditEntryRecord entry;
     strncpy_s(entry.text, sizeof(entry.text), text, _TRUNCATE);
-    INT_PTR result = DialogBoxParamA(DialogModule(), MAKEINTRESOURCEA(IDD_EDIT_ENTRY), owner, EditEntryDialogProc,
+    // A Unicode dialog, so that its field is a Unicode control: an ANSI edit
+    // control keeps a pasted name in the ANSI code page, with "?" for what it
+    // cannot spell, before the name could be read wide.
+    INT_PTR result = DialogBoxParamW(DialogModule(), MAKEINTRESOURCEW(IDD_EDIT_ENTRY), owner, EditEntryDialogProc,
                                      (LPARAM)&entry);
     if (result == IDOK || result == IDC_UPDATE)
         strncpy_s(text, (size_t)textSize, entry.text, _TRUNCATE);

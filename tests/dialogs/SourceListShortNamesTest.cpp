@@ -164,6 +164,7 @@ TEST_F(SourceListShortNames, EditEntryTakesTypedJapaneseNamesThroughTheirShortNa
     for (const Row& row : rows)
     {
         std::wstring shown;
+        int unicodeField = -1;
         int open = -1;
         std::vector<std::string> after;
         DialogRunRecord run = RunSettingsDialog({
@@ -171,9 +172,10 @@ TEST_F(SourceListShortNames, EditEntryTakesTypedJapaneseNamesThroughTheirShortNa
                 FillSourceLines(dialog, { Picture("plain.bmp") }, 0);
                 ClickButton(dialog, IDC_EDIT);
             }),
-            [&row, &shown](HWND dialog) {
+            [&row, &shown, &unicodeField](HWND dialog) {
                 if (!IsEditEntryDialog(dialog))
                     return false;
+                unicodeField = IsWindowUnicode(dialog) ? 1 : 0;
                 SetDlgItemTextW(dialog, IDC_ENTRY_TEXT, row.typed.c_str());
                 wchar_t text[MAX_PATH * 2] = L"";
                 GetDlgItemTextW(dialog, IDC_ENTRY_TEXT, text, MAX_PATH * 2);
@@ -190,6 +192,11 @@ TEST_F(SourceListShortNames, EditEntryTakesTypedJapaneseNamesThroughTheirShortNa
             ReadSourceLinesAndClick(&after, IDCANCEL),
         });
         EXPECT_EQ(4, run.stepsRun) << row.what;
+        // On Windows the controls of an ANSI dialog are ANSI, and an ANSI edit
+        // control keeps the ANSI code page's spelling, "?" for what it cannot
+        // spell. Wine's edit control keeps the wide text in either dialog, and
+        // tells itself Unicode in both, so the dialog is what shows it here.
+        EXPECT_EQ(1, unicodeField) << row.what << ": the edit-entry dialog must be a Unicode dialog";
         ASSERT_EQ(Utf8(row.typed), Utf8(shown)) << row.what << ": the field must hold the wide text";
         EXPECT_EQ(row.expectedOpen, open) << row.what << ": expected the dialog " << (row.expectedOpen ? "open" : "closed");
         ExpectLinesReach(after, row.expected, row.what);
