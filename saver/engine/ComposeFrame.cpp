@@ -80,6 +80,21 @@ static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect,
     return -1;
 }
 
+// The date-time screens kept from an earlier frame on monitors that have since
+// moved or gone would be drawn where pictures now are.
+static void KeepDateTimeRectsOfMonitors()
+{
+    int kept = 0;
+    for (int i = 0; i < EngineState.dateTimeRectCount; ++i)
+        for (int k = 0; k < MonitorTable.monitorCount; ++k)
+            if (EqualRect(&EngineState.dateTimeRects[i], &MonitorTable.clientRects[k]))
+            {
+                EngineState.dateTimeRects[kept++] = EngineState.dateTimeRects[i];
+                break;
+            }
+    EngineState.dateTimeRectCount = kept;
+}
+
 static void LargestClientRect(int* width, int* height)
 {
     *width = 0;
@@ -129,6 +144,13 @@ static int IsMonitorPainted(int slot, int newMonitorsOnly)
 // the window for this paint, and a fade step blends it onto itself.
 static void DrawShownPicture(HDC dc, int slot, int monitorNumber, const RECT* rect)
 {
+    // A slot whose entry did not load showed the date-time screen, which goes on.
+    if (EngineState.shownIndex[slot] < 0)
+    {
+        if (!Settings.SHOW_CLOCK)
+            ShowDateTimeScreen(dc, rect);
+        return;
+    }
     DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
 }
 
@@ -282,6 +304,7 @@ void ComposeFrame(HWND window, HDC dc)
 {
     int newMonitorsOnly = EngineState.pendingPaint == PaintNewMonitors;
     EngineState.pendingPaint = PaintAsAsked;
+    // A paint of the new monitors alone leaves the others as they were, date-time screens too.
     if (!newMonitorsOnly)
         EngineState.dateTimeRectCount = 0;
     // The window's class has CS_OWNDC: what a frame selects or sets would stay in the DC.
@@ -292,6 +315,7 @@ void ComposeFrame(HWND window, HDC dc)
         // Monitors can come and go during a run: the table is read anew, and
         // the buffer grows when a larger monitor has come.
         RefreshMonitorTable(window);
+        KeepDateTimeRectsOfMonitors();
         int width = 0;
         int height = 0;
         LargestClientRect(&width, &height);
@@ -308,6 +332,8 @@ void ComposeFrame(HWND window, HDC dc)
         // larger than any one of them: the buffer is made as large as the window.
         RECT client = {0, 0, 0, 0};
         GetClientRect(window, &client);
+        if (EngineState.dateTimeRectCount > 0 && !EqualRect(&EngineState.dateTimeRects[0], &client))
+            EngineState.dateTimeRectCount = 0;
         EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
         ComposeOnePicture(dc, &client, newMonitorsOnly);
     }
