@@ -117,30 +117,29 @@ static int CopyBaseNamePart(char* buffer, int bufferSize, const wchar_t* path)
     return CopyExactPart(buffer, bufferSize, name, length);
 }
 
-// Each part is taken from the long path when the ANSI code page spells it,
-// else from the short path, which the ANSI calls open as well.
-int ModuleFolder(char* buffer, int bufferSize)
+// A part of the screen saver file's path, taken from the long path when the
+// ANSI code page spells it, else from the short path, which the ANSI calls
+// open as well.
+static int ModulePathPart(char* buffer, int bufferSize, int (*copyPart)(char*, int, const wchar_t*))
 {
     wchar_t longPath[ModulePathBufferSize];
     wchar_t shortPath[ModulePathBufferSize];
     if (!ModuleWidePaths(longPath, shortPath))
         return CopyPart(buffer, bufferSize, "", 0);
-    int length = CopyFolderPart(buffer, bufferSize, longPath);
+    int length = copyPart(buffer, bufferSize, longPath);
     if (length < 0)
-        length = CopyFolderPart(buffer, bufferSize, shortPath);
+        length = copyPart(buffer, bufferSize, shortPath);
     return length < 0 ? 0 : length;
+}
+
+int ModuleFolder(char* buffer, int bufferSize)
+{
+    return ModulePathPart(buffer, bufferSize, CopyFolderPart);
 }
 
 int ModuleBaseName(char* buffer, int bufferSize)
 {
-    wchar_t longPath[ModulePathBufferSize];
-    wchar_t shortPath[ModulePathBufferSize];
-    if (!ModuleWidePaths(longPath, shortPath))
-        return CopyPart(buffer, bufferSize, "", 0);
-    int length = CopyBaseNamePart(buffer, bufferSize, longPath);
-    if (length < 0)
-        length = CopyBaseNamePart(buffer, bufferSize, shortPath);
-    return length < 0 ? 0 : length;
+    return ModulePathPart(buffer, bufferSize, CopyBaseNamePart);
 }
 
 // A path longer than 259 characters cannot be formed: the buffer is left empty

@@ -203,23 +203,10 @@ TEST_F(FolderConditionTest, TheKeyboardRunsThroughTheDialogFromTopToBottom)
     int initialFocus = 0;
     int afterHeightRow = 0;
     std::vector<int> visited;
-    std::vector<DialogStep> steps;
-    steps.push_back([&](HWND dialog) {
-        initialFocus = GetDlgCtrlID(GetFocus());
+    RunFolderCondition(TabFromOkSteps(count, &initialFocus, &visited, [&](HWND dialog) {
         HWND lastHeight = GetDlgItem(dialog, IDC_HEIGHT_SMALLER);
         afterHeightRow = GetDlgCtrlID(GetNextDlgGroupItem(dialog, lastHeight, FALSE));
-        SetFocus(GetDlgItem(dialog, IDOK));
-        PressKey(VK_TAB);
-        return true;
-    });
-    for (int i = 0; i < count; i++)
-        steps.push_back([&](HWND) {
-            visited.push_back(GetDlgCtrlID(GetFocus()));
-            PressKey(VK_TAB);
-            return true;
-        });
-    steps.push_back([](HWND dialog) { ClickButton(dialog, IDCANCEL); return true; });
-    RunFolderCondition(steps);
+    }));
     EXPECT_EQ(IDOK, initialFocus) << "the first control that takes the focus is OK";
     EXPECT_EQ(IDC_HEIGHT_EQUAL, afterHeightRow) << "the arrows of the height row come round to its first button";
     ASSERT_EQ((size_t)count, visited.size());

@@ -232,21 +232,7 @@ TEST_F(SettingsDialogTest, TabVisitsControlsInTemplateOrder)
     const int count = sizeof(expected) / sizeof(expected[0]);
     int initialFocus = 0;
     std::vector<int> visited;
-    std::vector<DialogStep> steps;
-    steps.push_back([&](HWND dialog) {
-        initialFocus = GetDlgCtrlID(GetFocus());
-        SetFocus(GetDlgItem(dialog, IDOK));
-        PressKey(VK_TAB);
-        return true;
-    });
-    for (int i = 0; i < count; i++)
-        steps.push_back([&](HWND) {
-            visited.push_back(GetDlgCtrlID(GetFocus()));
-            PressKey(VK_TAB);
-            return true;
-        });
-    steps.push_back([](HWND dialog) { ClickButton(dialog, IDCANCEL); return true; });
-    RunSettingsDialog(steps);
+    RunSettingsDialog(TabFromOkSteps(count, &initialFocus, &visited));
     EXPECT_EQ(IDOK, initialFocus) << "the first control that takes the focus is OK";
     ASSERT_EQ((size_t)count, visited.size());
     for (int i = 0; i < count; i++)

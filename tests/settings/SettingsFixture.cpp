@@ -13,10 +13,10 @@ const char* const SettingKeyOrder[43] = {
     "FILE_FILTER_INDEX",
 };
 
-std::string ReadWholeFile(const char* path)
+std::string ReadWideNamedFile(const wchar_t* path)
 {
     std::string text;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return text;
@@ -26,6 +26,14 @@ std::string ReadWholeFile(const char* path)
         text.append(chunk, read);
     CloseHandle(file);
     return text;
+}
+
+std::string ReadWholeFile(const char* path)
+{
+    wchar_t widePath[MAX_PATH * 2];
+    if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH * 2))
+        return std::string();
+    return ReadWideNamedFile(widePath);
 }
 
 KeyLines ReadKeyLines(const char* path)

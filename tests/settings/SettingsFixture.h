@@ -37,6 +37,8 @@ int CountKey(const KeyLines& lines, const char* key);
 
 // The whole file as text ("" when it cannot be read).
 std::string ReadWholeFile(const char* path);
+// The same for a file named by its wide name.
+std::string ReadWideNamedFile(const wchar_t* path);
 
 // The 43 setting keys in the order of a new file.
 extern const char* const SettingKeyOrder[43];

@@ -86,21 +86,6 @@ TEST_F(SettingsFileTest, ShortPathStartUsesTheLongNamesFile)
     ExpectTheModulesOwnFileRead(iniPath, longIni, 44);
 }
 
-// The whole file at path, read through the wide name ("" when it cannot be read).
-static std::string ReadWideNamedFile(const wchar_t* path)
-{
-    std::string text;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char chunk[4096];
-    DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof(chunk), &read, NULL) && read > 0)
-        text.append(chunk, read);
-    CloseHandle(file);
-    return text;
-}
-
 static int WriteWideNamedFile(const wchar_t* path, const char* text)
 {
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

@@ -110,3 +110,28 @@ std::string ControlText(HWND dialog, int controlId)
     GetDlgItemTextA(dialog, controlId, text, sizeof(text));
     return text;
 }
+
+std::vector<DialogStep> TabFromOkSteps(int count, int* initialFocus, std::vector<int>* visited,
+                                       const std::function<void(HWND dialog)>& look)
+{
+    std::vector<DialogStep> steps;
+    steps.push_back([initialFocus, look](HWND dialog) {
+        *initialFocus = GetDlgCtrlID(GetFocus());
+        if (look)
+            look(dialog);
+        SetFocus(GetDlgItem(dialog, IDOK));
+        PressKey(VK_TAB);
+        return true;
+    });
+    for (int i = 0; i < count; i++)
+        steps.push_back([visited](HWND) {
+            visited->push_back(GetDlgCtrlID(GetFocus()));
+            PressKey(VK_TAB);
+            return true;
+        });
+    steps.push_back([](HWND dialog) {
+        ClickButton(dialog, IDCANCEL);
+        return true;
+    });
+    return steps;
+}

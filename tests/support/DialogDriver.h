@@ -34,6 +34,12 @@ void ClickButton(HWND dialog, int controlId);
 // dialog manager's keyboard handling in the modal loop).
 void PressKey(UINT virtualKey);
 
+// Steps that note the control with the focus at first (after look, when given,
+// has seen the dialog), put the focus on OK, press Tab count times noting the
+// control each press reached, and end with Cancel.
+std::vector<DialogStep> TabFromOkSteps(int count, int* initialFocus, std::vector<int>* visited,
+                                       const std::function<void(HWND dialog)>& look = nullptr);
+
 // Replaces the text of a control.
 void SetControlText(HWND dialog, int controlId, const char* text);
 
