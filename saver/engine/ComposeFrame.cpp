@@ -29,6 +29,21 @@ static int NextPictureIndex(int shown, int step)
     return WrapIndex(shown + step);
 }
 
+// With one picture over several monitors and none to show, each monitor shows
+// its own date-time screen: centred on the whole window it would sit on the
+// seam between two monitors, or where no monitor is.
+static void ShowDateTimeScreensIn(HDC dc, const RECT* rect)
+{
+    if (Settings.SEPARATE_MONITOR || MonitorTable.monitorCount < 2)
+    {
+        ShowDateTimeScreen(dc, rect);
+        return;
+    }
+    FillRect(dc, rect, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+        ShowDateTimeScreen(dc, &MonitorTable.clientRects[k]);
+}
+
 // While the catalogue is incomplete: the monitor's entry, or the known ones
 // after it by the step; nothing drawn (-1) leaves the monitor's picture as it
 // is, and *untried receives the first entry not tried, where the monitor goes
@@ -58,7 +73,8 @@ static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect,
     int count = Playlist.count;
     if (count <= 0)
     {
-        DrawMonitorPicture(dc, monitorNumber, rect, 0);
+        if (!Settings.SHOW_CLOCK)
+            ShowDateTimeScreensIn(dc, rect);
         return -1;
     }
     int roundStart = WrapIndex(first);
@@ -76,22 +92,28 @@ static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect,
         }
     }
     if (!Settings.SHOW_CLOCK)
-        ShowDateTimeScreen(dc, rect);
+        ShowDateTimeScreensIn(dc, rect);
     return -1;
 }
 
-// The date-time screens kept from an earlier frame on monitors that have since
-// moved or gone would be drawn where pictures now are.
-static void KeepDateTimeRectsOfMonitors()
+static int IsDateTimeRectShown(const RECT* rect, const RECT* client)
+{
+    if (client && EqualRect(rect, client))
+        return 1;
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+        if (EqualRect(rect, &MonitorTable.clientRects[k]))
+            return 1;
+    return 0;
+}
+
+// The date-time screens kept from an earlier frame on monitors (or a window)
+// that have since moved or gone would be drawn where pictures now are.
+static void KeepDateTimeRectsShown(const RECT* client)
 {
     int kept = 0;
     for (int i = 0; i < EngineState.dateTimeRectCount; ++i)
-        for (int k = 0; k < MonitorTable.monitorCount; ++k)
-            if (EqualRect(&EngineState.dateTimeRects[i], &MonitorTable.clientRects[k]))
-            {
-                EngineState.dateTimeRects[kept++] = EngineState.dateTimeRects[i];
-                break;
-            }
+        if (IsDateTimeRectShown(&EngineState.dateTimeRects[i], client))
+            EngineState.dateTimeRects[kept++] = EngineState.dateTimeRects[i];
     EngineState.dateTimeRectCount = kept;
 }
 
@@ -148,7 +170,7 @@ static void DrawShownPicture(HDC dc, int slot, int monitorNumber, const RECT* re
     if (EngineState.shownIndex[slot] < 0)
     {
         if (!Settings.SHOW_CLOCK)
-            ShowDateTimeScreen(dc, rect);
+            ShowDateTimeScreensIn(dc, rect);
         return;
     }
     DrawPlaylistPicture(dc, monitorNumber, rect, EngineState.shownIndex[slot]);
@@ -315,7 +337,7 @@ void ComposeFrame(HWND window, HDC dc)
         // Monitors can come and go during a run: the table is read anew, and
         // the buffer grows when a larger monitor has come.
         RefreshMonitorTable(window);
-        KeepDateTimeRectsOfMonitors();
+        KeepDateTimeRectsShown(NULL);
         int width = 0;
         int height = 0;
         LargestClientRect(&width, &height);
@@ -332,8 +354,7 @@ void ComposeFrame(HWND window, HDC dc)
         // larger than any one of them: the buffer is made as large as the window.
         RECT client = {0, 0, 0, 0};
         GetClientRect(window, &client);
-        if (EngineState.dateTimeRectCount > 0 && !EqualRect(&EngineState.dateTimeRects[0], &client))
-            EngineState.dateTimeRectCount = 0;
+        KeepDateTimeRectsShown(&client);
         EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
         ComposeOnePicture(dc, &client, newMonitorsOnly);
     }

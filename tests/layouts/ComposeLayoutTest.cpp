@@ -4,9 +4,11 @@
 #include "engine/Engine.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "support/DrawingSurface.h"
 #include "support/EngineSupport.h"
 #include "support/RigLayouts.h"
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace
@@ -189,6 +191,52 @@ TEST_F(TripleMonitorOnePicture, CaptionGoesToTheNearestMonitorsCorner)
 // CLOCK_MONITOR_NO names (the last one for a number beyond it, every monitor
 // for 0), and the picture's paints keep off its box; the caption beside it
 // gives way to it.
+// One picture over the whole window and none to show: each monitor shows the
+// date and time in its own middle, not one text on the seam between monitors.
+void ExpectDateTimeOnEveryMonitor(EngineRunRecord* run, const char* layoutName)
+{
+    ASSERT_TRUE(RunsUnder(layoutName));
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    static const RunSettingRow settings[] = {{"SEPARATE_MONITOR", 0}, {"SHOW_CLOCK", 0}};
+    HWND window = StartRunWith(run, settings, sizeof(settings) / sizeof(settings[0]), 0, 0, 0);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(WaitForPlaylist(window));
+    RECT client;
+    GetClientRect(window, &client);
+    DrawingSurfaceRecord frame = {};
+    ASSERT_TRUE(MakeDrawingSurface(&frame, client.right, client.bottom, Grey));
+    FillClient(window, Grey);
+    ComposeWindowFrame(window);
+    ASSERT_TRUE(CaptureWindow(window, &frame));
+    for (int k = 0; k < layout->monitorCount; ++k)
+    {
+        RECT monitor = RigMonitorInWindow(layout, k);
+        RECT white = BoundsOfPixels(&frame, &monitor, White);
+        int centreX = (white.left + white.right) / 2;
+        int centreY = (white.top + white.bottom) / 2;
+        int monitorX = (monitor.left + monitor.right) / 2;
+        int monitorY = (monitor.top + monitor.bottom) / 2;
+        EXPECT_TRUE(white.right > white.left && abs(centreX - monitorX) <= 4 && abs(centreY - monitorY) <= 4)
+            << layoutName << ", monitor " << k + 1 << ": expected the date and time about (" << monitorX << ", "
+            << monitorY << "), got white in " << DescribeRect(&white);
+        COLORREF corner = SurfacePixel(&frame, monitor.left + 1, monitor.top + 1);
+        EXPECT_EQ(Black, corner) << layoutName << ", monitor " << k + 1 << ": expected black around the text, got "
+                                 << DescribeColour(corner);
+    }
+    FreeDrawingSurface(&frame);
+    EndEngineRun(run);
+}
+
+TEST_F(DualMonitorOnePicture, EveryMonitorShowsTheDateTimeInItsMiddle)
+{
+    ExpectDateTimeOnEveryMonitor(&run, "dual");
+}
+
+TEST_F(LeftMonitorOnePicture, EveryMonitorShowsTheDateTimeInItsMiddle)
+{
+    ExpectDateTimeOnEveryMonitor(&run, "left");
+}
+
 TEST_F(DualMonitorOnePicture, ClockStaysOnItsMonitorAndThePictureKeepsOffIt)
 {
     ASSERT_TRUE(RunsUnder("dual"));
