@@ -53,6 +53,30 @@ static wchar_t* BareEntryText(wchar_t* text)
     return bare;
 }
 
+// A folder followed by a wildcard pattern, the folder in its ANSI form (its
+// short form where the code page cannot spell it) and the pattern as it is;
+// 0 when text is no such path or either part has no ANSI form.
+static int AnsiPatternPathOf(const wchar_t* text, char* line, int lineSize)
+{
+    const wchar_t* lastBackslash = wcsrchr(text, L'\\');
+    if (lastBackslash == NULL || wcspbrk(lastBackslash, L"*?") == NULL || lastBackslash - text >= PathBufferSize)
+        return 0;
+    wchar_t folder[PathBufferSize];
+    size_t folderLength = (size_t)(lastBackslash - text);
+    wmemcpy(folder, text, folderLength);
+    folder[folderLength] = L'\0';
+    char ansiFolder[PathBufferSize];
+    char pattern[PathBufferSize];
+    if (!AnsiPathOf(folder, ansiFolder, sizeof(ansiFolder)) ||
+        ExactAnsiText(CP_ACP, lastBackslash, pattern, sizeof(pattern)) <= 0)
+        return 0;
+    if (strlen(ansiFolder) + strlen(pattern) >= (size_t)lineSize)
+        return 0;
+    strcpy_s(line, (size_t)lineSize, ansiFolder);
+    strcat_s(line, (size_t)lineSize, pattern);
+    return 1;
+}
+
 // The line the field's text makes, into line of lineSize bytes. Read wide, so
 // that a name the ANSI code page cannot spell goes in as its short form and
 // not with "?" for its letters, which would make it a wildcard. Returns 0 for
@@ -70,7 +94,7 @@ static int TypedLine(HWND field, char* line, int lineSize)
     const wchar_t* bare = BareEntryText(text);
     size_t bareLength = wcslen(bare);
     if (bareLength > 0 && bareLength < (size_t)PathBufferSize)
-        made = AnsiPathOf(bare, line, lineSize);
+        made = AnsiPathOf(bare, line, lineSize) || AnsiPatternPathOf(bare, line, lineSize);
     HeapFree(GetProcessHeap(), 0, text);
     return made;
 }

@@ -153,8 +153,10 @@ TEST_F(SourceListShortNames, EditEntryTakesTypedJapaneseNamesThroughTheirShortNa
         int button;
         int expectedOpen;
         std::vector<std::wstring> expected; // what the lines reach, in list order
+        std::string pattern;                // a wildcard pattern that the first line ends in, after its folder
     } rows[] = {
         { "Update with a picture", photo, IDC_UPDATE, 0, { photo } },
+        { "Update with a pattern in a Japanese folder", album + L"\\*.bmp", IDC_UPDATE, 0, { album }, "*.bmp" },
         { "Add of a picture in a Japanese folder", albumPhoto, IDOK, 0, { albumPhoto, plain } },
         { "Add of a Japanese folder", album, IDOK, 0, { album, plain } },
         { "Update with a quoted picture path", L"\"" + photo + L"\"", IDC_UPDATE, 0, { photo } },
@@ -199,6 +201,13 @@ TEST_F(SourceListShortNames, EditEntryTakesTypedJapaneseNamesThroughTheirShortNa
         EXPECT_EQ(1, unicodeField) << row.what << ": the edit-entry dialog must be a Unicode dialog";
         ASSERT_EQ(Utf8(row.typed), Utf8(shown)) << row.what << ": the field must hold the wide text";
         EXPECT_EQ(row.expectedOpen, open) << row.what << ": expected the dialog " << (row.expectedOpen ? "open" : "closed");
+        if (!row.pattern.empty() && !after.empty())
+        {
+            std::string ending = "\\" + row.pattern;
+            ASSERT_GT(after[0].size(), ending.size()) << row.what << ": got " << after[0];
+            EXPECT_EQ(ending, after[0].substr(after[0].size() - ending.size())) << row.what;
+            after[0].resize(after[0].size() - ending.size());
+        }
         ExpectLinesReach(after, row.expected, row.what);
     }
 }
