@@ -59,16 +59,24 @@ std::vector<HeaderField> FieldsOf(const std::string& extension, const std::strin
     {
         fields = {{6, 2, 0}, {8, 2, 0}, {10, 1, 0}};
         size_t at = 13 + ((BYTE)bytes[10] & 0x80 ? 3u << (((BYTE)bytes[10] & 7) + 1) : 0);
-        while (at < bytes.size() && bytes[at] == '\x21')
+        // Every frame's descriptor: the decoder may decode them all.
+        while (at < bytes.size() && (bytes[at] == '\x21' || bytes[at] == '\x2C'))
         {
-            at += 2;
+            if (bytes[at] == '\x21')
+                at += 2;
+            else
+            {
+                if (at + 11 > bytes.size())
+                    break;
+                fields.insert(fields.end(), {{at + 1, 2, 0}, {at + 3, 2, 0}, {at + 5, 2, 0}, {at + 7, 2, 0},
+                                             {at + 9, 1, 0}, {at + 10, 1, 0}});
+                BYTE flags = (BYTE)bytes[at + 9];
+                at += 11 + (flags & 0x80 ? 3u << ((flags & 7) + 1) : 0);
+            }
             while (at < bytes.size() && bytes[at] != 0)
                 at += 1 + (BYTE)bytes[at];
             ++at;
         }
-        if (at + 11 <= bytes.size() && bytes[at] == '\x2C')
-            fields.insert(fields.end(), {{at + 1, 2, 0}, {at + 3, 2, 0}, {at + 5, 2, 0}, {at + 7, 2, 0},
-                                         {at + 9, 1, 0}, {at + 10, 1, 0}});
     }
     else if (extension == "bmp")
         fields = {{2, 4, 0},  {10, 4, 0}, {14, 4, 0}, {18, 4, 0}, {22, 4, 0},
@@ -122,6 +130,8 @@ std::vector<SeedPictureRecord> SeedPictures(const std::string& work)
     AddSeed(&seeds, "crafted-8bit", "bmp", CraftedBmp(40, 10, 6, 8, BI_RGB, 0, 0));
     AddSeed(&seeds, "crafted-bitfields", "bmp", CraftedBmp(40, 8, 4, 16, BI_BITFIELDS, 0, 0));
     AddSeed(&seeds, "crafted", "gif", CraftedGif(12, 8, 12, 8));
+    const CraftedGifFrame gifFrames[3] = {{12, 8, 1, 0}, {6, 4, 1, 1}, {12, 8, 1, 0}};
+    AddSeed(&seeds, "crafted-frames", "gif", CraftedGifFrames(12, 8, gifFrames, 3));
     AddSeed(&seeds, "crafted", "tif", CraftedTiff(12, 8, 8, 3, 0));
     const CraftedIconImage bitmapIcon = {16, 16, 16, 32, 0, 0};
     const CraftedIconImage pngIcon = {24, 24, 24, 24, 1, 0};
@@ -135,6 +145,11 @@ std::vector<SeedPictureRecord> SeedPictures(const std::string& work)
             AddSeed(&seeds, "encoded", format, ReadWholeFile(path));
         DeleteFileA(path.c_str());
     }
+    const COLORREF frameColours[3] = {RGB(200, 40, 40), RGB(30, 90, 220), RGB(40, 200, 40)};
+    std::string frames = work + "\\seed-frames.gif";
+    if (WriteGifFrames(frames.c_str(), 20, 14, frameColours, 3))
+        AddSeed(&seeds, "encoded-frames", "gif", ReadWholeFile(frames));
+    DeleteFileA(frames.c_str());
     return seeds;
 }
 

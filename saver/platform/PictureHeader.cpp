@@ -122,36 +122,67 @@ int ReadJpeg(const BYTE* data, DWORD size, PictureHeaderRecord* header)
     return PictureHeaderCut;
 }
 
+// Where a GIF's first block lies: after its logical screen and global colour table.
+PictureCount GifFirstBlock(const BYTE* data)
+{
+    PictureCount at = 13;
+    if (data[10] & 0x80)
+        at += 3u << ((data[10] & 7) + 1);
+    return at;
+}
+
+// Moves *at past the GIF block it starts and gives the block's first byte: an
+// extension's sub-blocks up to one of length 0, an image's descriptor, local
+// colour table, code size and data sub-blocks. *descriptor is where an image's
+// fields start. Past the end of the bytes when they end inside the block.
+BYTE SkipGifBlock(const BYTE* data, DWORD size, PictureCount* at, PictureCount* descriptor)
+{
+    BYTE block = data[(*at)++];
+    if (block == 0x21)
+        ++*at; // the label
+    else if (block == 0x2C)
+    {
+        *descriptor = *at;
+        if (*at + 9 > size)
+        {
+            *at = (PictureCount)size + 1;
+            return block;
+        }
+        BYTE flags = data[*at + 8];
+        *at += 9;
+        if (flags & 0x80)
+            *at += 3u << ((flags & 7) + 1);
+        ++*at; // the LZW minimum code size
+    }
+    else
+        return block;
+    while (*at < size && data[*at] != 0)
+        *at += 1 + data[*at];
+    ++*at;
+    return block;
+}
+
 // GIF: the logical screen, then the blocks up to the first image descriptor.
 int ReadGif(const BYTE* data, DWORD size, PictureHeaderRecord* header)
 {
     header->format = PictureFormatGif;
     if (size < 13)
         return PictureHeaderCut;
-    DWORD at = 13;
-    if (data[10] & 0x80)
-        at += 3u << ((data[10] & 7) + 1);
+    PictureCount at = GifFirstBlock(data);
     while (at < size)
     {
-        BYTE block = data[at++];
-        if (block == 0x21)
+        PictureCount descriptor = 0;
+        BYTE block = SkipGifBlock(data, size, &at, &descriptor);
+        if (block == 0x2C)
         {
-            // An extension: its label, then sub-blocks up to one of length 0.
-            ++at;
-            while (at < size && data[at] != 0)
-                at += 1 + data[at];
-            ++at;
-        }
-        else if (block == 0x2C)
-        {
-            if ((PictureCount)at + 9 > size)
+            if (descriptor + 9 > size)
                 return PictureHeaderCut;
             // A frame may be larger than the logical screen; the decoder gives the frame.
-            header->width = Little16(data + at + 4);
-            header->height = Little16(data + at + 6);
+            header->width = Little16(data + descriptor + 4);
+            header->height = Little16(data + descriptor + 6);
             return PictureHeaderRead;
         }
-        else
+        if (block != 0x21)
             return PictureHeaderBroken;
     }
     return PictureHeaderCut;
@@ -403,4 +434,32 @@ int ReadIconImage(const BYTE* data, DWORD size, PictureCount index, IconImageRec
     }
     // The entry gives the image's length: a header longer than that is broken, not cut.
     return result == PictureHeaderCut ? PictureHeaderBroken : result;
+}
+
+int ReadGifFrames(const BYTE* data, DWORD size, GifFramesRecord* frames)
+{
+    memset(frames, 0, sizeof(*frames));
+    if (size < 13)
+        return PictureHeaderCut;
+    PictureCount at = GifFirstBlock(data);
+    while (at < size)
+    {
+        PictureCount descriptor = 0;
+        BYTE block = SkipGifBlock(data, size, &at, &descriptor);
+        if (block == 0x3B)
+            return PictureHeaderRead;
+        if (block == 0x2C && descriptor + 9 <= size)
+        {
+            // Both below 2^16, and no more frames than bytes: the sum fits.
+            PictureCount width = Little16(data + descriptor + 4);
+            PictureCount height = Little16(data + descriptor + 6);
+            ++frames->frames;
+            frames->pixels += width * height;
+            if (width == 0 || height == 0)
+                ++frames->emptyFrames;
+        }
+        else if (block != 0x21 && block != 0x2C)
+            return PictureHeaderBroken;
+    }
+    return PictureHeaderCut;
 }

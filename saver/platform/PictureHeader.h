@@ -65,3 +65,17 @@ int ReadPictureHeader(const BYTE* data, DWORD size, PictureHeaderRecord* header)
 
 // Reads image index (below header->images) of an icon whose header was read from the same bytes.
 int ReadIconImage(const BYTE* data, DWORD size, PictureCount index, IconImageRecord* image);
+
+// Every image of a GIF up to its trailer: a decoder may decode them all when it
+// is made, whichever it is then asked for.
+struct GifFramesRecord
+{
+    PictureCount frames;      // image descriptors inside the bytes, one whose data they cut included
+    PictureCount pixels;      // the frames' widths times heights, added up
+    PictureCount emptyFrames; // frames of width or height 0
+};
+
+// Walks every block of a GIF whose header was read from the same bytes:
+// PictureHeaderRead at its trailer, PictureHeaderCut when the bytes end first,
+// PictureHeaderBroken at a byte that starts no block.
+int ReadGifFrames(const BYTE* data, DWORD size, GifFramesRecord* frames);

@@ -28,6 +28,21 @@ HRESULT CheckStatedSize(Count width, Count height)
     return S_OK;
 }
 
+// Every frame of a GIF, since the decoder may hold them all: each one's size, and
+// all their pixels together against the limit for one picture. Frames past the
+// file's bytes cannot be decoded, so a cut file is judged by the frames it holds.
+HRESULT CheckGif(const BYTE* data, DWORD size)
+{
+    GifFramesRecord frames;
+    if (ReadGifFrames(data, size, &frames) == PictureHeaderBroken)
+        return E_FAIL;
+    if (frames.emptyFrames)
+        return E_FAIL;
+    if (frames.pixels > (Count)MaximumPicturePixels)
+        return E_OUTOFMEMORY;
+    return S_OK;
+}
+
 // A PNG of size bytes, a file or an icon's image.
 HRESULT CheckPng(const PictureHeaderRecord* header, Count size)
 {
@@ -124,7 +139,7 @@ HRESULT CheckPictureHeader(const BYTE* data, DWORD size)
     case PictureFormatJpeg:
         return CheckJpeg(&header);
     case PictureFormatGif:
-        return CheckStatedSize(header.width, header.height);
+        return CheckGif(data, size);
     case PictureFormatBmp:
         return CheckBmp(&header, size);
     case PictureFormatTiff:

@@ -9,9 +9,10 @@ enum
     MaximumPicturePixels = 1 << 28
 };
 
-// S_OK when the header of the file's bytes states a JPEG, PNG, GIF, BMP, TIFF
-// or ICO picture that a valid file can hold; E_OUTOFMEMORY when it states more
-// than MaximumPicturePixels pixels; E_FAIL for any other file: an unknown
-// signature, a size of 0 or beyond the format, a header that contradicts
-// itself, or rows that cannot fit in the bytes the file has.
+// S_OK when the header of the file's bytes (the whole file) states a JPEG, PNG,
+// GIF, BMP, TIFF or ICO picture that a valid file can hold; E_OUTOFMEMORY when
+// it states more than MaximumPicturePixels pixels, for a GIF in all its frames
+// together; E_FAIL for any other file: an unknown signature, a size of 0 or
+// beyond the format, a header that contradicts itself, a byte between a GIF's
+// blocks that starts none, or rows that cannot fit in the bytes the file has.
 HRESULT CheckPictureHeader(const BYTE* data, DWORD size);

@@ -27,7 +27,13 @@ long long EstimatePictureBytes(const char* path)
         // Both below 2^32, so the product fits.
         if (ReadFile(file, data, HeaderBytes, &read, NULL) &&
             ReadPictureHeader(data, read, &header) == PictureHeaderRead && header.width && header.height)
+        {
             pixels = header.width * header.height;
+            // A GIF's decoder may hold every frame: those inside the bytes read count.
+            GifFramesRecord frames;
+            if (header.format == PictureFormatGif && ReadGifFrames(data, read, &frames) != PictureHeaderBroken)
+                pixels = frames.pixels;
+        }
         // The decode holds the whole file beside the pixels. Both held to 2^60,
         // so that four bytes a pixel and the file's bytes fit together.
         PictureCount fileBytes = (PictureCount)fileSize.QuadPart;

@@ -178,7 +178,11 @@ TEST_F(ImageServiceFormats, AlphaPngKeepsItsStoredColourAndTwoFrameGifGivesItsFi
     } Rows[] = {
         {"alpha.png", [](const char* path) { return WriteAlphaPng(path, 16, 12, RGB(10, 200, 30), 128); }, 16, 12, 32,
          1, {5, 5}, RGB(10, 200, 30), 0x800AC81Eu},
-        {"two-frames.gif", [](const char* path) { return WriteTwoFrameGif(path, 24, 16, RGB(255, 0, 0), RGB(0, 255, 0)); },
+        {"two-frames.gif",
+         [](const char* path) {
+             const COLORREF colours[2] = {RGB(255, 0, 0), RGB(0, 255, 0)};
+             return WriteGifFrames(path, 24, 16, colours, 2);
+         },
          24, 16, 8, 0, {12, 8}, RGB(255, 0, 0), 0},
     };
     for (const auto& row : Rows)

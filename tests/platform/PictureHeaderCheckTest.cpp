@@ -81,6 +81,24 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
     const CraftedIconImage IconPngOther = {16, 16, 24, 24, 1, 0};
     const CraftedIconImage Pair[2] = {Icon16, IconTall};
     std::string icon = CraftedIcon(&Icon16, 1);
+    const CraftedGifFrame Dot = {1, 1, 1, 0};
+    const CraftedGifFrame Own16 = {16, 16, 1, 1};
+    const CraftedGifFrame Quarter = {8192, 8192, 0, 0}; // a quarter of the pixel limit
+    const CraftedGifFrame DotThenHuge[2] = {Dot, {65535, 65535, 0, 0}};
+    const CraftedGifFrame DotThenLimit[2] = {Dot, {16384, 16384, 0, 0}};
+    const CraftedGifFrame DotThenEmpty[2] = {Dot, {0, 5, 0, 0}};
+    const CraftedGifFrame OwnColours[3] = {Own16, Own16, Own16};
+    const CraftedGifFrame FourQuarters[4] = {Quarter, Quarter, Quarter, Quarter};
+    const CraftedGifFrame FiveQuarters[5] = {Quarter, Quarter, Quarter, Quarter, Quarter};
+    std::string dotThenHuge = CraftedGifFrames(1, 1, DotThenHuge, 2);
+    // Where the second frame's graphic control extension starts.
+    size_t second = dotThenHuge.find("\x21\xF9\x04", dotThenHuge.find("\x21\xF9\x04") + 1);
+    std::string dotAlone = CraftedGifFrames(1, 1, &Dot, 1);
+    std::string dotAloneUnended = dotAlone.substr(0, dotAlone.size() - 1);
+    std::string systemFrames = PicturePath(folder, "three-frames.gif");
+    const COLORREF FrameColours[3] = {RGB(200, 30, 30), RGB(30, 200, 30), RGB(30, 30, 200)};
+    std::string threeFrames =
+        WriteGifFrames(systemFrames.c_str(), 16, 16, FrameColours, 3) ? ReadFileBytes(systemFrames) : std::string();
 
     std::vector<HeaderCase> cases = {
         {"PNG 3x2 RGB", png, S_OK, S_OK, 3, 2},
@@ -127,6 +145,24 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"GIF frame 0 high", CraftedGif(3, 2, 3, 0), E_FAIL, E_FAIL, 0, 0},
         {"GIF frame 65535x65535", CraftedGif(3, 2, 65535, 65535), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
         {"GIF without an image", std::string("GIF89a\x03\0\x02\0\0\0\0\x3B", 14), E_FAIL, E_FAIL, 0, 0},
+        {"GIF of three 16x16 frames from the system's encoder", threeFrames, S_OK, S_OK, 16, 16},
+        {"GIF of three 16x16 frames with colour tables of their own", CraftedGifFrames(16, 16, OwnColours, 3), S_OK,
+         S_OK, 16, 16},
+        {"GIF 1x1 without its trailer", dotAloneUnended, S_OK, S_OK, 1, 1},
+        {"GIF 1x1, then a frame 65535x65535", dotThenHuge, E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"GIF 1x1, then a frame 65535x65535 cut in its data", dotThenHuge.substr(0, dotThenHuge.size() - 2),
+         E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"GIF 1x1, then a frame of 16384x16384 pixels, the limit alone", CraftedGifFrames(1, 1, DotThenLimit, 2),
+         E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"GIF 1x1, then a frame 0 wide", CraftedGifFrames(1, 1, DotThenEmpty, 2), E_FAIL, E_FAIL, 0, 0},
+        {"GIF of four 8192x8192 frames: the pixel limit together", CraftedGifFrames(1, 1, FourQuarters, 4), S_OK,
+         NotLoaded, 0, 0},
+        {"GIF of five 8192x8192 frames: past the pixel limit together", CraftedGifFrames(1, 1, FiveQuarters, 5),
+         E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"GIF 1x1, a stray byte, then a frame 65535x65535",
+         dotThenHuge.substr(0, second) + "\x01" + dotThenHuge.substr(second), E_FAIL, E_FAIL, 0, 0},
+        {"GIF 1x1, then a frame 65535x65535 whose descriptor the file cuts before its size",
+         dotThenHuge.substr(0, second + 8 + 5), S_OK, E_FAIL, 0, 0},
 
         {"BMP 3x2 24-bit", bmp, S_OK, S_OK, 3, 2},
         {"BMP 3x2 24-bit top-down", CraftedBmp(40, 3, -2, 24, BI_RGB, 0, 0), S_OK, S_OK, 3, 2},
@@ -242,21 +278,23 @@ TEST_F(PictureHeaders, KeptDecoderCrashFilesAreRefusedAndTheNextLoadWorks)
 
 TEST_F(PictureHeaders, PictureBombsAreRefusedWithBoundedMemory)
 {
-    static const struct
+    // A GIF's decoder may decode every frame when it is made, though the first is all it is asked for.
+    const CraftedGifFrame DotThenLimit[2] = {{1, 1, 1, 0}, {16384, 16384, 1, 0}};
+    const struct
     {
         const char* name;
-        DWORD width;
-        DWORD height;
-    } Bombs[] = {{"20000x20000 black PNG", 20000, 20000}, {"65535x65535 black PNG", 65535, 65535}};
+        std::string bytes;
+    } Bombs[] = {{"20000x20000 black PNG", CraftedPng(20000, 20000, 1, 0)},
+                 {"65535x65535 black PNG", CraftedPng(65535, 65535, 1, 0)},
+                 {"black GIF of a 1x1 frame, then one 16384x16384", CraftedGifFrames(1, 1, DotThenLimit, 2)}};
     ImageService picture;
     for (const auto& bomb : Bombs)
     {
         SCOPED_TRACE(bomb.name);
-        std::string bytes = CraftedPng(bomb.width, bomb.height, 1, 0);
-        // Valid and small: rows of zeros compressed about a thousand times.
-        ASSERT_LT(bytes.size(), 1000000u);
-        std::string path = PicturePath(folder, "bomb.png");
-        ASSERT_TRUE(WriteBinaryFile(path.c_str(), bytes.data(), (DWORD)bytes.size()));
+        // Valid and small: flat pixels compressed about a thousand times.
+        ASSERT_LT(bomb.bytes.size(), 1000000u);
+        std::string path = PicturePath(folder, "bomb.bin");
+        ASSERT_TRUE(WriteBinaryFile(path.c_str(), bomb.bytes.data(), (DWORD)bomb.bytes.size()));
         PROCESS_MEMORY_COUNTERS before = {sizeof(before)};
         ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before)));
         HRESULT loaded = picture.Load(path.c_str());

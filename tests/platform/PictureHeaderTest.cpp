@@ -106,7 +106,7 @@ TEST_F(PictureHeaderReads, EachFormatStatesItsSizeOnceItsHeaderIsInAndShorterSta
         {"JPEG 40x30, a stuffed 0xFF 0x00 before its frame", JpegWithStrayBytes(jpeg, 3, std::string("\xFF\0", 2)),
          PictureFormatJpeg, 40, 30, frameEnd + 2},
         {"GIF frame 4x3 on a 2x2 screen: the frame's size", CraftedGif(2, 2, 4, 3), PictureFormatGif, 4, 3,
-         6 + 7 + 6 + 1 + 9},
+         6 + 7 + 6 + 8 + 1 + 9}, // after its graphic control extension
         {"BMP 3x2 24-bit", CraftedBmp(40, 3, 2, 24, BI_RGB, 0, 0), PictureFormatBmp, 3, 2, 14 + 40},
         {"BMP 3x2 24-bit top-down", CraftedBmp(40, 3, -2, 24, BI_RGB, 0, 0), PictureFormatBmp, 3, 2, 14 + 40},
         {"BMP 5x3 8-bit of 2 colours", CraftedBmp(40, 5, 3, 8, BI_RGB, 2, 0), PictureFormatBmp, 5, 3, 14 + 40 + 2 * 4},
@@ -199,6 +199,52 @@ TEST_F(PictureHeaderReads, BytesNoValidFileStartsWithAreBrokenAndAHeaderRunningP
         PictureHeaderRecord header;
         int result = ReadPictureHeader(guarded.Place(row.bytes, row.bytes.size()), (DWORD)row.bytes.size(), &header);
         EXPECT_EQ(row.result, result) << "expected " << ResultName(row.result) << ", got " << ResultName(result);
+    }
+}
+
+TEST_F(PictureHeaderReads, EveryGifFrameIsCountedUpToTheTrailerAndStartsOfItReadOnlyTheirBytes)
+{
+    const CraftedGifFrame Frames[3] = {{4, 3, 1, 0}, {16, 16, 1, 1}, {0, 5, 0, 0}};
+    std::string gif = CraftedGifFrames(4, 3, Frames, 3);
+    std::string unended = gif.substr(0, gif.size() - 1);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int result;
+        PictureCount frames;
+        PictureCount pixels;
+        PictureCount emptyFrames;
+    } Cases[] = {
+        {"three frames, the last 0 wide", gif, PictureHeaderRead, 3, 4 * 3 + 16 * 16, 1},
+        {"one frame 4x3", CraftedGif(2, 2, 4, 3), PictureHeaderRead, 1, 4 * 3, 0},
+        {"three frames and no trailer", unended, PictureHeaderCut, 3, 4 * 3 + 16 * 16, 1},
+        {"three frames, then a byte that starts no block", unended + "\x01\x3B", PictureHeaderBroken, 3,
+         4 * 3 + 16 * 16, 1},
+        {"the trailer, then a frame the decoder never reads", gif + unended.substr(13 + 6), PictureHeaderRead, 3,
+         4 * 3 + 16 * 16, 1},
+    };
+    for (const auto& row : Cases)
+    {
+        SCOPED_TRACE(row.name);
+        GuardedBytes guarded(row.bytes.size());
+        ASSERT_TRUE(guarded.base != NULL);
+        GifFramesRecord frames;
+        int result = ReadGifFrames(guarded.Place(row.bytes, row.bytes.size()), (DWORD)row.bytes.size(), &frames);
+        EXPECT_EQ(row.result, result) << "expected " << ResultName(row.result) << ", got " << ResultName(result);
+        EXPECT_EQ(row.frames, frames.frames);
+        EXPECT_EQ(row.pixels, frames.pixels);
+        EXPECT_EQ(row.emptyFrames, frames.emptyFrames);
+        // Every start of the file is cut and counts no frame that it does not hold.
+        PictureCount counted = 0;
+        for (size_t size = 0; size < row.bytes.size() && size < gif.size(); ++size)
+        {
+            int part = ReadGifFrames(guarded.Place(row.bytes, size), (DWORD)size, &frames);
+            ASSERT_EQ(PictureHeaderCut, part) << size << " bytes: expected cut, got " << ResultName(part);
+            ASSERT_LE(counted, frames.frames) << size << " bytes";
+            counted = frames.frames;
+        }
+        EXPECT_EQ(row.frames, counted);
     }
 }
 

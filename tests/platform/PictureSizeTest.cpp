@@ -42,6 +42,7 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedWithTheFileAndAFileThatStatesN
     PutBig16(&jpegOfDnlHeight, sof + 3, 0);
     std::string pngAnd1Mb = CraftedPng(300, 200, 8, 6) + std::string(1 << 20, '\0');
     const CraftedIconImage Icon256 = {0, 0, 256, 512, 0, 0};
+    const CraftedGifFrame GifFrames[3] = {{1, 1, 1, 0}, {16, 16, 1, 1}, {300, 200, 1, 0}};
     const struct
     {
         const char* name;
@@ -57,6 +58,8 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedWithTheFileAndAFileThatStatesN
         {"PNG 300x200 followed by 1 MB that the decode reads too", pngAnd1Mb, 300 * 200 * 4},
         {"PNG 65535x65535, beyond any budget", CraftedPng(65535, 65535, 1, 0), 65535ll * 65535 * 4},
         {"GIF frame 4x3 on a 2x2 screen", CraftedGif(2, 2, 4, 3), 4 * 3 * 4},
+        {"GIF of frames 1x1, 16x16 and 300x200, which its decoder may hold together",
+         CraftedGifFrames(300, 200, GifFrames, 3), (1 + 16 * 16 + 300 * 200) * 4},
         {"BMP 3x2 core header", CraftedBmp(12, 3, 2, 24, BI_RGB, 0, 0), 3 * 2 * 4},
         {"BMP 3x2 top-down", CraftedBmp(40, 3, -2, 24, BI_RGB, 0, 0), 3 * 2 * 4},
         {"TIFF 5x3 grey", CraftedTiff(5, 3, 8, 1, 0), 5 * 3 * 4},

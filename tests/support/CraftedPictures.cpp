@@ -1,4 +1,5 @@
 #include "support/CraftedPictures.h"
+#include <vector>
 
 namespace
 {
@@ -56,6 +57,55 @@ void FlushBits(BitWriterRecord* writer)
         writer->bytes += (char)writer->pending;
     writer->pending = 0;
     writer->pendingBits = 0;
+}
+
+// GIF's LZW codes of minimum size 2 for pixels zeros: each code the longest
+// run the table holds, so a run of millions takes a few kilobytes, as a real
+// encoder writes a flat picture. The code width and the table follow the decoder.
+std::string GifZeroRun(unsigned long long pixels)
+{
+    const DWORD Clear = 4, End = 5, First = 6, Most = 4096;
+    std::vector<unsigned long long> runs(Most); // the run each code stands for
+    runs[0] = 1;
+    BitWriterRecord writer = {std::string(), 0, 0};
+    int width = 3;
+    DWORD next = First;
+    DWORD previous = Most; // none since the last clear
+    PutBits(&writer, Clear, width);
+    while (pixels > 0)
+    {
+        // Before the table fills, start it again.
+        if (next >= Most - 2)
+        {
+            PutBits(&writer, Clear, width);
+            width = 3;
+            next = First;
+            previous = Most;
+        }
+        DWORD code = 0;
+        if (previous != Most && runs[previous] + 1 <= pixels)
+        {
+            code = next; // the code the decoder makes from this one: one pixel longer than the last
+            runs[next] = runs[previous] + 1;
+        }
+        else
+            for (DWORD c = First; c < next; ++c)
+                if (runs[c] <= pixels && runs[c] > runs[code])
+                    code = c;
+        PutBits(&writer, code, width);
+        pixels -= runs[code];
+        if (previous != Most)
+        {
+            runs[next] = runs[previous] + 1;
+            ++next;
+            if (next == (1u << width) && width < 12)
+                ++width;
+        }
+        previous = code;
+    }
+    PutBits(&writer, End, width);
+    FlushBits(&writer);
+    return writer.bytes;
 }
 
 // A zlib stream of count zero bytes in one dynamic deflate block whose codes are
@@ -210,38 +260,42 @@ std::string CraftedBmp(int headerSize, LONG width, LONG height, int bitsPerPixel
 
 std::string CraftedGif(int screenWidth, int screenHeight, int frameWidth, int frameHeight)
 {
+    // A frame too large to matter gets no pixels.
+    CraftedGifFrame frame = {frameWidth, frameHeight, (unsigned long long)frameWidth * frameHeight <= (1u << 20), 0};
+    return CraftedGifFrames(screenWidth, screenHeight, &frame, 1);
+}
+
+std::string CraftedGifFrames(int screenWidth, int screenHeight, const CraftedGifFrame* frames, int frameCount)
+{
     std::string gif = "GIF89a";
     AppendLittle16(&gif, screenWidth);
     AppendLittle16(&gif, screenHeight);
     gif += std::string("\x80\0\0", 3); // a global table of 2 colours
     gif += std::string("\0\0\0\xFF\xFF\xFF", 6);
-    gif += '\x2C';
-    AppendLittle32(&gif, 0);
-    AppendLittle16(&gif, frameWidth);
-    AppendLittle16(&gif, frameHeight);
-    gif += '\0';
-    gif += '\x02'; // LZW minimum code size
-    // 3-bit codes: a clear code (4) before every two zeros keeps the code width
-    // from growing; 5 ends the data. A frame too large to matter gets no pixels.
-    unsigned long long pixels = (unsigned long long)frameWidth * frameHeight;
-    if (pixels > (1u << 20))
-        pixels = 0;
-    BitWriterRecord writer = {std::string(), 0, 0};
-    for (unsigned long long i = 0; i < pixels; ++i)
+    if (frameCount > 1) // loop for ever, as animations say
+        gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+    for (int i = 0; i < frameCount; ++i)
     {
-        if (i % 2 == 0)
-            PutBits(&writer, 4, 3);
-        PutBits(&writer, 0, 3);
+        const CraftedGifFrame* frame = &frames[i];
+        gif += std::string("\x21\xF9\x04\x04\x0A\0\0\0", 8); // 0.1 s, then left in place
+        gif += '\x2C';
+        AppendLittle32(&gif, 0);
+        AppendLittle16(&gif, frame->width);
+        AppendLittle16(&gif, frame->height);
+        if (frame->localColours)
+            gif += std::string("\x81\0\0\0\xFF\0\0\0\xFF\0\0\0\xFF", 13); // 4 colours, the first black
+        else
+            gif += '\0';
+        gif += '\x02'; // LZW minimum code size
+        std::string data = GifZeroRun(frame->pixels ? (unsigned long long)frame->width * frame->height : 0);
+        for (size_t at = 0; at < data.size(); at += 255)
+        {
+            std::string block = data.substr(at, 255);
+            gif += (char)block.size();
+            gif += block;
+        }
+        gif += '\0';
     }
-    PutBits(&writer, 5, 3);
-    FlushBits(&writer);
-    for (size_t at = 0; at < writer.bytes.size(); at += 255)
-    {
-        std::string block = writer.bytes.substr(at, 255);
-        gif += (char)block.size();
-        gif += block;
-    }
-    gif += '\0';
     gif += '\x3B';
     return gif;
 }

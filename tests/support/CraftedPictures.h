@@ -17,6 +17,17 @@ std::string CraftedBmp(int headerSize, LONG width, LONG height, int bitsPerPixel
 // A GIF89a with a two-colour table and one image of frameWidth by frameHeight.
 std::string CraftedGif(int screenWidth, int screenHeight, int frameWidth, int frameHeight);
 
+// One image of a crafted GIF, after a graphic control extension.
+struct CraftedGifFrame
+{
+    int width;
+    int height;
+    int pixels;       // 0: the data holds only its end code
+    int localColours; // 1: a table of 4 colours of its own
+};
+// A GIF89a with a two-colour table and frames, and a looping extension when more than one.
+std::string CraftedGifFrames(int screenWidth, int screenHeight, const CraftedGifFrame* frames, int frameCount);
+
 // A TIFF, little-endian, one uncompressed strip of samples samples of bitsPerSample each;
 // cutBytes are taken off the strip.
 std::string CraftedTiff(DWORD width, DWORD height, int bitsPerSample, int samples, int cutBytes);

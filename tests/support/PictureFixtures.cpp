@@ -391,22 +391,21 @@ int Write16BitBmp(const char* path, int width, int height, COLORREF colour, int 
     return ok;
 }
 
-int WriteTwoFrameGif(const char* path, int width, int height, COLORREF first, COLORREF second)
+int WriteGifFrames(const char* path, int width, int height, const COLORREF* colours, int frameCount)
 {
-    FixturePixelsRecord frames[2];
-    if (!MakeFixturePixels(&frames[0], width, height, first, first, 255))
+    FixturePixelsRecord frames[8];
+    if (frameCount < 1 || frameCount > 8)
         return 0;
-    if (!MakeFixturePixels(&frames[1], width, height, second, second, 255))
-    {
-        FreeFixturePixels(&frames[0]);
-        return 0;
-    }
+    int made = 0;
+    while (made < frameCount && MakeFixturePixels(&frames[made], width, height, colours[made], colours[made], 255))
+        ++made;
     BYTE* data = NULL;
     DWORD size = 0;
-    int ok = EncodeWithWic("gif", frames, 2, 0, &data, &size) && WriteBinaryFile(path, data, size);
+    int ok = made == frameCount && EncodeWithWic("gif", frames, frameCount, 0, &data, &size) &&
+             WriteBinaryFile(path, data, size);
     free(data);
-    FreeFixturePixels(&frames[1]);
-    FreeFixturePixels(&frames[0]);
+    while (made > 0)
+        FreeFixturePixels(&frames[--made]);
     return ok;
 }
 

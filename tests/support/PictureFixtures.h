@@ -25,8 +25,8 @@ int WriteIndexedBmp(const char* path, int bitsPerPixel, int width, int height, c
 // A 16-bit BMP, 5-5-5 (BI_RGB) or, with use565, 5-6-5 (BI_BITFIELDS); every pixel colour.
 int Write16BitBmp(const char* path, int width, int height, COLORREF colour, int use565);
 
-// A GIF of two frames of the same size, the first all first, the second all second.
-int WriteTwoFrameGif(const char* path, int width, int height, COLORREF first, COLORREF second);
+// A GIF of frameCount frames (1 to 8) of the same size from the system's encoder, frame i all colours[i].
+int WriteGifFrames(const char* path, int width, int height, const COLORREF* colours, int frameCount);
 
 // A JPEG whose left half is left and right half is right, with an Exif block
 // carrying the orientation tag (1 to 8) inserted after the start marker.
