@@ -368,9 +368,12 @@ HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, Decoded
     memset(picture, 0, sizeof(*picture));
     if (!factory || !path || strlen(path) > (size_t)MaximumPathLength)
         return E_FAIL;
-    // Read through the wide name: the thread's code page decides, not the process's.
+    // Read through the wide name, spelt back in the code page of the A file
+    // functions that found the path; the thread's code page follows the user's
+    // regional format and can differ, which names another file.
     WCHAR widePath[MAX_PATH];
-    if (!MultiByteToWideChar(CP_THREAD_ACP, 0, path, -1, widePath, MAX_PATH))
+    UINT fileCodePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    if (!MultiByteToWideChar(fileCodePage, 0, path, -1, widePath, MAX_PATH))
         return E_FAIL;
     BYTE* data = NULL;
     DWORD size = 0;
