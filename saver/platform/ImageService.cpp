@@ -80,7 +80,11 @@ HDC ImageService::GetDC()
         HDC dc = TakeMemoryDC();
         if (!dc)
             return NULL;
-        LendMemoryBitmapDC(&picture, dc);
+        if (!LendMemoryBitmapDC(&picture, dc))
+        {
+            GiveBackMemoryDC(dc);
+            return NULL;
+        }
     }
     ++dcNesting;
     return picture.dc;

@@ -30,6 +30,7 @@ public:
     // 1 when the bitmap carries per-pixel alpha (32-bit ARGB).
     int HasAlphaChannel() const;
     // A memory DC with the picture selected; calls nest, each needs its ReleaseDC.
+    // NULL, needing none, when there is no picture or it cannot be selected.
     HDC GetDC();
     void ReleaseDC();
     void Destroy();

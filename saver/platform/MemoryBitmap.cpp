@@ -18,7 +18,13 @@ int HoldMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, HBITMAP bitmap)
         return 0;
     }
     memory->bitmap = bitmap;
-    LendMemoryBitmapDC(memory, dc);
+    if (!LendMemoryBitmapDC(memory, dc))
+    {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        memset(memory, 0, sizeof(*memory));
+        return 0;
+    }
     memory->width = described.bmWidth;
     memory->height = described.bmHeight;
     return 1;
@@ -35,10 +41,15 @@ int MakeMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, int width, int heig
     return HoldMemoryBitmap(memory, likeDC, bitmap);
 }
 
-void LendMemoryBitmapDC(MemoryBitmapRecord* memory, HDC dc)
+int LendMemoryBitmapDC(MemoryBitmapRecord* memory, HDC dc)
 {
+    // A bitmap selected into another DC, or of another device's format, cannot be selected.
+    HGDIOBJ previous = SelectObject(dc, memory->bitmap);
+    if (!previous)
+        return 0;
     memory->dc = dc;
-    memory->previousBitmap = SelectObject(dc, memory->bitmap);
+    memory->previousBitmap = previous;
+    return 1;
 }
 
 HDC TakeBackMemoryBitmapDC(MemoryBitmapRecord* memory)

@@ -26,8 +26,9 @@ int MakeMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, int width, int heig
 int HoldMemoryBitmap(MemoryBitmapRecord* memory, HDC likeDC, HBITMAP bitmap);
 
 // Selects the record's bitmap, held bare, into dc (a memory DC with no bitmap
-// of the caller's in it) until TakeBackMemoryBitmapDC.
-void LendMemoryBitmapDC(MemoryBitmapRecord* memory, HDC dc);
+// of the caller's in it) until TakeBackMemoryBitmapDC. Returns 1; on 0 (the
+// bitmap cannot be selected there) the record stays bare and dc is the caller's.
+int LendMemoryBitmapDC(MemoryBitmapRecord* memory, HDC dc);
 
 // Selects the lent DC's first bitmap back and returns the DC (0 when none was
 // lent); the record keeps its bitmap, bare.

@@ -238,3 +238,28 @@ TEST_F(ImageServiceInputs, DestroyAndLoadWhileLentGiveTheDCBack)
     EXPECT_EQ(RGB(0, 160, 80), GetPixel(again, 0, 0));
     picture.ReleaseDC();
 }
+
+// A bitmap is selected into one DC at a time: one still held elsewhere cannot
+// be lent, and GetDC gives no DC rather than one without the picture.
+TEST_F(ImageServiceInputs, APictureSelectedElsewhereIsNotLentUntilItIsFree)
+{
+    ImageService picture;
+    ExpectGoodLoad(&picture);
+    HBITMAP bitmap = picture.Detach();
+    ASSERT_TRUE(bitmap != NULL);
+    HDC elsewhere = CreateCompatibleDC(NULL);
+    ASSERT_TRUE(elsewhere != NULL);
+    HGDIOBJ before = SelectObject(elsewhere, bitmap);
+    ASSERT_TRUE(before != NULL);
+    ASSERT_EQ(S_OK, picture.Attach(bitmap));
+    HDC lent = picture.GetDC();
+    EXPECT_TRUE(lent == NULL) << "a DC was lent without the picture in it";
+    if (lent)
+        picture.ReleaseDC();
+    SelectObject(elsewhere, before);
+    DeleteDC(elsewhere);
+    HDC dc = picture.GetDC();
+    ASSERT_TRUE(dc != NULL);
+    EXPECT_EQ(RGB(0, 160, 80), GetPixel(dc, 1, 1));
+    picture.ReleaseDC();
+}
