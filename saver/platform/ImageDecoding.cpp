@@ -313,6 +313,9 @@ HRESULT DecodeFrame(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, D
     if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > 0x7FFFFFFF ||
         height > 0x7FFFFFFF || FAILED(frame->GetPixelFormat(&format)))
         return E_FAIL;
+    // The header check judged the size the file states; where the decoder reads another, its own is held to the limit.
+    if ((unsigned long long)width * height > (unsigned long long)MaximumPicturePixels)
+        return E_OUTOFMEMORY;
     const PixelLayout* layout = FindPixelLayout(factory, &format);
     unsigned long long rowBits = (unsigned long long)width * (unsigned long long)layout->bitsPerPixel;
     if (rowBits > 0x7FFFFFFFull)

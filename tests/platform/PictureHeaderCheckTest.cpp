@@ -40,6 +40,17 @@ std::string PatchedByte(std::string bytes, size_t offset, BYTE value)
     return bytes;
 }
 
+// A grey TIFF whose width tag comes twice, the second in place of its rows per
+// strip: the system's decoder takes the first, the header check another.
+std::string TiffOfTwoWidths(DWORD first, DWORD second, DWORD height)
+{
+    std::string tiff = CraftedTiff(second, height, 8, 1, 0);
+    PutLittle32(&tiff, 10 + 8, first);
+    tiff.replace(10 + 7 * 12, 2, std::string("\0\1", 2));
+    PutLittle32(&tiff, 10 + 7 * 12 + 8, second);
+    return tiff;
+}
+
 std::string JpegWithFrame(std::string jpeg, size_t frameHeader, int width, int height, int components)
 {
     PutBig16(&jpeg, frameHeader + 3, (WORD)height);
@@ -191,6 +202,9 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"TIFF directory beyond the file", Patched32(tiff, 4, 0x10000), E_FAIL, E_FAIL, 0, 0},
         {"TIFF directory of no entries", Patched32(tiff, 8, 0), E_FAIL, E_FAIL, 0, 0},
         {"TIFF 20000x20000", CraftedTiff(20000, 20000, 8, 3, -1), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"TIFF 5x3 grey, its width tag twice", TiffOfTwoWidths(5, 5, 3), S_OK, S_OK, 5, 3},
+        {"TIFF 20000x20000 to its decoder, 3x20000 to the check", TiffOfTwoWidths(20000, 3, 20000), S_OK,
+         E_OUTOFMEMORY, 0, 0},
 
         {"ICO 16x16", icon, S_OK, S_OK, 16, 16},
         {"ICO size 0 meaning 256", CraftedIcon(&Icon256, 1), S_OK, S_OK, 256, 256},
