@@ -455,6 +455,8 @@ int ReadGifFrames(const BYTE* data, DWORD size, GifFramesRecord* frames)
             PictureCount height = Little16(data + descriptor + 6);
             ++frames->frames;
             frames->pixels += width * height;
+            if (width * height > frames->largest)
+                frames->largest = width * height;
             if (width == 0 || height == 0)
                 ++frames->emptyFrames;
         }

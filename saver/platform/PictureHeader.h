@@ -72,6 +72,7 @@ struct GifFramesRecord
 {
     PictureCount frames;      // image descriptors inside the bytes, one whose data they cut included
     PictureCount pixels;      // the frames' widths times heights, added up
+    PictureCount largest;     // the width times height of the largest frame
     PictureCount emptyFrames; // frames of width or height 0
 };
 

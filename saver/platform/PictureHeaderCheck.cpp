@@ -28,9 +28,11 @@ HRESULT CheckStatedSize(Count width, Count height)
     return S_OK;
 }
 
-// Every frame of a GIF, since the decoder may hold them all: each one's size, and
-// all their pixels together against the limit for one picture. Frames past the
-// file's bytes cannot be decoded, so a cut file is judged by the frames it holds.
+// Every frame of a GIF, since the decoder may hold them all: each one against
+// the limit for one picture, and all their pixels together against as many
+// bytes as one picture at the limit takes, the decoder holding a byte a pixel.
+// Frames past the file's bytes cannot be decoded, so a cut file is judged by
+// the frames it holds.
 HRESULT CheckGif(const BYTE* data, DWORD size)
 {
     GifFramesRecord frames;
@@ -38,7 +40,7 @@ HRESULT CheckGif(const BYTE* data, DWORD size)
         return E_FAIL;
     if (frames.emptyFrames)
         return E_FAIL;
-    if (frames.pixels > (Count)MaximumPicturePixels)
+    if (frames.largest > (Count)MaximumPicturePixels || frames.pixels > (Count)MaximumPicturePixels * 4)
         return E_OUTOFMEMORY;
     return S_OK;
 }

@@ -11,8 +11,8 @@ enum
 
 // S_OK when the header of the file's bytes (the whole file) states a JPEG, PNG,
 // GIF, BMP, TIFF or ICO picture that a valid file can hold; E_OUTOFMEMORY when
-// it states more than MaximumPicturePixels pixels, for a GIF in all its frames
-// together; E_FAIL for any other file: an unknown signature, a size of 0 or
+// it states more than MaximumPicturePixels pixels, in one frame of a GIF, or
+// four times as many in all its frames together; E_FAIL for any other file: an unknown signature, a size of 0 or
 // beyond the format, a header that contradicts itself, a byte between a GIF's
 // blocks that starts none, or rows that cannot fit in the bytes the file has.
 HRESULT CheckPictureHeader(const BYTE* data, DWORD size);

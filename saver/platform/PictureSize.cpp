@@ -24,20 +24,24 @@ long long EstimatePictureBytes(const char* path)
         PictureHeaderRecord header;
         // Without a header to read, each byte of the file stands for a pixel.
         PictureCount pixels = (PictureCount)fileSize.QuadPart;
+        PictureCount heldFramePixels = 0;
         // Both below 2^32, so the product fits.
         if (ReadFile(file, data, HeaderBytes, &read, NULL) &&
             ReadPictureHeader(data, read, &header) == PictureHeaderRead && header.width && header.height)
         {
             pixels = header.width * header.height;
-            // A GIF's decoder may hold every frame: those inside the bytes read count.
+            // A GIF's decoder may hold every frame, a byte a pixel: those
+            // inside the bytes read count beside the first, which is drawn.
             GifFramesRecord frames;
-            if (header.format == PictureFormatGif && ReadGifFrames(data, read, &frames) != PictureHeaderBroken)
-                pixels = frames.pixels;
+            if (header.format == PictureFormatGif && ReadGifFrames(data, read, &frames) != PictureHeaderBroken &&
+                frames.pixels > pixels)
+                heldFramePixels = frames.pixels - pixels;
         }
-        // The decode holds the whole file beside the pixels. Both held to 2^60,
-        // so that four bytes a pixel and the file's bytes fit together.
+        // The decode holds the whole file beside the pixels. Each held to 2^60,
+        // so that four bytes a pixel, the frames held and the file's bytes fit together.
         PictureCount fileBytes = (PictureCount)fileSize.QuadPart;
         estimate = (long long)(pixels < MostPixels ? pixels : MostPixels) * 4 +
+                   (long long)(heldFramePixels < MostPixels ? heldFramePixels : MostPixels) +
                    (long long)(fileBytes < MostPixels ? fileBytes : MostPixels);
     }
     if (data)

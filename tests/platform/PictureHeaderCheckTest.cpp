@@ -99,8 +99,10 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
     const CraftedGifFrame DotThenLimit[2] = {Dot, {16384, 16384, 0, 0}};
     const CraftedGifFrame DotThenEmpty[2] = {Dot, {0, 5, 0, 0}};
     const CraftedGifFrame OwnColours[3] = {Own16, Own16, Own16};
-    const CraftedGifFrame FourQuarters[4] = {Quarter, Quarter, Quarter, Quarter};
-    const CraftedGifFrame FiveQuarters[5] = {Quarter, Quarter, Quarter, Quarter, Quarter};
+    CraftedGifFrame manyQuarters[17];
+    for (CraftedGifFrame& frame : manyQuarters)
+        frame = Quarter;
+    const CraftedGifFrame DotThenOverLimit[2] = {Dot, {16384, 16385, 0, 0}};
     std::string dotThenHuge = CraftedGifFrames(1, 1, DotThenHuge, 2);
     // Where the second frame's graphic control extension starts.
     size_t second = dotThenHuge.find("\x21\xF9\x04", dotThenHuge.find("\x21\xF9\x04") + 1);
@@ -163,13 +165,15 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"GIF 1x1, then a frame 65535x65535", dotThenHuge, E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
         {"GIF 1x1, then a frame 65535x65535 cut in its data", dotThenHuge.substr(0, dotThenHuge.size() - 2),
          E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
-        {"GIF 1x1, then a frame of 16384x16384 pixels, the limit alone", CraftedGifFrames(1, 1, DotThenLimit, 2),
-         E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"GIF 1x1, then a frame of 16384x16384 pixels, the limit for one", CraftedGifFrames(1, 1, DotThenLimit, 2),
+         S_OK, NotLoaded, 0, 0},
+        {"GIF 1x1, then a frame of 16384x16385 pixels, past the limit for one",
+         CraftedGifFrames(1, 1, DotThenOverLimit, 2), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
         {"GIF 1x1, then a frame 0 wide", CraftedGifFrames(1, 1, DotThenEmpty, 2), E_FAIL, E_FAIL, 0, 0},
-        {"GIF of four 8192x8192 frames: the pixel limit together", CraftedGifFrames(1, 1, FourQuarters, 4), S_OK,
-         NotLoaded, 0, 0},
-        {"GIF of five 8192x8192 frames: past the pixel limit together", CraftedGifFrames(1, 1, FiveQuarters, 5),
-         E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"GIF of sixteen 8192x8192 frames: the limit of all frames together", CraftedGifFrames(1, 1, manyQuarters, 16),
+         S_OK, NotLoaded, 0, 0},
+        {"GIF of seventeen 8192x8192 frames: past the limit of all frames together",
+         CraftedGifFrames(1, 1, manyQuarters, 17), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
         {"GIF 1x1, a stray byte, then a frame 65535x65535",
          dotThenHuge.substr(0, second) + "\x01" + dotThenHuge.substr(second), E_FAIL, E_FAIL, 0, 0},
         {"GIF 1x1, then a frame 65535x65535 whose descriptor the file cuts before its size",
@@ -293,14 +297,17 @@ TEST_F(PictureHeaders, KeptDecoderCrashFilesAreRefusedAndTheNextLoadWorks)
 TEST_F(PictureHeaders, PictureBombsAreRefusedWithBoundedMemory)
 {
     // A GIF's decoder may decode every frame when it is made, though the first is all it is asked for.
-    const CraftedGifFrame DotThenLimit[2] = {{1, 1, 1, 0}, {16384, 16384, 1, 0}};
+    CraftedGifFrame dotThenMany[18];
+    dotThenMany[0] = {1, 1, 1, 0};
+    for (int i = 1; i < 18; ++i)
+        dotThenMany[i] = {8192, 8192, 1, 0};
     const struct
     {
         const char* name;
         std::string bytes;
     } Bombs[] = {{"20000x20000 black PNG", CraftedPng(20000, 20000, 1, 0)},
                  {"65535x65535 black PNG", CraftedPng(65535, 65535, 1, 0)},
-                 {"black GIF of a 1x1 frame, then one 16384x16384", CraftedGifFrames(1, 1, DotThenLimit, 2)}};
+                 {"black GIF of a 1x1 frame, then seventeen of 8192x8192", CraftedGifFrames(1, 1, dotThenMany, 18)}};
     ImageService picture;
     for (const auto& bomb : Bombs)
     {
