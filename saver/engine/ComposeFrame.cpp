@@ -354,6 +354,8 @@ void ComposeFrame(HWND window, HDC dc)
         // larger than any one of them: the buffer is made as large as the window.
         RECT client = {0, 0, 0, 0};
         GetClientRect(window, &client);
+        // The caption's corner and the date-time screens go by the monitors of now.
+        RefreshMonitorTable(window);
         KeepDateTimeRectsShown(&client);
         EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
         ComposeOnePicture(dc, &client, newMonitorsOnly);
