@@ -182,8 +182,11 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
 }
 
 // Puts previous back on the file that handle names or, when handle is NULL,
-// on path. Returns 1, or 0 with the error told as the undo's failure.
-static int RestoreList(HANDLE handle, const char* path, PSECURITY_DESCRIPTOR previous, PermitFailureRecord* failure)
+// on path. Returns 1, or 0 with the error told as the undo's failure. The
+// error that refused the change itself is no failure to put it back: what
+// refuses the list now refused it then, so the list is still the one it was.
+static int RestoreList(HANDLE handle, const char* path, PSECURITY_DESCRIPTOR previous, DWORD refusedChange,
+                       PermitFailureRecord* failure)
 {
     BOOL present = FALSE, defaulted = FALSE;
     PACL list = NULL;
@@ -210,7 +213,7 @@ static int RestoreList(HANDLE handle, const char* path, PSECURITY_DESCRIPTOR pre
         if (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND)
             result = ERROR_SUCCESS;
     }
-    if (result == ERROR_SUCCESS)
+    if (result == ERROR_SUCCESS || result == refusedChange)
         return 1;
     FailUndo(failure, "cannot put back the access list of", path, result);
     return 0;
@@ -218,10 +221,11 @@ static int RestoreList(HANDLE handle, const char* path, PSECURITY_DESCRIPTOR pre
 
 // The folder's list comes first, as it was set last; setting it may have
 // stopped after its own list was written, on the way down to what it holds.
-static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure, int folderTried)
+// folderError: what refused the folder's list, ERROR_SUCCESS when it was not tried.
+static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure, DWORD folderError)
 {
-    if (folderTried && plan->folderPrevious)
-        RestoreList(NULL, plan->target, plan->folderPrevious, failure);
+    if (folderError != ERROR_SUCCESS && plan->folderPrevious)
+        RestoreList(NULL, plan->target, plan->folderPrevious, folderError, failure);
     for (int i = plan->fileCount - 1; i >= 0; --i)
     {
         PermitSettingsFileRecord* file = &plan->file[i];
@@ -236,7 +240,8 @@ static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure, int folder
             file->handle = NULL;
             file->created = 0;
         }
-        else if (file->changed && file->previous && RestoreList(file->handle, file->path, file->previous, failure))
+        else if (file->changed && file->previous &&
+                 RestoreList(file->handle, file->path, file->previous, ERROR_SUCCESS, failure))
             file->changed = 0;
     }
     return 0;
@@ -256,7 +261,7 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         if (created == INVALID_HANDLE_VALUE)
         {
             Fail(failure, "cannot make the settings file", file->path, GetLastError(), NULL);
-            return Undo(plan, failure, 0);
+            return Undo(plan, failure, ERROR_SUCCESS);
         }
         file->handle = created;
         file->created = 1;
@@ -267,14 +272,14 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         if (!ApplyPermitListToHandle(file->handle, &lists->list[PermitSettingsFileList], &error))
         {
             Fail(failure, "cannot change the access list of", file->path, error, NULL);
-            return Undo(plan, failure, 0);
+            return Undo(plan, failure, ERROR_SUCCESS);
         }
         file->changed = 1;
     }
     if (plan->targetIsFolder && !ApplyPermitList(plan->target, &lists->list[PermitFolderList], &error))
     {
         Fail(failure, "cannot change the access list of", plan->target, error, NULL);
-        return Undo(plan, failure, 1);
+        return Undo(plan, failure, error);
     }
     // Made for good: a failure no longer removes them.
     for (int i = 0; i < plan->fileCount; ++i)
