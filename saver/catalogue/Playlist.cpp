@@ -55,24 +55,54 @@ void ReadCatalogueConditions(CatalogueConditionsRecord* conditions)
     conditions->heightCondition = Settings.SPEC_HEIGHT_COND;
 }
 
+// The row of the table for the extension after the last dot of the whole
+// path, so a dot in a folder name counts when the file name has none; -1 for none.
+static int ExtensionRowOf(const char* path)
+{
+    const char* dot = strrchr(path, '.');
+    if (dot == NULL || dot[1] == '\0')
+        return -1;
+    for (int row = 0; row < PictureExtensionCount; ++row)
+        if (_stricmp(dot + 1, PictureExtensionTable[row].extension) == 0)
+            return row;
+    return -1;
+}
+
+// For a path that reaches its file by a short (8.3) name, which a name the
+// ANSI code page cannot spell leaves it (a Japanese "....jpeg" as "6BC2~1.JPE"), the
+// table's row for the long name's extension; -1 for none.
+static int LongNameExtensionRowOf(const char* path)
+{
+    const char* name = strrchr(path, '\\');
+    if (strchr(name ? name : path, '~') == NULL)
+        return -1;
+    wchar_t widePath[PathBufferSize];
+    wchar_t longPath[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, PathBufferSize) == 0)
+        return -1;
+    DWORD length = GetLongPathNameW(widePath, longPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return -1;
+    const wchar_t* dot = wcsrchr(longPath, L'.');
+    const wchar_t* lastBackslash = wcsrchr(longPath, L'\\');
+    if (dot == NULL || (lastBackslash != NULL && dot < lastBackslash))
+        return -1;
+    char extension[16];
+    if (ExactAnsiText(CP_ACP, dot, extension, sizeof(extension)) <= 0)
+        return -1;
+    return ExtensionRowOf(extension);
+}
+
 int PassesTypeFilter(const CatalogueConditionsRecord* conditions, const char* path, int foundInFolder)
 {
     if (!conditions->typeFilter)
         return 1;
-    // The last dot of the whole path, so a dot in a folder name counts when
-    // the file name has none.
-    const char* dot = strrchr(path, '.');
-    if (dot == NULL || dot[1] == '\0')
+    int row = ExtensionRowOf(path);
+    if (row < 0)
+        row = LongNameExtensionRowOf(path);
+    if (row < 0)
         return 0;
-    const char* extension = dot + 1;
-    for (int row = 0; row < PictureExtensionCount; ++row)
-    {
-        if (_stricmp(extension, PictureExtensionTable[row].extension) != 0)
-            continue;
-        if (!foundInFolder || conditions->typeSwitches[PictureExtensionTable[row].typeSwitch])
-            return 1;
-    }
-    return 0;
+    return !foundInFolder || conditions->typeSwitches[PictureExtensionTable[row].typeSwitch];
 }
 
 int PassesSizeCondition(const CatalogueConditionsRecord* conditions, int width, int height, int foundInFolder)

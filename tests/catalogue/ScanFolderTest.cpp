@@ -192,6 +192,8 @@ TEST_F(CatalogueTest, NamesTheAnsiCodePageCannotSpellAreReachedThroughTheirShort
     const wchar_t* photo = L"\u5199\u771f.bmp";        // "shashin"
     const wchar_t* album = L"\u30a2\u30eb\u30d0\u30e0"; // "arubamu"
     const wchar_t* sea = L"\u6d77.png";                // "umi"
+    const wchar_t* river = L"\u5ddd.jpeg";             // "kawa": its short name ends in .JPE
+    const wchar_t* mountain = L"\u5c71.tiff";          // "yama": its short name ends in .TIF
     BOOL usedDefault = FALSE;
     char probe[64];
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, photo, -1, probe, sizeof(probe), NULL, &usedDefault);
@@ -205,12 +207,19 @@ TEST_F(CatalogueTest, NamesTheAnsiCodePageCannotSpellAreReachedThroughTheirShort
     ASSERT_TRUE(CreateDirectoryW((wideFolder + L"\\" + album).c_str(), NULL));
     made = MakePicture("made.png", "png", 200, 150);
     ASSERT_TRUE(MoveFileW(Wide(made).c_str(), (wideFolder + L"\\" + album + L"\\" + sea).c_str()));
+    made = MakePicture("made.jpg", "jpg", 200, 150);
+    ASSERT_TRUE(MoveFileW(Wide(made).c_str(), (wideFolder + L"\\" + river).c_str()));
+    made = MakePicture("made.tif", "tif", 200, 150);
+    ASSERT_TRUE(MoveFileW(Wide(made).c_str(), (wideFolder + L"\\" + mountain).c_str()));
 
     std::vector<std::wstring> expected = {wideFolder + L"\\plain.bmp", wideFolder + L"\\" + photo,
-                                          wideFolder + L"\\" + album + L"\\" + sea};
+                                          wideFolder + L"\\" + album + L"\\" + sea, wideFolder + L"\\" + river,
+                                          wideFolder + L"\\" + mountain};
+    // The type filter, on by default, goes by the long names' extensions.
+    ASSERT_TRUE(Settings.SPEC_TYPE_ENABLE);
     int added = ScanFolder(0, folder.c_str(), NULL, 1);
     Playlist.count = added;
-    ASSERT_EQ(3, added) << "got " << JoinForMessage(PlaylistEntries());
+    ASSERT_EQ(5, added) << "got " << JoinForMessage(PlaylistEntries());
     std::vector<std::wstring> reached;
     for (const std::string& entry : PlaylistEntries())
     {
@@ -221,13 +230,19 @@ TEST_F(CatalogueTest, NamesTheAnsiCodePageCannotSpellAreReachedThroughTheirShort
     std::sort(reached.begin(), reached.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_TRUE(expected == reached) << "the entries " << JoinForMessage(PlaylistEntries())
-                                     << " do not reach the three pictures";
+                                     << " do not reach the five pictures";
+    // A file listed by its short name, as the pickers list it, is a picture too.
+    wchar_t shortRiver[MAX_PATH] = L"";
+    ASSERT_GT(GetShortPathNameW((wideFolder + L"\\" + river).c_str(), shortRiver, MAX_PATH), 0u);
+    char listedRiver[MAX_PATH] = "";
+    ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, shortRiver, -1, listedRiver, MAX_PATH, NULL, NULL), 0);
+    EXPECT_EQ(1, AddPicture(5, listedRiver, 0)) << listedRiver;
 
     // A pattern matches the long name, and the folder found by it is entered
     // under its short name.
     memset(&Playlist, 0, sizeof(Playlist));
     added = ScanFolder(0, folder.c_str(), "*", 1);
-    EXPECT_EQ(3, added) << "pattern *: got " << added;
+    EXPECT_EQ(5, added) << "pattern *: got " << added;
 }
 
 } // namespace
