@@ -306,7 +306,7 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
             CloseHandle(watcher);
         }
         CloseHandle(watch.stop);
-        int handlesAfter = CountProcessHandles();
+        int handlesAfter = CountProcessHandlesSettlingTo(handlesBefore, 3000);
 
         EXPECT_EQ(0, run.forcedClose) << row.name << ": the steps did not reach Cancel";
         EXPECT_LE(row.resultsBeforeClosing, resultsAtClose)

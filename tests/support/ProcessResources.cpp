@@ -91,3 +91,15 @@ int CountGdiObjects()
             ++count;
     return count;
 }
+
+int CountProcessHandlesSettlingTo(int expected, DWORD waitMs)
+{
+    DWORD start = GetTickCount();
+    int count = CountProcessHandles();
+    while (count != expected && GetTickCount() - start < waitMs)
+    {
+        Sleep(50);
+        count = CountProcessHandles();
+    }
+    return count;
+}

@@ -6,6 +6,10 @@
 
 // Handles of this process in the system's handle list; -1 when it cannot be read.
 int CountProcessHandles();
+// CountProcessHandles once it gives expected, or after waitMs: threads that
+// have just ended and the objects they leave go within moments on a busy
+// machine, while a handle leaked stays.
+int CountProcessHandlesSettlingTo(int expected, DWORD waitMs);
 
 // Live entries of this process in the GDI handle table; -1 when it cannot be read.
 int CountGdiObjects();
