@@ -2,7 +2,9 @@
 #include "SlidoraVersion.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -40,7 +42,89 @@ WORD MachineOf(const std::string& path)
     return machine;
 }
 
+std::string ReadWholeBinaryFile(const std::string& path)
+{
+    std::string bytes;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return bytes;
+    char chunk[65536];
+    size_t read = 0;
+    while ((read = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.append(chunk, read);
+    fclose(file);
+    return bytes;
+}
+
+DWORD Little32At(const std::string& bytes, size_t at)
+{
+    const unsigned char* p = (const unsigned char*)bytes.data() + at;
+    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+WORD Little16At(const std::string& bytes, size_t at)
+{
+    const unsigned char* p = (const unsigned char*)bytes.data() + at;
+    return (WORD)(p[0] | (p[1] << 8));
+}
+
+struct ZipEntry
+{
+    std::string name;
+    DWORD size; // uncompressed
+};
+
+// The entries the zip's central directory lists, read from the file itself.
+std::vector<ZipEntry> ZipEntriesOf(const std::string& path)
+{
+    std::vector<ZipEntry> entries;
+    std::string bytes = ReadWholeBinaryFile(path);
+    if (bytes.size() < 22)
+        return entries;
+    size_t end = bytes.size() - 22;
+    while (end > 0 && Little32At(bytes, end) != 0x06054b50)
+        --end;
+    if (Little32At(bytes, end) != 0x06054b50)
+        return entries;
+    WORD count = Little16At(bytes, end + 10);
+    size_t at = Little32At(bytes, end + 16);
+    for (WORD i = 0; i < count && at + 46 <= bytes.size() && Little32At(bytes, at) == 0x02014b50; ++i)
+    {
+        WORD nameLength = Little16At(bytes, at + 28);
+        WORD extraLength = Little16At(bytes, at + 30);
+        WORD commentLength = Little16At(bytes, at + 32);
+        if (at + 46 + nameLength > bytes.size())
+            break;
+        entries.push_back({bytes.substr(at + 46, nameLength), Little32At(bytes, at + 24)});
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return entries;
+}
+
 } // namespace
+
+TEST(InstallerFile, TheZipHoldsTheTwoProgramsTheReadmeAndTheLicenseInOneFolder)
+{
+    std::string zip = ReleaseFile("-win64.zip");
+    ASSERT_TRUE(FileExists(zip)) << zip;
+    std::vector<ZipEntry> entries = ZipEntriesOf(zip);
+    std::vector<std::string> names;
+    std::string folder;
+    for (const ZipEntry& entry : entries)
+    {
+        size_t slash = entry.name.rfind('/');
+        ASSERT_NE(std::string::npos, slash) << entry.name << " lies outside the zip's folder";
+        if (folder.empty())
+            folder = entry.name.substr(0, slash);
+        EXPECT_EQ(folder, entry.name.substr(0, slash)) << entry.name << " lies in another folder";
+        EXPECT_LT(0u, entry.size) << entry.name << " is empty";
+        names.push_back(entry.name.substr(slash + 1));
+    }
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"LICENSE", "README.md", "Slidora.scr", "SlidoraPermit.exe"};
+    EXPECT_EQ(expected, names);
+    EXPECT_EQ(0u, folder.find("Slidora-")) << "the zip's folder: " << folder;
+}
 
 TEST(InstallerFile, IsA64BitProgramWhoseManifestAsksForNoElevation)
 {
