@@ -162,6 +162,35 @@ BYTE SkipGifBlock(const BYTE* data, DWORD size, PictureCount* at, PictureCount* 
     return block;
 }
 
+// What NextGifFrame gives at the trailer, beside the PictureHeaderResult values.
+const int GifTrailerMet = -1;
+
+// The next image of a GIF from *at on, past the extensions before it:
+// PictureHeaderRead with its size and *at past it, PictureHeaderCut when the
+// bytes end first (inside its descriptor too), PictureHeaderBroken at a byte
+// that starts no block, GifTrailerMet at the trailer.
+int NextGifFrame(const BYTE* data, DWORD size, PictureCount* at, PictureCount* width, PictureCount* height)
+{
+    while (*at < size)
+    {
+        PictureCount descriptor = 0;
+        BYTE block = SkipGifBlock(data, size, at, &descriptor);
+        if (block == 0x3B)
+            return GifTrailerMet;
+        if (block == 0x2C)
+        {
+            if (descriptor + 9 > size)
+                return PictureHeaderCut;
+            *width = Little16(data + descriptor + 4);
+            *height = Little16(data + descriptor + 6);
+            return PictureHeaderRead;
+        }
+        if (block != 0x21)
+            return PictureHeaderBroken;
+    }
+    return PictureHeaderCut;
+}
+
 // GIF: the logical screen, then the blocks up to the first image descriptor.
 int ReadGif(const BYTE* data, DWORD size, PictureHeaderRecord* header)
 {
@@ -169,23 +198,9 @@ int ReadGif(const BYTE* data, DWORD size, PictureHeaderRecord* header)
     if (size < 13)
         return PictureHeaderCut;
     PictureCount at = GifFirstBlock(data);
-    while (at < size)
-    {
-        PictureCount descriptor = 0;
-        BYTE block = SkipGifBlock(data, size, &at, &descriptor);
-        if (block == 0x2C)
-        {
-            if (descriptor + 9 > size)
-                return PictureHeaderCut;
-            // A frame may be larger than the logical screen; the decoder gives the frame.
-            header->width = Little16(data + descriptor + 4);
-            header->height = Little16(data + descriptor + 6);
-            return PictureHeaderRead;
-        }
-        if (block != 0x21)
-            return PictureHeaderBroken;
-    }
-    return PictureHeaderCut;
+    // A frame may be larger than the logical screen; the decoder gives the frame.
+    int result = NextGifFrame(data, size, &at, &header->width, &header->height);
+    return result == GifTrailerMet ? PictureHeaderBroken : result;
 }
 
 // The info header at data (available bytes from there) and its colour table or bit masks.
@@ -442,26 +457,18 @@ int ReadGifFrames(const BYTE* data, DWORD size, GifFramesRecord* frames)
     if (size < 13)
         return PictureHeaderCut;
     PictureCount at = GifFirstBlock(data);
-    while (at < size)
+    PictureCount width = 0;
+    PictureCount height = 0;
+    int result = PictureHeaderRead;
+    while ((result = NextGifFrame(data, size, &at, &width, &height)) == PictureHeaderRead)
     {
-        PictureCount descriptor = 0;
-        BYTE block = SkipGifBlock(data, size, &at, &descriptor);
-        if (block == 0x3B)
-            return PictureHeaderRead;
-        if (block == 0x2C && descriptor + 9 <= size)
-        {
-            // Both below 2^16, and no more frames than bytes: the sum fits.
-            PictureCount width = Little16(data + descriptor + 4);
-            PictureCount height = Little16(data + descriptor + 6);
-            ++frames->frames;
-            frames->pixels += width * height;
-            if (width * height > frames->largest)
-                frames->largest = width * height;
-            if (width == 0 || height == 0)
-                ++frames->emptyFrames;
-        }
-        else if (block != 0x21 && block != 0x2C)
-            return PictureHeaderBroken;
+        // Both below 2^16, and no more frames than bytes: the sum fits.
+        ++frames->frames;
+        frames->pixels += width * height;
+        if (width * height > frames->largest)
+            frames->largest = width * height;
+        if (width == 0 || height == 0)
+            ++frames->emptyFrames;
     }
-    return PictureHeaderCut;
+    return result == GifTrailerMet ? PictureHeaderRead : result;
 }
