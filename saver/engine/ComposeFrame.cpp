@@ -98,7 +98,7 @@ static int DrawFirstLoadablePicture(HDC dc, int monitorNumber, const RECT* rect,
 
 static int IsDateTimeRectShown(const RECT* rect, const RECT* client)
 {
-    if (client && EqualRect(rect, client))
+    if (EqualRect(rect, client))
         return 1;
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
         if (EqualRect(rect, &MonitorTable.clientRects[k]))
@@ -106,8 +106,8 @@ static int IsDateTimeRectShown(const RECT* rect, const RECT* client)
     return 0;
 }
 
-// The date-time screens kept from an earlier frame on monitors (or a window)
-// that have since moved or gone would be drawn where pictures now are.
+// The date-time screens kept from an earlier frame on monitors (or on the
+// whole client) that have since moved or gone would be drawn where pictures now are.
 static void KeepDateTimeRectsShown(const RECT* client)
 {
     int kept = 0;
@@ -332,12 +332,15 @@ void ComposeFrame(HWND window, HDC dc)
     // The window's class has CS_OWNDC: what a frame selects or sets would stay in the DC.
     int savedDC = SaveDC(dc);
     SetStretchBltMode(dc, COLORONCOLOR);
+    // Monitors can come and go during a run: the table is read anew, and the
+    // pictures, the caption's corner and the date-time screens go by it.
+    RefreshMonitorTable(window);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    KeepDateTimeRectsShown(&client);
     if (Settings.SEPARATE_MONITOR)
     {
-        // Monitors can come and go during a run: the table is read anew, and
-        // the buffer grows when a larger monitor has come.
-        RefreshMonitorTable(window);
-        KeepDateTimeRectsShown(NULL);
+        // The buffer grows when a larger monitor has come.
         int width = 0;
         int height = 0;
         LargestClientRect(&width, &height);
@@ -352,11 +355,6 @@ void ComposeFrame(HWND window, HDC dc)
     {
         // One picture over the whole window, which on several monitors is
         // larger than any one of them: the buffer is made as large as the window.
-        RECT client = {0, 0, 0, 0};
-        GetClientRect(window, &client);
-        // The caption's corner and the date-time screens go by the monitors of now.
-        RefreshMonitorTable(window);
-        KeepDateTimeRectsShown(&client);
         EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
         ComposeOnePicture(dc, &client, newMonitorsOnly);
     }
