@@ -241,15 +241,17 @@ static int KeepCandidates(CatalogueBuildRecord* build)
 // would share the cores and the memory with them. When those decodes leave
 // start entries without a kept decode (refused files first), the candidates
 // after them keep theirs too, so that no start entry is decoded again for its
-// first paint on the window's thread. 0 when the build ends meanwhile.
+// first paint on the window's thread. Returns how many candidates keep their
+// decode, or -1 when the build ends meanwhile.
 static int WaitForStartEntries(CatalogueListingRecord* listing)
 {
     CatalogueBuildRecord* build = listing->build;
-    if (listing->nextCandidate != KeepCandidates(build))
-        return 1;
+    int keepCandidates = KeepCandidates(build);
+    if (listing->nextCandidate != keepCandidates)
+        return keepCandidates;
     HANDLE startWaits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->startSettled};
     if (WaitForMultipleObjects(3, startWaits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
-        return 0;
+        return -1;
     EnterCriticalSection(&build->lock);
     int admitted = 0;
     for (int candidate = 0; candidate < build->keepCandidates; ++candidate)
@@ -261,8 +263,9 @@ static int WaitForStartEntries(CatalogueListingRecord* listing)
         build->keepCandidates = more < KeptCandidateCapacity ? more : KeptCandidateCapacity;
         ResetEvent(build->startSettled);
     }
+    keepCandidates = build->keepCandidates;
     LeaveCriticalSection(&build->lock);
-    return 1;
+    return keepCandidates;
 }
 
 // On the listing thread: waits for room in the reorder window, then numbers the candidate.
@@ -275,7 +278,8 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
         return 0;
     if (!PassesTypeFilter(&build->conditions, path, foundInFolder))
         return 1;
-    if (!WaitForStartEntries(listing))
+    int keepCandidates = WaitForStartEntries(listing);
+    if (keepCandidates < 0)
         return 0;
     HANDLE waits[3] = {build->cancelEvent, WorkerPoolStopEvent(build->pool), build->freeSlots};
     if (WaitForMultipleObjects(3, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 2)
@@ -294,7 +298,7 @@ static int ListCandidate(CandidateVisitorRecord* visitor, const char* path, int 
     decode->build = build;
     decode->candidate = listing->nextCandidate;
     decode->foundInFolder = foundInFolder;
-    decode->keep = listing->nextCandidate < KeepCandidates(build);
+    decode->keep = listing->nextCandidate < keepCandidates;
     strncpy(decode->path, path, PathBufferSize - 1);
     if (!QueueWorkerJob(build->pool, &decode->job))
     {
