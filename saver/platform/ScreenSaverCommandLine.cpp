@@ -1,5 +1,6 @@
 // The screen saver command line: the program name, then one mode letter.
 #include "platform/ScreenSaverHost.h"
+#include <string.h>
 
 namespace
 {
@@ -16,16 +17,10 @@ const char* SkipBlanks(const char* at)
     return at;
 }
 
-char LowerLetter(char c)
-{
-    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
-}
-
 // ".scr" in either case at at, followed by a blank or the end of the line.
 int IsScreenSaverNameEnd(const char* at)
 {
-    return at[0] == '.' && LowerLetter(at[1]) == 's' && LowerLetter(at[2]) == 'c' && LowerLetter(at[3]) == 'r' &&
-           (at[4] == '\0' || IsBlank(at[4]));
+    return _strnicmp(at, ".scr", 4) == 0 && (at[4] == '\0' || IsBlank(at[4]));
 }
 
 const char* SkipProgramName(const char* at)
