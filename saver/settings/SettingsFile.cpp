@@ -157,10 +157,9 @@ static void CountSourceKeyLines(const char* section, int* held)
 // never keeps a stale entry. Deleting is asked only for keys the file holds,
 // once for each of their lines: each profile write rewrites the whole file,
 // so a delete for every absent key would mean up to a thousand rewrites at
-// every save. Which keys it holds
-// comes from the section read whole, not from the key names listed: that
-// listing ends early under Wine at a line that holds no "=", and would leave
-// out the keys after it.
+// every save. Which keys it holds comes from the section read whole, not from
+// the key names listed: that listing ends early under Wine at a line that
+// holds no "=", and would leave out the keys after it.
 static int WriteSourceList(const char* path)
 {
     int held[SourceListCapacity + 1];
