@@ -126,6 +126,25 @@ int RegisterScreenSaverClass(HINSTANCE instance)
     return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// The whole desktop, all monitors, in screen coordinates.
+RECT VirtualScreenRect()
+{
+    int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    RECT screen = {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    return screen;
+}
+
+// A monitor attached, removed or moved during the run (a laptop docked, a
+// projector switched on) changes the desktop; the window follows it, or the
+// new monitor's part would show the desktop and take the mouse.
+void CoverVirtualScreen(HWND window)
+{
+    RECT screen = VirtualScreenRect();
+    SetWindowPos(window, HWND_TOPMOST, screen.left, screen.top, screen.right - screen.left,
+                 screen.bottom - screen.top, SWP_NOACTIVATE);
+}
+
 } // namespace
 
 int IsPreviewWindow(HWND window)
@@ -147,11 +166,10 @@ HWND CreateScreenSaverWindow(HINSTANCE instance, HWND parent)
         return CreateWindowExA(0, ScreenSaverClassName, PreviewTitle, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                client.right - client.left, client.bottom - client.top, parent, NULL, instance, NULL);
     }
+    RECT screen = VirtualScreenRect();
     return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ScreenSaverClassName, FullScreenTitle,
-                           WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                           GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                           GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), NULL, NULL,
-                           instance, NULL);
+                           WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, screen.left, screen.top,
+                           screen.right - screen.left, screen.bottom - screen.top, NULL, NULL, instance, NULL);
 }
 
 // Finds the full-screen saver window of any process; NULL when none runs.
@@ -209,6 +227,9 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_SYSCOMMAND:
         if (OnSaverSysCommand(window, wParam))
             return 0;
+        break;
+    case WM_DISPLAYCHANGE:
+        CoverVirtualScreen(window);
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

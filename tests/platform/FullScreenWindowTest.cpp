@@ -92,6 +92,25 @@ TEST_F(FullScreenWindow, CoversTheVirtualScreenAsATopmostPopup)
     EXPECT_EQ(window, FindScreenSaverWindow());
 }
 
+TEST_F(FullScreenWindow, FollowsTheDesktopWhenTheDisplaysChange)
+{
+    // The rig's monitors stay as they are for a run, so the window is moved
+    // off the desktop's shape first, as a change of monitors would leave it.
+    RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                   GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                   GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    ASSERT_TRUE(SetWindowPos(window, NULL, screen.left + 100, screen.top + 50, (screen.right - screen.left) / 2,
+                             (screen.bottom - screen.top) / 2, SWP_NOZORDER | SWP_NOACTIVATE));
+    SendMessageA(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(screen.right - screen.left, screen.bottom - screen.top));
+    RECT now = {};
+    GetWindowRect(window, &now);
+    EXPECT_TRUE(EqualRect(&screen, &now)) << "window " << now.left << "," << now.top << " to " << now.right << ","
+                                          << now.bottom << "; desktop " << screen.left << "," << screen.top << " to "
+                                          << screen.right << "," << screen.bottom;
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(0, TakeCloseMessages(window)) << "a change of displays is no reason to stop";
+}
+
 TEST_F(FullScreenWindow, ClassHasBlackBrushNoIconNoCursor)
 {
     EXPECT_EQ((ULONG_PTR)(CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW), GetClassLongPtrA(window, GCL_STYLE));
