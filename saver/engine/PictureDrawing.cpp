@@ -184,7 +184,7 @@ static int DrawPicture(HDC windowDC, int monitorNumber, const char* path, const 
             return 0;
         pictureDC = picture->GetDC();
         if (!pictureDC)
-            return 1;
+            return 0;
         HDC likeDC = throughBuffer ? EngineState.backBuffer.dc : windowDC;
         if (stamp)
             sourceDC = StoreScaledPicture(monitorNumber, path, stamp, likeDC, pictureDC, imgW, imgH, dstW, dstH);

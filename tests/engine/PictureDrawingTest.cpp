@@ -5,7 +5,10 @@
 #include "support/DrawingPictures.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
+#include "engine/PictureCache.h"
+#include "platform/ImageService.h"
 #include "platform/MemoryBitmap.h"
+#include "platform/PictureFileStamp.h"
 
 namespace
 {
@@ -234,6 +237,40 @@ TEST_F(PictureDrawing, FileThatNoLongerLoadsIsNotShown)
                                                  << DescribeRect(&rect) << ", got " << DescribeRect(&drawn);
         ClosePictureScene(&scene);
     }
+}
+
+TEST_F(PictureDrawing, PictureThatCannotBeSelectedForDrawingIsNotShown)
+{
+    ASSERT_TRUE(OpenPictureScene(&scene, WindowMarker, 1920, 1080, BufferGarbage));
+    int index = AddScenePicture(&scene, "held.bmp", 64, 48, Red);
+    ASSERT_EQ(0, index);
+    const char* path = Playlist.entries[index];
+    ImageService decoded;
+    ASSERT_EQ(S_OK, decoded.Load(path));
+    HBITMAP bitmap = decoded.Detach();
+    PictureFileStampRecord stamp;
+    ASSERT_TRUE(ReadPictureFileStamp(path, &stamp));
+    // A bitmap selected into one DC cannot be selected into another, the one
+    // the drawing would be lent; the kept decode is what the paint draws from.
+    HDC holder = CreateCompatibleDC(NULL);
+    ASSERT_TRUE(holder != NULL);
+    HGDIOBJ previous = SelectObject(holder, bitmap);
+    ASSERT_TRUE(previous != NULL);
+    StoreStartPicture(path, &stamp, bitmap);
+    Settings.SHOW_CLOCK = 0;
+    RECT rect = MakeRect(200, 100, 1000, 700);
+
+    EXPECT_EQ(0, DrawMonitorPicture(scene.window.dc, 1, &rect, index));
+    RECT all = MakeRect(0, 0, 1920, 1080);
+    RECT drawn = BoundsOfPixelsOtherThan(&scene.window, &all, WindowMarker);
+    EXPECT_TRUE(SameRect(&rect, &drawn)) << "expected the date-time screen over " << DescribeRect(&rect) << ", got "
+                                         << DescribeRect(&drawn);
+    EXPECT_EQ(0, CountPixelsNear(&scene.window, &all, Red, 0)) << "no part of the picture is drawn";
+
+    SelectObject(holder, previous);
+    DeleteDC(holder);
+    ReleaseStartPictures(0);
+    ClosePictureScene(&scene);
 }
 
 TEST_F(PictureDrawing, LeavesTheWindowDCAsItFound)
