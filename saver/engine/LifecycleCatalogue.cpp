@@ -48,12 +48,12 @@ void HandleCatalogueResults(HWND window)
         RequestPicturesAhead(window);
     // The first pictures get a whole interval: the picture timer starts again
     // with them, so that its tick neither cuts them short nor comes in the
-    // middle of their fade. They fade in as at a start, also when they come
-    // after the start's fade has run its course on a black window.
+    // middle of their fade. They fade in from black as at a start, also when
+    // they come late in a fade on the black window, or after it ran its course.
     int started = StartedSlotCount();
     if (added > 0 && started == 0 && EngineState.pictureTimerId)
         StartPictureTimer(window);
-    if (added > 0 && Settings.FADE_IN && !IsFadeRunning() && started == 0)
+    if (added > 0 && Settings.FADE_IN && started == 0)
     {
         ShowPicturesFromStart(window);
         return;

@@ -150,27 +150,42 @@ TEST_F(LifecycleStartEntry, StartEntryRewrittenBeforeItsDecodeIsTakenIsShownAsIt
         EXPECT_TRUE(PictureCache.startPictures[k].picture == NULL) << "start decode " << k << " is still held";
 }
 
-// The first picture fades in even when the catalogue makes it known only
-// after the start's fade, run on a black window, has ended (a slow share, or
-// many refused candidates first).
-TEST_F(LifecycleStartEntry, AFirstEntryKnownAfterTheStartFadeFadesIn)
+// The first picture fades in from black even when the catalogue makes it
+// known only late in the start's fade, run on a black window, or after it
+// has ended (a slow share, or many refused candidates first).
+TEST_F(LifecycleStartEntry, AFirstEntryKnownLateInTheStartFadeOrAfterItFadesIn)
 {
-    ASSERT_TRUE(BeginEngineRun(&run));
-    ASSERT_TRUE(SetRunSetting(&run, "FADE_IN", 1));
-    ASSERT_TRUE(SetRunSetting(&run, "INTERVAL", 2));
-    ASSERT_TRUE(ListLargeRunPicture(&run, 1, RunColours[1]));
-    run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
-    HWND window = run.window;
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(IsFadeRunning()) << "the start's fade did not run";
-    for (int step = 0; step < 1000 && EngineState.fadeTimerId != 0; ++step)
-        HandleTimer(window, FadeTimer);
-    ASSERT_FALSE(IsFadeRunning());
-    ASSERT_EQ(0, Playlist.count) << "the entry came before the start's fade ended";
+    static const struct
+    {
+        const char* name;
+        int32_t fadeLevelReached; // the start's fade steps on until this level; 100: to its end
+    } Rows[] = {
+        {"known after the start's fade ended", 100},
+        {"known past the middle of the start's fade", 60},
+    };
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(BeginEngineRun(&run));
+        ASSERT_TRUE(SetRunSetting(&run, "FADE_IN", 1));
+        ASSERT_TRUE(SetRunSetting(&run, "INTERVAL", 2));
+        ASSERT_TRUE(ListLargeRunPicture(&run, 1, RunColours[1]));
+        run.window = CreateScreenSaverWindow((HINSTANCE)SettingsModule(), NULL);
+        HWND window = run.window;
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(IsFadeRunning()) << "the start's fade did not run";
+        for (int step = 0; step < 1000 && EngineState.fadeTimerId != 0 && EngineState.fadeLevel < row.fadeLevelReached;
+             ++step)
+            HandleTimer(window, FadeTimer);
+        ASSERT_LE(row.fadeLevelReached, EngineState.fadeLevel);
+        ASSERT_EQ(row.fadeLevelReached < 100, IsFadeRunning());
+        ASSERT_EQ(0, Playlist.count) << "the entry came before the start's fade got there";
 
-    ASSERT_TRUE(WaitForEntries(window, 1));
-    EXPECT_TRUE(IsFadeRunning()) << "the first picture came after the start's fade and does not fade in";
-    EXPECT_EQ(0, EngineState.fadeLevel);
+        ASSERT_TRUE(WaitForEntries(window, 1));
+        EXPECT_TRUE(IsFadeRunning()) << "the first picture does not fade in";
+        EXPECT_EQ(0, EngineState.fadeLevel);
+        EndEngineRun(&run);
+    }
 }
 
 } // namespace
