@@ -119,6 +119,18 @@ rig_mouse_to() {
     xdotool mousemove "$1" "$2"
 }
 
+# True when the pointer lies over window $1: it is mapped there, so the
+# pointer's moves reach it.
+rig_pointer_over() {
+    local line
+    while read -r line; do
+        case "$line" in
+            WINDOW=*) [ "${line#WINDOW=}" = "$1" ] && return 0 ;;
+        esac
+    done < <(xdotool getmouselocation --shell 2>/dev/null)
+    return 1
+}
+
 rig_mouse_by() {
     xdotool mousemove_relative -- "$1" "$2"
 }
@@ -306,11 +318,31 @@ rig_expect_colour() {
     fi
 }
 
-# Waits $1 seconds, then saves the screen as RIG_SHOT in the scratch folder.
-rig_screenshot_after() {
-    sleep "$1"
+# rig_screenshot_until SECONDS COMMAND...: saves the screen as RIG_SHOT in the
+# scratch folder again and again until COMMAND (which reads "$RIG_SHOT")
+# succeeds, for at most SECONDS; the last screenshot stays for the checks
+# either way. Fails when the time runs out first.
+rig_screenshot_until() {
+    local deadline=$((SECONDS + $1))
+    shift
     RIG_SHOT="$RIG_TMP/screen.png"
-    rig_screenshot "$RIG_SHOT"
+    while :; do
+        rig_screenshot "$RIG_SHOT"
+        "$@" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+
+# rig_shot_shows SHOT X Y R,G,B [X Y R,G,B ...]: true when each pixel of
+# screenshot SHOT lies near its colour (within the tolerance of rig_expect_colour).
+rig_shot_shows() {
+    local shot=$1
+    shift
+    while [ $# -ge 3 ]; do
+        rig_colour_near "$(rig_shot_pixel "$shot" "$1" "$2")" "$3" 24 || return 1
+        shift 3
+    done
 }
 
 # rig_expect_colours SHOT: the rows of standard input, "X Y R,G,B WHAT", each a
@@ -328,24 +360,62 @@ rig_expect_colours() {
 # colours ("R,G,B") it lies near. Sets RIG_SEEN to the colours given that were
 # seen and RIG_SEEN_OTHER to every reading near none of them (space-separated).
 rig_sample_colours() {
-    local samples=$1 x=$2 y=$3 sample reading colour matched
+    local samples=$1 x=$2 y=$3 sample
     shift 3
     RIG_SEEN="" RIG_SEEN_OTHER=""
     for sample in $(seq 1 "$samples"); do
-        reading=$(rig_pixel "$x" "$y")
-        matched=""
-        for colour in "$@"; do
-            if rig_colour_near "$reading" "$colour"; then
-                matched=$colour
-                break
-            fi
-        done
-        if [ -z "$matched" ]; then
-            RIG_SEEN_OTHER="${RIG_SEEN_OTHER:+$RIG_SEEN_OTHER }$reading"
-        elif [ "$(rig_seen "$matched")" = 0 ]; then
-            RIG_SEEN="${RIG_SEEN:+$RIG_SEEN }$matched"
-        fi
+        rig_sort_reading "$(rig_pixel "$x" "$y")" "$@"
         sleep 0.25
+    done
+}
+
+# rig_sample_colours_until SECONDS X Y WANTED COLOUR...: rig_sample_colours that
+# reads on until each of the first WANTED colours has been seen, for at most
+# SECONDS; sets RIG_SEEN and RIG_SEEN_OTHER over all its readings. Fails when
+# the time runs out first.
+rig_sample_colours_until() {
+    local deadline=$((SECONDS + $1)) x=$2 y=$3 wanted=$4 colour missing
+    shift 4
+    RIG_SEEN="" RIG_SEEN_OTHER=""
+    while :; do
+        rig_sort_reading "$(rig_pixel "$x" "$y")" "$@"
+        missing=0
+        for colour in "${@:1:$wanted}"; do
+            [ "$(rig_seen "$colour")" = 1 ] || missing=1
+        done
+        [ "$missing" = 0 ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.25
+    done
+}
+
+# rig_sort_reading READING COLOUR...: adds the reading to RIG_SEEN as the first
+# colour it lies near, or to RIG_SEEN_OTHER when it is near none.
+rig_sort_reading() {
+    local reading=$1 colour
+    shift
+    for colour in "$@"; do
+        if rig_colour_near "$reading" "$colour"; then
+            [ "$(rig_seen "$colour")" = 1 ] || RIG_SEEN="${RIG_SEEN:+$RIG_SEEN }$colour"
+            return 0
+        fi
+    done
+    RIG_SEEN_OTHER="${RIG_SEEN_OTHER:+$RIG_SEEN_OTHER }$reading"
+}
+
+# rig_wait_pixel SECONDS X Y COLOUR...: reads screen pixel (X, Y) until it lies
+# near one of the colours, for at most SECONDS; sets RIG_PIXEL to the last
+# reading. Fails when the time runs out first.
+rig_wait_pixel() {
+    local deadline=$((SECONDS + $1)) x=$2 y=$3 colour
+    shift 3
+    while :; do
+        RIG_PIXEL=$(rig_pixel "$x" "$y")
+        for colour in "$@"; do
+            rig_colour_near "$RIG_PIXEL" "$colour" && return 0
+        done
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
     done
 }
 

@@ -17,7 +17,10 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=1 FADE_IN=0 ORG_SIZE=0 ORG_SI
 
 rig_saver_start /s
 rig_expect_saver_window
-sleep 1.5
+# Sampled from the first good picture on, which its decode on a worker may delay.
+shown=0
+rig_wait_pixel 20 960 540 255,0,0 0,0,255 && shown=1
+rig_expect "a good picture shows within 20 s (centre pixel $RIG_PIXEL)" 1 "$shown"
 rig_sample_colours 14 960 540 255,0,0 0,0,255
 rig_expect "red.png shown" 1 "$(rig_seen 255,0,0)"
 rig_expect "blue.png shown" 1 "$(rig_seen 0,0,255)"

@@ -17,13 +17,21 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=1 FADE_IN=0 ORG_SIZE=0 ORG_SI
 
 rig_saver_start /s
 rig_expect_saver_window
-sleep 1
+# Deleted once the show runs, which the decode on a worker may delay.
+shown=0
+rig_wait_pixel 20 960 540 255,0,0 0,255,0 0,0,255 && shown=1
+rig_expect "a picture shows within 20 s (centre pixel $RIG_PIXEL)" 1 "$shown"
 rm -f "$pictures/2-green.png"
-sleep 1
+# Green may still come once, decoded ahead before the deletion; red and blue
+# each seen after it tell that its place in the cycle has passed.
+cycled=0
+rig_sample_colours_until 20 960 540 2 255,0,0 0,0,255 0,255,0 && cycled=1
+rig_expect "red.png and blue.png shown within 20 s of the deletion" 1 "$cycled"
+rig_expect "other screens seen as its place passed (date-time screen, black)" "" "$RIG_SEEN_OTHER"
 rig_sample_colours 16 960 540 255,0,0 0,255,0 0,0,255
-rig_expect "red.png shown after the deletion" 1 "$(rig_seen 255,0,0)"
-rig_expect "blue.png shown after the deletion" 1 "$(rig_seen 0,0,255)"
-rig_expect "green.png (deleted) shown" 0 "$(rig_seen 0,255,0)"
-rig_expect "other screens seen (date-time screen, black)" "" "$RIG_SEEN_OTHER"
+rig_expect "red.png shown a cycle after the deletion" 1 "$(rig_seen 255,0,0)"
+rig_expect "blue.png shown a cycle after the deletion" 1 "$(rig_seen 0,0,255)"
+rig_expect "green.png (deleted) shown a cycle after the deletion" 0 "$(rig_seen 0,255,0)"
+rig_expect "other screens seen a cycle after the deletion (date-time screen, black)" "" "$RIG_SEEN_OTHER"
 rig_expect_exit_on_key
 rig_e2e_end

@@ -27,8 +27,14 @@ rig_write_settings "$RIG_TMP/Slidora.ini" "${settings[@]}"
 
 rig_saver_start /s
 rig_expect_saver_window "0,0 3200x1080"
-# The first frame and one clock tick.
-rig_screenshot_after 3
+# The pictures are decoded on workers and the clock is drawn at its ticks, so
+# the screen is shot until both pictures and the clock's text are on it.
+first_frame_and_clock() {
+    rig_shot_shows "$RIG_SHOT" 960 540 255,0,0 2560 512 0,255,0 &&
+        rig_greater "$(rig_light_fraction "$RIG_SHOT" 1852 1058 64 20)" 0.02
+}
+rig_screenshot_until 20 first_frame_and_clock ||
+    echo "the two pictures and the clock did not all show within 20 s; checking the last screenshot"
 shot=$RIG_SHOT
 
 # Monitor 1 (0,0)-(1920,1080): red.png fitted above the clock's row.
@@ -49,7 +55,6 @@ rig_expect_true "clock text on monitor 1 (light share $light)" rig_greater "$lig
 light=$(rig_light_fraction "$shot" 3132 1000 64 24)
 rig_expect_true "no clock text at the bottom right of monitor 2 (light share $light)" rig_greater 0.002 "$light"
 
-cp "$RIG_TMP/Slidora.ini" "$RIG_TMP/before.ini"
 rig_expect_exit_on_key
 
 # The saver writes its whole settings back: what we set comes back unchanged,

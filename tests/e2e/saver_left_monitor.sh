@@ -16,7 +16,12 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=600 FADE_IN=0 ORG_SIZE=0 ORG_
 
 rig_saver_start /s
 rig_expect_saver_window "0,0 3200x1080"
-rig_screenshot_after 3
+# The pictures are decoded on workers: the screen is shot until both show.
+both_pictures() {
+    rig_shot_shows "$RIG_SHOT" 2240 540 255,255,0 640 512 255,0,255
+}
+rig_screenshot_until 20 both_pictures ||
+    echo "the two pictures did not both show within 20 s; checking the last screenshot"
 # Monitor 1, the primary, shows the first picture over the whole monitor;
 # monitor 2, left of it, the second.
 rig_expect_colours "$RIG_SHOT" <<'ROWS'

@@ -8,8 +8,8 @@ y=$RIG_POINTER_Y
 
 rig_saver_start /s
 rig_expect_saver_window
-# Let the window take the pointer's first position before moving it.
-sleep 2
+# Moved once the window lies under the pointer, so that every move reaches it.
+rig_expect_true "the saver window lies under the pointer" rig_wait_for 10 rig_pointer_over "$RIG_WINDOW"
 rig_mouse_to $((x + 2)) $((y + 2))
 sleep 0.5
 rig_mouse_to $((x + 1)) $((y - 3))
