@@ -36,13 +36,18 @@ rig_has_saver_window() {
     [ -n "$(rig_saver_windows)" ]
 }
 
+# The command line of process $1, read from /proc (empty when it is gone).
+rig_pid_command_line() {
+    [ -n "$1" ] && [ -r "/proc/$1/cmdline" ] && tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | sed 's/ $//'
+}
+
 # The processes that own the saver windows (the PID Wine gives the X server, and
 # its command line), separated by "; ".
 rig_saver_window_owners() {
     local window pid
     for window in $(rig_saver_windows); do
         pid=$(xdotool getwindowpid "$window" 2>/dev/null)
-        echo "PID ${pid:-unknown} $(ps -o args= -p "${pid:-0}" 2>/dev/null)"
+        echo "PID ${pid:-unknown} $(rig_pid_command_line "$pid")"
     done | paste -sd ';' | sed 's/;/; /g'
 }
 
