@@ -9,7 +9,8 @@
 #   layout of the rig (--layout, default dual) for --seconds (default 15, or
 #   SLIDORA_RUN_SECONDS), saves a screenshot every --every seconds (default 3)
 #   as PNG in <build>/screenshots, then presses a key and waits for the exit.
-# Prints the saver's exit code (and where the screenshots are).
+# Prints the saver's exit code (and where the screenshots are) and exits with it
+# (1 when it did not end within 15 s of the key press).
 set -u
 repo=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
 . "$repo/rig/e2e.sh"
@@ -123,7 +124,7 @@ if [ "$mode" = display ]; then
     wine "$demo/Slidora.scr" /s </dev/null
     rc=$?
     echo "run-saver: Slidora.scr /s exited with code $rc"
-    exit 0
+    exit $rc
 fi
 
 shots="$build/screenshots"
@@ -153,7 +154,7 @@ if rig_pid_alive "$saver_pid"; then
 fi
 if rig_wait_exit "$saver_pid" 15; then
     echo "run-saver: Slidora.scr /s exited with code $RIG_EXIT_CODE"
-    rc=0
+    rc=$RIG_EXIT_CODE
 else
     echo "run-saver: Slidora.scr /s did not end within 15 s of the key press; stopping it" >&2
     rc=1
