@@ -7,7 +7,8 @@
 #
 # Rig state (one folder per test run, SLIDORA_RIG_STATE: <build>/rig for test.sh,
 # <build>/rig-<program> for rig_run_program, <build>/saver-rig for run-saver.sh):
-#   owner.pid                     the script whose rig this is, while it runs
+#   owner.pid                     the script that holds the folder, while it runs: the
+#                                 one whose rig this is, or release.sh for <build>/rig
 #   lib/libXinerama.so.1          the stand-in Xinerama, built from rig/fake-xinerama
 #   base-prefix/                  WINEPREFIX made once with wineboot, reused while intact
 #   resources.json                CTest's resource file: the instances of each layout
@@ -474,6 +475,13 @@ rig_owns_state() {
     [ "$(cat "$SLIDORA_RIG_STATE/owner.pid" 2>/dev/null)" = "$$" ]
 }
 
+# Gives the rig state folder up when this script holds it; another's claim stays.
+rig_release_state() {
+    if rig_owns_state; then
+        rm -f "$SLIDORA_RIG_STATE/owner.pid"
+    fi
+}
+
 # Starts the rig under $SLIDORA_RIG_STATE for the layouts given (default all),
 # each in rig_instance_count instances.
 rig_start() {
@@ -526,6 +534,6 @@ rig_stop() {
     for pid in $pids; do
         wait "$pid"
     done
-    rm -f "$SLIDORA_RIG_STATE/owner.pid"
+    rig_release_state
 }
 

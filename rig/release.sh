@@ -7,6 +7,11 @@ set -u
 repo=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
 . "$repo/rig/lib.sh"
 build=$(rig_build_folder "${1:-}")
+# The rig's folder is claimed as test.sh claims it: the release tests of a run
+# in this build folder run these programs and this installer.
+export SLIDORA_RIG_STATE="$build/rig"
+rig_claim_state || exit 1
+trap rig_release_state EXIT
 
 rig_build "$build" --target Slidora SlidoraPermit || exit 1
 # The folder holds this release alone, not those of earlier versions.
