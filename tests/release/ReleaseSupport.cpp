@@ -33,8 +33,24 @@ int StartCommandLine(const std::string& commandLine, SaverProcessRecord* process
 }
 
 // Under heavy load a Wine process now and then dies at start-up with a failure
-// (an installer that ended within 11 ms of its start was seen), so a run
-// that fails gets one more try, said on standard error; a real fault fails both.
+// (an installer that ended within 11 ms of its start was seen), while the
+// shortest real run here, an uninstaller that hands over to its copy, took
+// about 200 ms. Only such a death gets one more try, said on standard error: a
+// run that failed later may have changed what a second run would then find,
+// and 2, the installer's own abort, is never one.
+const DWORD DiedAtStartUpMilliseconds = 50;
+
+static int DiedAtStartUp(const SaverProcessRecord* process, DWORD exitCode)
+{
+    FILETIME created, exited, kernel, user;
+    if (exitCode == 0 || exitCode == 2 || exitCode == InstallerStillRunning ||
+        !GetProcessTimes(process->process, &created, &exited, &kernel, &user))
+        return 0;
+    ULARGE_INTEGER start = {{created.dwLowDateTime, created.dwHighDateTime}};
+    ULARGE_INTEGER end = {{exited.dwLowDateTime, exited.dwHighDateTime}};
+    return end.QuadPart - start.QuadPart < DiedAtStartUpMilliseconds * 10000ull;
+}
+
 static DWORD RunOnceMore(const std::string& commandLine, DWORD milliseconds)
 {
     DWORD exitCode = InstallerNotStarted;
@@ -44,17 +60,15 @@ static DWORD RunOnceMore(const std::string& commandLine, DWORD milliseconds)
         if (!StartCommandLine(commandLine, &process))
         {
             fprintf(stderr, "%s did not start: error %lu\n", commandLine.c_str(), GetLastError());
-            exitCode = InstallerNotStarted;
+            return InstallerNotStarted;
         }
-        else
-        {
-            if (!WaitForSaverExit(&process, milliseconds, &exitCode))
-                exitCode = InstallerStillRunning;
-            EndSaverProcess(&process);
-        }
-        if (exitCode == 0 || exitCode == InstallerStillRunning || attempt == 2)
+        if (!WaitForSaverExit(&process, milliseconds, &exitCode))
+            exitCode = InstallerStillRunning;
+        int retry = attempt == 1 && DiedAtStartUp(&process, exitCode);
+        EndSaverProcess(&process);
+        if (!retry)
             break;
-        fprintf(stderr, "%s ended with %lu; trying once more\n", commandLine.c_str(), exitCode);
+        fprintf(stderr, "%s ended with %lu at start-up; trying once more\n", commandLine.c_str(), exitCode);
     }
     return exitCode;
 }

@@ -16,7 +16,9 @@ std::string ReleaseFile(const char* suffix);
 std::string DefaultInstallFolder();
 
 // What InstallSilently gives when the installer did not start or did not end.
-// Installer and uninstaller get a second try when the first ends with a failure.
+// Installer and uninstaller get a second try only when the first ends with a
+// failure other than 2 within 50 ms of its start, as a Wine process that dies
+// in its own start-up does.
 const DWORD InstallerNotStarted = 1000;
 const DWORD InstallerStillRunning = 1001;
 
