@@ -5,23 +5,27 @@
 namespace
 {
 
-const ULONG SystemHandleInformationClass = 16;
+// SystemExtendedHandleInformation: full-width process ids, where the older
+// class 16 keeps 16 bits of them and so counts another process's handles too.
+const ULONG SystemExtendedHandleInformationClass = 64;
 const LONG StatusInfoLengthMismatch = (LONG)0xC0000004;
 
 struct SystemHandleEntry
 {
-    USHORT processId;
-    USHORT creatorBackTraceIndex;
-    UCHAR objectTypeIndex;
-    UCHAR handleAttributes;
-    USHORT handleValue;
     PVOID object;
+    ULONG_PTR processId;
+    ULONG_PTR handleValue;
     ULONG grantedAccess;
+    USHORT creatorBackTraceIndex;
+    USHORT objectTypeIndex;
+    ULONG handleAttributes;
+    ULONG reserved;
 };
 
 struct SystemHandleList
 {
-    ULONG count;
+    ULONG_PTR count;
+    ULONG_PTR reserved;
     SystemHandleEntry entries[1];
 };
 
@@ -57,7 +61,7 @@ int CountProcessHandles()
         if (!list)
             return -1;
         ULONG needed = 0;
-        LONG status = query(SystemHandleInformationClass, list, size, &needed);
+        LONG status = query(SystemExtendedHandleInformationClass, list, size, &needed);
         if (status == StatusInfoLengthMismatch)
         {
             free(list);
@@ -68,8 +72,8 @@ int CountProcessHandles()
         if (status >= 0)
         {
             count = 0;
-            USHORT self = (USHORT)GetCurrentProcessId();
-            for (ULONG k = 0; k < list->count; ++k)
+            ULONG_PTR self = GetCurrentProcessId();
+            for (ULONG_PTR k = 0; k < list->count; ++k)
                 if (list->entries[k].processId == self)
                     ++count;
         }
@@ -85,9 +89,13 @@ int CountGdiObjects()
     const GdiTableEntry* table = peb ? *(const GdiTableEntry* const*)(peb + PebGdiTableOffset) : NULL;
     if (!table)
         return -1;
+    // The table is the session's on Windows: an entry counts when this process
+    // owns it, or no process does (the stock objects there, and every entry
+    // under Wine 8, which keeps a table per process and leaves the owner 0).
+    USHORT self = (USHORT)GetCurrentProcessId();
     int count = 0;
     for (int k = 0; k < GdiTableEntries; ++k)
-        if (table[k].type != 0)
+        if (table[k].type != 0 && (table[k].processId == self || table[k].processId == 0))
             ++count;
     return count;
 }
