@@ -109,12 +109,9 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
         WriteFile(file, StartingText, (DWORD)strlen(StartingText), &written, NULL);
         CloseHandle(file);
 
-        HMODULE loaded = LoadLibraryExW(module, NULL, DONT_RESOLVE_DLL_REFERENCES);
-        if (!loaded)
-        {
-            GTEST_SKIP() << "no module can be loaded from a path of " << row.length << " characters here";
-        }
-        NameSettingsModule(loaded);
+        // The settings path comes from the module's name alone, given plain:
+        // nothing need be loaded from a path this long.
+        SetSettingsModulePath(module + 4);
         char path[PathBufferSize];
         memset(path, 'x', sizeof(path));
         int length = SettingsFilePath(path, sizeof(path));
@@ -127,7 +124,6 @@ TEST_F(SettingsFileTest, SettingsPathOfMoreThan259CharactersIsRefused)
         int saved = SaveSettings();
         int savedByRun = AddMissingSettingsKeys();
         NameSettingsModule(SettingsModule());
-        FreeLibrary(loaded);
 
         EXPECT_EQ(row.accepted ? row.length : 0, length) << "path length " << row.length;
         if (row.accepted)
