@@ -120,15 +120,14 @@ TEST_F(SettingsDialogNumbers, SpinRangesFollowLimitsAndMonitorCount)
     EXPECT_EQ(count, monitorHigh);
 }
 
-// Registered for the triple layout as well; meaningful only with its three monitors.
+// Registered for the triple layout only, whose three monitors it needs.
 class TripleMonitorSettingsDialog : public SettingsDialogNumbers
 {
 protected:
     void SetUp() override
     {
         SettingsDialogNumbers::SetUp();
-        if (GetSystemMetrics(SM_CMONITORS) != 3)
-            GTEST_SKIP() << "needs the triple layout's three monitors";
+        ASSERT_EQ(3, GetSystemMetrics(SM_CMONITORS)) << "expected the triple layout's three monitors";
     }
 };
 
