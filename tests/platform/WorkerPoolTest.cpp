@@ -24,10 +24,12 @@ struct ThreadProbeJobRecord
     IWICImagingFactory* factory;
     HRESULT loadResult;
     int width;
+    HANDLE started; // set once the probe has looked at its thread
+    HANDLE release; // one event for every probe: each holds its worker until it is set (or the stop)
     HANDLE done;
 };
 
-void RunThreadProbe(WorkerJobRecord* job, WorkerPoolRecord*)
+void RunThreadProbe(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
     ThreadProbeJobRecord* probe = (ThreadProbeJobRecord*)job;
     probe->threadId = GetCurrentThreadId();
@@ -38,8 +40,10 @@ void RunThreadProbe(WorkerJobRecord* job, WorkerPoolRecord*)
     probe->loadResult = picture.Load(probe->path);
     probe->factory = ImageDecoderFactory();
     probe->width = picture.GetWidth();
-    // Holds its worker so that the next probe runs on another one.
-    Sleep(200);
+    // Holds its worker until every probe has started, each on a worker of its own.
+    SetEvent(probe->started);
+    HANDLE waits[2] = {WorkerPoolStopEvent(pool), probe->release};
+    WaitForMultipleObjects(2, waits, FALSE, 30000);
     SetEvent(probe->done);
 }
 
@@ -103,7 +107,12 @@ protected:
             StopWorkerPool(pool, 5000);
         for (ThreadProbeJobRecord& probe : probes)
             if (probe.done)
+            {
+                CloseHandle(probe.started);
                 CloseHandle(probe.done);
+            }
+        if (probeRelease)
+            CloseHandle(probeRelease);
         for (MemoryJobRecord& job : memoryJobs)
             if (job.tookEvent)
                 CloseMemoryJob(&job);
@@ -120,6 +129,7 @@ protected:
 
     WorkerPoolRecord* pool = NULL;
     ThreadProbeJobRecord probes[2] = {};
+    HANDLE probeRelease = NULL;
     char probePath[MAX_PATH] = "";
     MemoryJobRecord memoryJobs[6] = {};
 };
@@ -151,15 +161,24 @@ TEST_F(WorkerPool, EachWorkerDecodesInTheMultithreadedApartmentWithItsOwnFactory
     ASSERT_TRUE(WriteSolidPicture(probePath, "png", 33, 20, RGB(0, 200, 0)));
     pool = StartWorkerPool(2, DefaultPictureMemoryBudget);
     ASSERT_TRUE(pool != NULL);
-    for (ThreadProbeJobRecord& probe : probes)
+    probeRelease = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HANDLE started[2];
+    for (int k = 0; k < 2; ++k)
     {
+        ThreadProbeJobRecord& probe = probes[k];
         probe.job.run = RunThreadProbe;
         probe.job.discard = DiscardNothing;
         probe.path = probePath;
         probe.loadResult = E_UNEXPECTED;
+        probe.started = CreateEventA(NULL, TRUE, FALSE, NULL);
+        probe.release = probeRelease;
         probe.done = CreateEventA(NULL, TRUE, FALSE, NULL);
+        started[k] = probe.started;
         ASSERT_EQ(1, QueueWorkerJob(pool, &probe.job));
     }
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, started, TRUE, 30000))
+        << "expected both probes running at once, one on each worker";
+    SetEvent(probeRelease);
     for (ThreadProbeJobRecord& probe : probes)
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(probe.done, 30000));
     EXPECT_EQ(1, StopPool());
