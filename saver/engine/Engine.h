@@ -81,6 +81,8 @@ extern MonitorTableRecord MonitorTable;
 // Lifecycle and timers.
 void StartSaver(HWND window);
 void HandleTimer(HWND window, WPARAM timerId);
+// One step of the running fade at now, a GetTickCount count: FadeTimer's tick.
+void HandleFadeTick(HWND window, DWORD now);
 // Paints the whole frame with the pictures the indices name, the fade (under
 // FADE_IN) starting again from black: the start of a run and every picture tick.
 void ShowPicturesFromStart(HWND window);

@@ -25,10 +25,10 @@ int IsFadeRunning()
     return Settings.FADE_IN && EngineState.fadeTimerId != 0 && EngineState.fadeLevel < 100;
 }
 
-static void HandleFadeTick(HWND window)
+void HandleFadeTick(HWND window, DWORD now)
 {
     EngineState.fadeLevel += EngineState.fadeStep;
-    int32_t byClock = FadeLevelByClock(GetTickCount());
+    int32_t byClock = FadeLevelByClock(now);
     if (EngineState.fadeLevel < byClock)
         EngineState.fadeLevel = byClock;
     if (EngineState.fadeLevel >= 100)
@@ -115,7 +115,7 @@ void HandleTimer(HWND window, WPARAM timerId)
     {
     case FadeTimer:
         if (EngineState.fadeTimerId != 0)
-            HandleFadeTick(window);
+            HandleFadeTick(window, GetTickCount());
         break;
     case ClockTimer:
         if (EngineState.clockTimerId != 0)

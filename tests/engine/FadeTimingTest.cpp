@@ -13,11 +13,13 @@ struct LateTickRow
     const char* name;
     int32_t fadeStep;
     int32_t startLevel;
-    DWORD startedMsAgo;
-    int32_t lowestLevel;  // what the one tick must reach at least
-    int32_t highestLevel; // and at most, the few milliseconds the test itself takes allowed for
+    DWORD startTick;    // GetTickCount when the fade started
+    DWORD startedMsAgo; // when the tick comes after that
+    int32_t level;      // what the one tick brings the fade to
     int timerStopped;
 };
+
+const DWORD SomeStart = 7200000; // two hours after the system started
 
 class FadeTiming : public EngineRunTest
 {
@@ -39,14 +41,17 @@ protected:
 TEST_F(FadeTiming, LateTickCatchesUpWithTheClock)
 {
     static const LateTickRow rows[] = {
-        {"a minute late, slow fade", 2, 0, 60000, 100, 100, 1},
-        {"just past the whole fade, slow fade", 2, 0, 5200, 100, 100, 1},
-        {"two seconds late, fast fade", 20, 0, 2000, 100, 100, 1},
-        {"half the fade gone, slow fade", 2, 4, 2600, 50, 53, 0},
-        {"a fifth gone, slow fade", 2, 0, 1100, 20, 23, 0},
-        {"ahead of the clock, slow fade", 2, 60, 1100, 62, 62, 0},
-        {"just started, slow fade", 2, 10, 0, 12, 12, 0},
-        {"just started, fast fade", 20, 40, 0, 60, 60, 0},
+        {"a minute late, slow fade", 2, 0, SomeStart, 60000, 100, 1},
+        {"just past the whole fade, slow fade", 2, 0, SomeStart, 5200, 100, 1},
+        {"two seconds late, fast fade", 20, 0, SomeStart, 2000, 100, 1},
+        {"half the fade gone, slow fade", 2, 4, SomeStart, 2600, 50, 0},
+        {"a fifth gone, slow fade", 2, 0, SomeStart, 1100, 20, 0},
+        {"one step past a fifth, slow fade", 2, 0, SomeStart, 1150, 21, 0},
+        {"ahead of the clock, slow fade", 2, 60, SomeStart, 1100, 62, 0},
+        {"just started, slow fade", 2, 10, SomeStart, 0, 12, 0},
+        {"one period late, slow fade", 2, 10, SomeStart, FadePeriod, 12, 0},
+        {"just started, fast fade", 20, 40, SomeStart, 0, 60, 0},
+        {"half gone across the count's wrap, slow fade", 2, 4, 0xFFFFFFFF - 999, 2600, 50, 0},
     };
     timerWindow = MakeDrawingWindow(0, 0, 200, 100);
     ASSERT_TRUE(timerWindow);
@@ -57,11 +62,10 @@ TEST_F(FadeTiming, LateTickCatchesUpWithTheClock)
         EngineState.fadeLevel = row.startLevel;
         EngineState.fadeTimerId = SetTimer(timerWindow, FadeTimer, FadePeriod, NULL);
         ASSERT_EQ((UINT_PTR)FadeTimer, EngineState.fadeTimerId) << row.name;
-        EngineState.fadeStartTick = GetTickCount() - row.startedMsAgo;
-        HandleTimer(timerWindow, FadeTimer);
-        EXPECT_TRUE(EngineState.fadeLevel >= row.lowestLevel && EngineState.fadeLevel <= row.highestLevel)
-            << row.name << ": expected a level from " << row.lowestLevel << " to " << row.highestLevel << ", got "
-            << EngineState.fadeLevel;
+        EngineState.fadeStartTick = row.startTick;
+        HandleFadeTick(timerWindow, row.startTick + row.startedMsAgo);
+        EXPECT_EQ(row.level, EngineState.fadeLevel)
+            << row.name << ": expected the level " << row.level << ", got " << EngineState.fadeLevel;
         EXPECT_EQ(row.timerStopped, EngineState.fadeTimerId == 0)
             << row.name << ": expected the fade timer " << (row.timerStopped ? "stopped" : "running") << ", got "
             << EngineState.fadeTimerId;
@@ -101,10 +105,9 @@ TEST_F(FadeTiming, StartAndPictureTickRecordTheFadesStart)
         << "expected the start between " << beforeStart << " and " << afterStart << ", got "
         << EngineState.fadeStartTick;
 
-    EngineState.fadeStartTick = GetTickCount() - 4000;
-    HandleTimer(window, FadeTimer);
-    ASSERT_TRUE(EngineState.fadeLevel >= 78 && EngineState.fadeLevel < 100)
-        << "expected the clock's level from 78, got " << EngineState.fadeLevel;
+    EngineState.fadeStartTick = SomeStart;
+    HandleFadeTick(window, SomeStart + 4000);
+    ASSERT_EQ(78, EngineState.fadeLevel) << "expected the clock's level, got " << EngineState.fadeLevel;
     DWORD beforeTick = GetTickCount();
     HandleTimer(window, PictureTimer);
     DWORD afterTick = GetTickCount();
@@ -112,7 +115,7 @@ TEST_F(FadeTiming, StartAndPictureTickRecordTheFadesStart)
     EXPECT_TRUE(EngineState.fadeStartTick - beforeTick <= afterTick - beforeTick)
         << "expected the start between " << beforeTick << " and " << afterTick << ", got "
         << EngineState.fadeStartTick;
-    HandleTimer(window, FadeTimer);
+    HandleFadeTick(window, EngineState.fadeStartTick + FadePeriod);
     EXPECT_EQ(2, EngineState.fadeLevel) << "expected the restarted fade's first step, got " << EngineState.fadeLevel;
 }
 
