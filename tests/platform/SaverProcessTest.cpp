@@ -6,6 +6,7 @@
 #include "support/TestFolders.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <tlhelp32.h>
 
 namespace
 {
@@ -36,6 +37,80 @@ protected:
     SaverProcessRecord savers[2] = {};
 };
 
+
+// The user time a thread has run so far, in 100 ns units; 0 when it cannot be read.
+ULONGLONG ThreadUserTime(HANDLE thread)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user))
+        return 0;
+    return ((ULONGLONG)user.dwHighDateTime << 32) | user.dwLowDateTime;
+}
+
+const int ThreadCapacity = 128;
+
+struct ThreadTimesRecord
+{
+    DWORD threadIds[ThreadCapacity];
+    ULONGLONG userTimes[ThreadCapacity];
+    int count;
+};
+
+// Every thread of the process but its first, with the user time it has run.
+void ReadWorkerThreadTimes(const SaverProcessRecord* saver, ThreadTimesRecord* times)
+{
+    times->count = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return;
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more && times->count < ThreadCapacity;
+         more = Thread32Next(snapshot, &entry))
+    {
+        if (entry.th32OwnerProcessID != saver->processId || entry.th32ThreadID == saver->threadId)
+            continue;
+        HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        times->threadIds[times->count] = entry.th32ThreadID;
+        times->userTimes[times->count] = ThreadUserTime(thread);
+        ++times->count;
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+}
+
+// The thread other than the first that ran most between two looks at the
+// process, while this thread's messages are dispatched; 0 when the process
+// ends or none ran in time.
+DWORD FindBusyWorkerThread(SaverProcessRecord* saver, DWORD milliseconds)
+{
+    const DWORD Look = 100;
+    ThreadTimesRecord before, after;
+    ReadWorkerThreadTimes(saver, &before);
+    for (DWORD waited = 0; waited < milliseconds; waited += Look)
+    {
+        DWORD exitCode = 0;
+        if (WaitForSaverExit(saver, Look, &exitCode))
+            return 0;
+        ReadWorkerThreadTimes(saver, &after);
+        DWORD busiest = 0;
+        ULONGLONG most = 0;
+        for (int a = 0; a < after.count; ++a)
+            for (int b = 0; b < before.count; ++b)
+                if (after.threadIds[a] == before.threadIds[b] && after.userTimes[a] > before.userTimes[b] &&
+                    after.userTimes[a] - before.userTimes[b] > most)
+                {
+                    busiest = after.threadIds[a];
+                    most = after.userTimes[a] - before.userTimes[b];
+                }
+        if (busiest)
+            return busiest;
+        before = after;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -174,12 +249,31 @@ TEST_F(SaverProcessRun, APreviewEndingDuringALongDecodeLetsItsParentGoAtOnce)
     ASSERT_TRUE(StartSaverProcess(saverPath, arguments, &savers[0]));
     HWND preview = WaitForWindow(parent, "WindowsScreenSaverClass", "Preview", ExitWait);
     ASSERT_TRUE(preview != NULL) << "no preview appeared in the parent";
-    Sleep(500); // the trial decode of the slow picture is under way
+    // The trial decode of the slow picture is the one worker that runs.
+    DWORD decoderId = FindBusyWorkerThread(&savers[0], ExitWait);
+    ASSERT_NE(0u, decoderId) << "no worker of the preview was seen decoding";
+    HANDLE decoder = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, decoderId);
+    ASSERT_TRUE(decoder != NULL);
 
-    DWORD before = GetTickCount();
     DestroyWindow(parent);
-    DWORD took = GetTickCount() - before;
-    EXPECT_GT(1000u, took) << "destroying the preview's parent took " << took << " ms";
+    int aliveOnReturn = WaitForSingleObject(savers[0].process, 0) == WAIT_TIMEOUT;
+    DWORD decoderExit = 0;
+    GetExitCodeThread(decoder, &decoderExit);
+    EXPECT_TRUE(aliveOnReturn) << "the saver had ended when destroying its parent returned";
+    EXPECT_EQ((DWORD)STILL_ACTIVE, decoderExit) << "the decode had ended when destroying its parent returned";
+    // Held by the decode, the parent would be let go only as the saver ends.
+    ULONGLONG ranOnReturn = ThreadUserTime(decoder);
+    int decodedOnAfter = 0;
+    for (int look = 0; look < 100 && !decodedOnAfter; ++look)
+    {
+        DWORD exitCode = 0;
+        if (WaitForSaverExit(&savers[0], 50, &exitCode))
+            break;
+        decodedOnAfter =
+            ThreadUserTime(decoder) > ranOnReturn && WaitForSingleObject(savers[0].process, 0) == WAIT_TIMEOUT;
+    }
+    EXPECT_TRUE(decodedOnAfter) << "the decode did not run on after the parent was let go";
+    CloseHandle(decoder);
     DWORD exitCode = MinusOne;
     EXPECT_TRUE(WaitForSaverExit(&savers[0], ExitWait, &exitCode)) << "the preview outlived its parent";
     EXPECT_EQ(0u, exitCode);

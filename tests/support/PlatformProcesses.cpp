@@ -23,6 +23,7 @@ int StartProcessWithCommandLine(const char* application, char* commandLine, Save
     CloseHandle(started.hThread);
     process->process = started.hProcess;
     process->processId = started.dwProcessId;
+    process->threadId = started.dwThreadId;
     return 1;
 }
 

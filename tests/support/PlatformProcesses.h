@@ -7,6 +7,7 @@ struct SaverProcessRecord
 {
     HANDLE process;
     DWORD processId;
+    DWORD threadId; // of its first thread, the one that runs WinMain
 };
 
 // Copies Slidora.scr (beside the test program) into folder; fills saverPath.
