@@ -174,12 +174,28 @@ TEST_F(SourceListAddFileLoads, LoadsRunBehindABarWithTheButtonsLockedAndKeepTheO
 
 // What a thread other than the dialog's saw of the settings dialog: how soon
 // the list answered while it was full. Written by that thread only, read once it ended.
+// The load results the settings dialog's thread took from its queue; the
+// hook runs on that thread, the answer watch reads it from its own.
+volatile LONG LoadResultsTaken = 0;
+
+LRESULT CALLBACK CountLoadResults(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* message = (const MSG*)lParam;
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == FileLoadMessage)
+        InterlockedIncrement(&LoadResultsTaken);
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+const UINT AnswerWait = 20000; // ms: only a dialog that hangs leaves an ask unanswered this long
+
 struct AnswerWatchRecord
 {
     HWND list;
     HANDLE stop;
-    int answersWhenFull;    // LB_GETCOUNT answered with the list full
-    DWORD longestWhenFull;  // ms the slowest of those answers took
+    LONG resultsToCome;          // the load results the dialog takes in all
+    int answersWhenFull;         // LB_GETCOUNT answered with the list full
+    int answersBeforeLastResult; // of those, the ones answered before the last result was taken
+    int unanswered;              // asks that ran out of AnswerWait
 };
 
 DWORD WINAPI WatchAnswers(void* parameter)
@@ -187,35 +203,23 @@ DWORD WINAPI WatchAnswers(void* parameter)
     AnswerWatchRecord* watch = (AnswerWatchRecord*)parameter;
     while (WaitForSingleObject(watch->stop, 20) == WAIT_TIMEOUT)
     {
-        DWORD asked = GetTickCount();
         DWORD_PTR count = 0;
-        if (!SendMessageTimeoutA(watch->list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 10000, &count))
+        SetLastError(ERROR_SUCCESS);
+        if (!SendMessageTimeoutA(watch->list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, AnswerWait, &count))
+        {
+            if (GetLastError() == ERROR_TIMEOUT)
+                ++watch->unanswered;
             continue;
-        DWORD took = GetTickCount() - asked;
+        }
         if ((int)count >= SourceListCapacity)
         {
             ++watch->answersWhenFull;
-            if (took > watch->longestWhenFull)
-                watch->longestWhenFull = took;
+            // Read once the answer is in: the last result had not been taken when the dialog answered.
+            if (LoadResultsTaken < watch->resultsToCome)
+                ++watch->answersBeforeLastResult;
         }
     }
     return 0;
-}
-
-// The load results the settings dialog's thread took from its queue, and when
-// it took the last; the hook runs on that thread.
-int LoadResultsTaken = 0;
-DWORD LastLoadResultTick = 0;
-
-LRESULT CALLBACK CountLoadResults(int code, WPARAM wParam, LPARAM lParam)
-{
-    const MSG* message = (const MSG*)lParam;
-    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == FileLoadMessage)
-    {
-        ++LoadResultsTaken;
-        LastLoadResultTick = GetTickCount();
-    }
-    return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
 // A selection stops going in once the list holds 1024 lines: the loads of
@@ -259,14 +263,13 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
         for (int i = 0; i < row.linesBefore; i++)
             start.push_back("line" + std::to_string(i));
         int handlesBefore = CountProcessHandles();
-        AnswerWatchRecord watch = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), 0, 0};
+        AnswerWatchRecord watch = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), row.resultsBeforeClosing, 0, 0, 0};
         HANDLE watcher = NULL;
         HWND barWhenFull = (HWND)1;
         int enabledWhenFull = -1;
-        DWORD fullTick = 0;
+        int resultsWhenFull = -1;
         int resultsAtClose = -1;
         LoadResultsTaken = 0;
-        LastLoadResultTick = 0;
         std::vector<DialogStep> steps = {
             OnSettingsDialog([&](HWND dialog) {
                 FillSourceLines(dialog, start, -1);
@@ -279,7 +282,7 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
                 if (!IsSettingsDialog(dialog) ||
                     SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0) < SourceListCapacity)
                     return false;
-                fullTick = GetTickCount();
+                resultsWhenFull = LoadResultsTaken;
                 barWhenFull = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
                 enabledWhenFull = 0;
                 for (int id : LockedButtonIds)
@@ -315,12 +318,17 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
         EXPECT_TRUE(barWhenFull == NULL) << row.name << ": the loads went on with the list full";
         EXPECT_EQ(6, enabledWhenFull) << row.name << ": expected every button enabled once the list was full";
         EXPECT_LT(0, watch.answersWhenFull) << row.name << ": the list was never asked while full";
-        EXPECT_GT(1000u, watch.longestWhenFull)
-            << row.name << ": expected the dialog to answer within 1 s once the list was full, it took "
-            << watch.longestWhenFull << " ms";
+        EXPECT_EQ(0, watch.unanswered) << row.name << ": the dialog hung with the list full";
         if (row.resultsBeforeClosing > 0)
-            EXPECT_LE(1000u, LastLoadResultTick - fullTick)
-                << row.name << ": the slow picture decoded too soon after the list was full for the check to tell";
+        {
+            EXPECT_GT(row.resultsBeforeClosing, resultsWhenFull)
+                << row.name << ": the slow picture's result came before the list was full, so nothing can tell";
+            // One answer could be a single ask left waiting while the dialog was held and
+            // answered as it let go; the watch asks again only after a pause.
+            EXPECT_LE(2, watch.answersBeforeLastResult)
+                << row.name << ": expected the dialog to answer while the slow picture still decoded, got "
+                << watch.answersBeforeLastResult << " answers before its result";
+        }
         // Only a row whose loads have all ended before Cancel can count: a
         // decode still running then may outlast Cancel's wait for the workers
         // on a busy machine, and its pool is left to the process by design.
