@@ -17,10 +17,12 @@ rig_write_settings "$RIG_TMP/Slidora.ini" INTERVAL=1 FADE_IN=0 ORG_SIZE=0 ORG_SI
 
 rig_saver_start /s
 rig_expect_saver_window
-# Sampled from the first good picture on, which its decode on a worker may delay.
+# Black until the first good picture, which its decode on a worker may delay;
+# nothing else may show before it.
 shown=0
-rig_wait_pixel 20 960 540 255,0,0 0,0,255 && shown=1
-rig_expect "a good picture shows within 20 s (centre pixel $RIG_PIXEL)" 1 "$shown"
+rig_sample_colours_until 20 960 540 1 255,0,0 0,0,255 0,0,0 && shown=1
+rig_expect "red.png shows within 20 s" 1 "$shown"
+rig_expect "other screens seen before the first picture (date-time screen, an icon)" "" "$RIG_SEEN_OTHER"
 rig_sample_colours 14 960 540 255,0,0 0,0,255
 rig_expect "red.png shown" 1 "$(rig_seen 255,0,0)"
 rig_expect "blue.png shown" 1 "$(rig_seen 0,0,255)"
