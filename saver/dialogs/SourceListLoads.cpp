@@ -281,6 +281,10 @@ void ApplyFileLoad(HWND dialog, LPARAM result)
 
 void CancelFileLoads(HWND dialog)
 {
+    // The dialog ends: a decode that outlasts the wait below must not post a
+    // result after the queue was emptied, where the dialog's end would drop it unfreed.
+    CloseWorkerPosts(FileLoads.pool);
+    CloseWorkerPosts(FileLoads.retiring);
     EndFileLoads(dialog);
     StopRetiringFileLoads(2000);
     DropPostedFileLoads(dialog);
