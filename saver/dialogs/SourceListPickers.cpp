@@ -176,13 +176,20 @@ int BrowsePictureFolder(HWND owner, char* path)
     browse.lParam = (LPARAM)&state;
     browse.iImage = 0;
 
+    // The browser is a shell view: its folders (network places, phones,
+    // shell extensions) need a single-threaded apartment on this thread.
+    HRESULT apartment = CoInitializeEx(NULL, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     PIDLIST_ABSOLUTE items = SHBrowseForFolderW(&browse);
-    if (items == NULL)
-        return 0;
-    path[0] = '\0';
-    wchar_t widePath[MAX_PATH] = L"";
-    int found = SHGetPathFromIDListW(items, widePath) && widePath[0] != L'\0' &&
+    int found = 0;
+    if (items != NULL)
+    {
+        path[0] = '\0';
+        wchar_t widePath[MAX_PATH] = L"";
+        found = SHGetPathFromIDListW(items, widePath) && widePath[0] != L'\0' &&
                 AnsiPathOf(widePath, path, PathBufferSize) ? 1 : 0;
-    CoTaskMemFree(items);
+        CoTaskMemFree(items);
+    }
+    if (SUCCEEDED(apartment))
+        CoUninitialize();
     return found;
 }
