@@ -1,4 +1,5 @@
 #include "PermitPlan.h"
+#include "PermitSystemFolder.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -134,6 +135,40 @@ static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failur
     return ok;
 }
 
+static const char* LastPart(const char* path)
+{
+    const char* name = path;
+    for (const char* at = path; *at; ++at)
+        if (*at == '\\' || *at == '/')
+            name = at + 1;
+    return name;
+}
+
+// A missing settings file is made only for a screen saver of its very name
+// beside it, judged by the saver's long name: the short name of "notes.scrap"
+// ends in .SCR too.
+static int HasSaverBeside(const char* path)
+{
+    char saver[PermitPathBufferSize], longSaver[PermitFailurePathSize];
+    size_t length = strlen(path);
+    if (!IsPermitSettingsName(LastPart(path)) || length >= sizeof(saver))
+        return 0;
+    memcpy(saver, path, length - 4);
+    memcpy(saver + length - 4, ".scr", 5);
+    DWORD attributes = GetFileAttributesA(saver);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return 0;
+    DWORD longLength = GetLongPathNameA(saver, longSaver, sizeof(longSaver));
+    if (longLength == 0 || longLength >= sizeof(longSaver))
+        return 0;
+    const char* longName = LastPart(longSaver);
+    const char* name = LastPart(path);
+    size_t baseLength = strlen(name) - 4;
+    return IsPermitSaverName(longName) && strlen(longName) == baseLength + 4 &&
+           _strnicmp(longName, name, baseLength) == 0;
+}
+
 int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     plan->target[0] = '\0';
@@ -146,7 +181,12 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     strcpy(plan->target, path);
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Fail(failure, "cannot find", path, GetLastError(), NULL);
+    {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND && HasSaverBeside(path))
+            return AddSettingsFile(plan, path, failure);
+        return Fail(failure, "cannot find", path, error, NULL);
+    }
     // A junction or symbolic link: the lists would go to what it leads to,
     // and a folder's down through everything below that.
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -154,6 +194,12 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
                     "it is a link (a reparse point): its list would go to what it leads to");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     {
+        DWORD error = ERROR_SUCCESS;
+        int kind = FindPermitSystemFolder(path, &error);
+        if (kind < 0)
+            return Fail(failure, "cannot find the full name of", path, error, NULL);
+        if (kind != PermitOrdinaryFolder)
+            return Fail(failure, "will not change", path, ERROR_SUCCESS, PermitSystemFolderReason(kind));
         plan->targetIsFolder = 1;
         DWORD result = GetNamedSecurityInfoA(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
                                              &plan->folderPrevious);
@@ -170,11 +216,7 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     if (length == 0 || length >= sizeof(longPath))
         return Fail(failure, "cannot find the long name of", path, length ? ERROR_FILENAME_EXCED_RANGE : GetLastError(),
                     NULL);
-    const char* name = longPath;
-    for (const char* at = longPath; *at; ++at)
-        if (*at == '\\' || *at == '/')
-            name = at + 1;
-    if (!IsPermitSettingsName(name))
+    if (!IsPermitSettingsName(LastPart(longPath)))
         return Fail(failure, "will not change", path, ERROR_SUCCESS,
                     "only a folder or a settings file (.ini) is taken; any other file that every user may write "
                     "could be a program that runs for whoever starts it next");

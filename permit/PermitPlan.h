@@ -57,10 +57,12 @@ int IsPermitSaverName(const char* longName);
 int IsPermitSettingsName(const char* longName);
 
 // Finds out what path needs, changing nothing. Refuses a file that is not a
-// settings file, a path that is a link (a reparse point), and a settings file
-// that is a link or has more than one name (a hard link), whose list would
-// reach some other file. Returns 1, or 0 with *failure filled; either way the
-// plan holds what FreePermitPlan releases (the settings files' handles too).
+// settings file, a path that is a link (a reparse point), a settings file that
+// is a link or has more than one name (a hard link), whose list would reach
+// some other file, and a system folder (PermitSystemFolder.h). A missing
+// settings file is taken, to be made, when a screen saver of its name is
+// beside it. Returns 1, or 0 with *failure filled; either way the plan holds
+// what FreePermitPlan releases (the settings files' handles too).
 int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure);
 
 // Makes the missing settings files, gives every settings file its list, then

@@ -2,8 +2,9 @@
 // folder and nothing more. The settings file of every screen saver in the
 // folder (made empty when missing) gets read and write for Users and Everyone;
 // the folder gets read and execute for them, inherited by everything in it;
-// Administrators and SYSTEM keep full control of both. Given a settings file,
-// only that file is changed. Silent with exit code 0 on success; on failure one
+// Administrators and SYSTEM keep full control of both. The Windows folder, a
+// volume's root and the system's shared roots are refused. Given a settings
+// file, only that file is changed (made when missing beside its screen saver). Silent with exit code 0 on success; on failure one
 // line on standard error and exit code 1 (2 with the usage line when no path
 // is given).
 #include "PermitAccess.h"

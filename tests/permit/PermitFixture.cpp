@@ -5,7 +5,7 @@
 #include <string.h>
 #include <algorithm>
 
-static void RemoveTree(const std::string& path)
+void RemoveFolderTree(const std::string& path)
 {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
@@ -17,7 +17,7 @@ static void RemoveTree(const std::string& path)
                 continue;
             std::string child = path + "\\" + found.cFileName;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
+                RemoveFolderTree(child);
             else
             {
                 SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -49,7 +49,7 @@ void PermitTest::SetUp()
 void PermitTest::TearDown()
 {
     if (!folder.empty())
-        RemoveTree(folder);
+        RemoveFolderTree(folder);
 }
 
 std::string PermitTest::PathOf(const std::string& relative) const

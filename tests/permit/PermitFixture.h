@@ -45,6 +45,9 @@ DWORD EveryoneRights(const std::string& path);
 // Under Wine a folder then shows mode 777.
 int OpenToEveryone(const std::string& path);
 
+// Removes path and everything in it, read-only files too.
+void RemoveFolderTree(const std::string& path);
+
 // The names in folder, sorted, without "." and "..".
 std::vector<std::string> FolderListing(const std::string& folder);
 

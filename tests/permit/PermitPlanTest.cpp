@@ -194,6 +194,65 @@ TEST_F(PermitPlanTest, OnlyASettingsFileIsTakenWhenAFileIsGiven)
     }
 }
 
+struct MissingFileRow
+{
+    const char* given; // the settings file given, which is not there
+    const char* saver; // the file made beside it first; NULL for none
+    int saverIsFolder;
+    int taken;
+};
+
+// A missing settings file is made only for a screen saver of its very name:
+// "NOTE~xxx.ini" is made of the short name of "notes.scrap", found at run time.
+TEST_F(PermitPlanTest, AMissingSettingsFileIsTakenOnlyBesideAScreenSaverOfItsName)
+{
+    MakeFile("notes.scrap");
+    std::string shortName = ShortNameOf(PathOf("notes.scrap"));
+    ASSERT_TRUE(shortName.size() > 4 && _stricmp(shortName.c_str() + shortName.size() - 4, ".SCR") == 0)
+        << "notes.scrap has the short name \"" << shortName << "\", so its row shows nothing";
+    std::string shortSettings = shortName.substr(0, shortName.size() - 4) + ".ini";
+    const MissingFileRow rows[] = {
+        {"Slidora.ini", "Slidora.scr", 0, 1},      {"Capitals.INI", "capitals.scr", 0, 1},
+        {"Lonely.ini", NULL, 0, 0},                {"Slidora.txt", NULL, 0, 0},
+        {"Folder.ini", "Folder.scr", 1, 0},        {shortSettings.c_str(), NULL, 0, 0},
+        {"Program.ini", "Program.exe", 0, 0},
+    };
+    for (const MissingFileRow& row : rows)
+    {
+        if (row.saver && row.saverIsFolder)
+            MakeFolder(row.saver);
+        else if (row.saver)
+            MakeFile(row.saver);
+        std::string path = PathOf(row.given);
+        std::vector<std::string> before = FolderListing(folder);
+        PermitPlanRecord plan;
+        PermitFailureRecord failure;
+        memset(&failure, 0, sizeof(failure));
+        int made = MakePermitPlan(path.c_str(), &plan, &failure);
+        EXPECT_EQ(row.taken, made) << row.given << ": expected " << (row.taken ? "taken" : "refused");
+        if (made && row.taken)
+        {
+            EXPECT_EQ(0, plan.targetIsFolder) << row.given;
+            ASSERT_EQ(1, plan.fileCount) << row.given;
+            EXPECT_EQ(path, plan.file[0].path);
+            EXPECT_EQ(0, plan.file[0].existed) << row.given;
+            EXPECT_EQ(before, FolderListing(folder)) << row.given << ": making the plan changed the folder";
+            EXPECT_EQ(1, ApplyPermitPlan(&plan, &lists, &failure)) << row.given << ": " << failure.what;
+            FreePermitPlan(&plan);
+            EXPECT_EQ("", FileText(path)) << row.given << " was not made empty";
+            EXPECT_EQ((DWORD)FILE_GENERIC_WRITE, EveryoneRights(path) & FILE_GENERIC_WRITE)
+                << row.given << ": got rights 0x" << std::hex << EveryoneRights(path);
+        }
+        else if (!made)
+        {
+            EXPECT_STREQ("cannot find", failure.what ? failure.what : "(none)") << row.given;
+            EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, failure.error) << row.given;
+            EXPECT_EQ(before, FolderListing(folder)) << row.given << ": the folder changed";
+        }
+        FreePermitPlan(&plan);
+    }
+}
+
 // Wine shows a file's access list through its Unix mode: a new file is 644, so
 // Everyone reads but cannot write it until the settings file's list (mode 666).
 enum UndoBreak

@@ -130,6 +130,66 @@ TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFileOfOneName)
     }
 }
 
+struct WindowsFolderRow
+{
+    const char* kind;
+    std::string path;
+    DWORD expectedExit;
+    const char* reason; // after the path given; NULL on success
+};
+
+// Refused with the way that works there told: the settings file itself, made
+// when missing beside its screen saver.
+TEST_F(PermitProgramTest, TheWindowsFolderIsRefusedAndItsSettingsFileTaken)
+{
+    char windows[MAX_PATH], system[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(windows, sizeof(windows));
+    ASSERT_TRUE(length > 0 && length < sizeof(windows));
+    length = GetSystemDirectoryA(system, sizeof(system));
+    ASSERT_TRUE(length > 0 && length < sizeof(system));
+    std::string own = std::string(system) + "\\" + folder.substr(folder.rfind('\\') + 1);
+    ASSERT_TRUE(CreateDirectoryA(own.c_str(), NULL)) << own << ": error " << GetLastError();
+    HANDLE file = CreateFileA((own + "\\Slidora.scr").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    EXPECT_NE(INVALID_HANDLE_VALUE, file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    const char* reason = "it is the Windows folder or inside it, where a folder's list would go down to the system's "
+                         "own files; give each screen saver's settings file instead, as in SlidoraPermit "
+                         "\"<folder>\\Slidora.ini\"";
+    const WindowsFolderRow rows[] = {
+        {"the Windows folder", windows, 1, reason},
+        {"a folder of screen savers beneath the system folder", own, 1, reason},
+        {"the settings file in it, missing beside its screen saver", own + "\\Slidora.ini", 0, NULL},
+    };
+    for (const WindowsFolderRow& row : rows)
+    {
+        std::vector<std::string> before = FolderListing(row.reason ? row.path : own);
+        DWORD rightsBefore = EveryoneRights(row.reason ? row.path : own);
+        PermitRunRecord run;
+        ASSERT_EQ(1, RunPermitProgram("\"" + row.path + "\"", &run)) << row.kind;
+        EXPECT_EQ(row.expectedExit, run.exitCode) << row.kind << ": stderr \"" << run.standardError << "\"";
+        EXPECT_EQ("", run.standardOutput) << row.kind;
+        if (row.reason)
+        {
+            EXPECT_EQ(1, CountLines(run.standardError)) << row.kind << ": \"" << run.standardError << "\"";
+            EXPECT_EQ("SlidoraPermit: will not change \"" + row.path + "\": " + row.reason,
+                      run.standardError.substr(0, run.standardError.find_last_not_of("\r\n") + 1))
+                << row.kind;
+            EXPECT_EQ(before, FolderListing(row.path)) << row.kind << ": the folder's files changed";
+            EXPECT_EQ(rightsBefore, EveryoneRights(row.path)) << row.kind << ": the folder's list changed";
+        }
+        else
+        {
+            EXPECT_EQ("", run.standardError) << row.kind;
+            EXPECT_EQ("", FileText(row.path)) << row.kind << ": the settings file was not made empty";
+            EXPECT_TRUE(EveryoneCanWrite(row.path)) << row.kind << ": got rights 0x" << std::hex
+                                                    << EveryoneRights(row.path);
+            EXPECT_EQ(rightsBefore, EveryoneRights(own)) << row.kind << ": the folder's list changed";
+        }
+    }
+    RemoveFolderTree(own);
+}
+
 TEST_F(PermitProgramTest, OnlyTheFirstArgumentIsChanged)
 {
     std::string first = MakeFolder("first");
