@@ -5,7 +5,7 @@
 set -u
 packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-    cmake make googletest gcc libc6-dev
+    cmake make googletest gcc libc6-dev locales
     wine wine64
     libfreetype6 libfontconfig1 libxext6 libxrender1 libxcursor1 libxi6 libxcomposite1
     libxfixes3 libxxf86vm1 libxrandr2 libgnutls30

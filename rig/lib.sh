@@ -157,7 +157,15 @@ rig_use_layout() {
     SLIDORA_FAKE_MONITORS=$(rig_layout_heads "$layout")
     export SLIDORA_LAYOUT="$layout"
     export WINEDEBUG=-all
-    export LC_ALL="${SLIDORA_LOCALE:-C.UTF-8}"
+    if [ -n "${SLIDORA_UI_LOCALE:-}" ]; then
+        # Only the user interface's language: Wine takes it from LC_MESSAGES and
+        # the ANSI code page from LC_CTYPE, but only for a locale glibc can load.
+        unset LC_ALL
+        export LANG=C.UTF-8 LC_CTYPE=C.UTF-8 LC_MESSAGES="$SLIDORA_UI_LOCALE"
+        export LOCPATH="$SLIDORA_RIG_STATE/locale"
+    else
+        export LC_ALL="${SLIDORA_LOCALE:-C.UTF-8}"
+    fi
     # No Mono or Gecko installer: the programs under test need neither.
     export WINEDLLOVERRIDES="mscoree,mshtml="
     unset WINEARCH
@@ -484,6 +492,19 @@ rig_release_state() {
 
 # Starts the rig under $SLIDORA_RIG_STATE for the layouts given (default all),
 # each in rig_instance_count instances.
+# The Japanese locale for SLIDORA_UI_LOCALE, in the rig's own folder (LOCPATH),
+# so that no machine needs it generated.
+rig_make_locales() {
+    local folder="$SLIDORA_RIG_STATE/locale/ja_JP.UTF-8"
+    [ -s "$folder/LC_MESSAGES/SYS_LC_MESSAGES" ] && return 0
+    rm -rf "$folder"
+    mkdir -p "$SLIDORA_RIG_STATE/locale"
+    if ! localedef -i ja_JP -f UTF-8 "$folder" >"$SLIDORA_RIG_STATE/locale/localedef.log" 2>&1; then
+        rig_log "localedef could not make ja_JP.UTF-8 (see $SLIDORA_RIG_STATE/locale/localedef.log)"
+        return 1
+    fi
+}
+
 rig_start() {
     local layout layouts=${*:-$RIG_LAYOUTS} boot n
     rig_claim_state || return 1
@@ -491,6 +512,7 @@ rig_start() {
     rm -f "$SLIDORA_RIG_STATE"/*/xvfb.pid "$SLIDORA_RIG_STATE"/*/wineserver.pid \
         "$SLIDORA_RIG_STATE"/base-prefix/.rig-server.pid
     rig_build_fake_xinerama || return 1
+    rig_make_locales || return 1
     if ! rig_prefix_intact "$SLIDORA_RIG_STATE/base-prefix"; then
         boot="$SLIDORA_RIG_STATE/boot"
         mkdir -p "$boot"
