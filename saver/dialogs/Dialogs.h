@@ -20,6 +20,9 @@ INT_PTR ShowFolderConditionDialog(HWND owner);
 int InsertFileEntry(HWND list, int index, const char* path, int replace);
 int InsertFolderEntry(HWND list, int index, const char* folder, const char* pattern, int replace);
 int InsertTypedEntry(HWND list, int index, const char* text, int replace);
+// Line index of the list box as ANSI text into line (lineSize bytes); 0, with
+// line empty, for no such line or one that does not fit a 260-byte slot.
+int ListLineText(HWND list, int index, char* line, int lineSize);
 
 // The buttons of the settings dialog that edit the source list.
 void AddFileAction(HWND settingsDialog);

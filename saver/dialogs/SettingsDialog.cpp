@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <stdio.h>
+#include <wchar.h>
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
@@ -14,7 +14,7 @@ enum
 {
     IntervalMinimum = 1,
     IntervalMaximum = 3600,
-    CornerNameBufferSize = 63,      // LoadStringA cuts a corner name to 62 characters
+    CornerNameBufferSize = 63,      // LoadStringW cuts a corner name to 62 characters
     SaveFailedTextSize = 1024
 };
 
@@ -90,9 +90,10 @@ static void FillCornerBox(HWND dialog, int controlId, int selected)
     SendDlgItemMessageA(dialog, controlId, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < (int)(sizeof(CornerNameIds) / sizeof(CornerNameIds[0])); i++)
     {
-        char name[CornerNameBufferSize] = "";
-        LoadStringA(module, CornerNameIds[i], name, CornerNameBufferSize);
-        SendDlgItemMessageA(dialog, controlId, CB_ADDSTRING, 0, (LPARAM)name);
+        // Wide, so that the names reach the box whole whatever the ANSI code page can spell.
+        wchar_t name[CornerNameBufferSize] = L"";
+        LoadStringW(module, CornerNameIds[i], name, CornerNameBufferSize);
+        SendDlgItemMessageW(dialog, controlId, CB_ADDSTRING, 0, (LPARAM)name);
     }
     SendDlgItemMessageA(dialog, controlId, CB_SETCURSEL, (WPARAM)selected, 0);
 }
@@ -145,14 +146,8 @@ static void CopyListBoxToSourceList(HWND dialog)
     if (lines > SourceListCapacity)
         lines = SourceListCapacity;
     for (int i = 0; i < lines; i++)
-    {
-        // Lines are made at most 259 characters long; one that is not would overrun the slot.
-        LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)i, 0);
-        if (length < 0 || length >= PathBufferSize)
-            continue;
-        SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)PictureSourceList.entries[PictureSourceList.count]);
-        PictureSourceList.count++;
-    }
+        if (ListLineText(list, i, PictureSourceList.entries[PictureSourceList.count], PathBufferSize))
+            PictureSourceList.count++;
 }
 
 // Tells the user that OK could not write the settings file; the dialog stays open.
@@ -160,14 +155,27 @@ static void ReportSaveFailure(HWND dialog)
 {
     HINSTANCE module = DialogModule();
     char path[MAX_PATH] = "";
-    char format[SaveFailedTextSize] = "";
-    char title[256] = "";
-    char text[SaveFailedTextSize + MAX_PATH] = "";
+    wchar_t widePath[MAX_PATH] = L"";
+    wchar_t format[SaveFailedTextSize] = L"";
+    wchar_t title[256] = L"";
+    wchar_t text[SaveFailedTextSize + MAX_PATH] = L"";
     SettingsFilePath(path, sizeof(path));
-    LoadStringA(module, IDS_SAVE_FAILED, format, sizeof(format));
-    LoadStringA(module, IDS_SAVE_FAILED_TITLE, title, sizeof(title));
-    sprintf_s(text, sizeof(text), format, path);
-    MessageBoxA(dialog, text, title, MB_OK | MB_ICONWARNING);
+    // The path is in the code page the file functions read it in.
+    MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, path, -1, widePath, MAX_PATH);
+    LoadStringW(module, IDS_SAVE_FAILED, format, SaveFailedTextSize);
+    LoadStringW(module, IDS_SAVE_FAILED_TITLE, title, 256);
+    // The path goes in at the format's "%s" by hand: what "%s" means in a wide
+    // format differs between C runtimes.
+    const wchar_t* place = wcsstr(format, L"%s");
+    if (place == NULL)
+        wcscpy_s(text, SaveFailedTextSize + MAX_PATH, format);
+    else
+    {
+        wcsncpy_s(text, SaveFailedTextSize + MAX_PATH, format, (size_t)(place - format));
+        wcscat_s(text, SaveFailedTextSize + MAX_PATH, widePath);
+        wcscat_s(text, SaveFailedTextSize + MAX_PATH, place + 2);
+    }
+    MessageBoxW(dialog, text, title, MB_OK | MB_ICONWARNING);
 }
 
 static void OnAccept(HWND dialog)
@@ -300,6 +308,8 @@ BOOL WINAPI RegisterDialogClasses(HANDLE instance)
     // rely on whatever the host registered.
     INITCOMMONCONTROLSEX classes = { sizeof(classes), ICC_UPDOWN_CLASS };
     InitCommonControlsEx(&classes);
-    DialogBoxParamA((HINSTANCE)instance, MAKEINTRESOURCEA(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);
+    // A Unicode dialog, so that its controls hold the resource strings put in
+    // wide as they are, not as the ANSI code page spells them.
+    DialogBoxParamW((HINSTANCE)instance, MAKEINTRESOURCEW(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);
     return TRUE;
 }

@@ -138,13 +138,8 @@ void EditAction(HWND settingsDialog)
     // With no line selected the dialog opens empty, so that an entry that can
     // only be typed (a folder with a pattern) can go into an empty list too.
     char text[PathBufferSize] = "";
-    if (selected >= 0)
-    {
-        LRESULT length = SendMessageA(list, LB_GETTEXTLEN, (WPARAM)selected, 0);
-        if (length < 0 || length >= PathBufferSize)
-            return;
-        SendMessageA(list, LB_GETTEXT, (WPARAM)selected, (LPARAM)text);
-    }
+    if (selected >= 0 && !ListLineText(list, selected, text, sizeof(text)))
+        return;
 
     INT_PTR result = ShowEditEntryDialog(settingsDialog, text, sizeof(text));
     // Without a selected line, Add and Update both append: Update has no line to replace.

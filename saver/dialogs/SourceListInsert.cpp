@@ -14,6 +14,25 @@ int TrialLoadPicture(const char* path)
     return picture.TrialDecode(path) == S_OK ? 1 : 0;
 }
 
+int ListLineText(HWND list, int index, char* line, int lineSize)
+{
+    line[0] = '\0';
+    // Asked through the A message, a Unicode list box may give a length larger than the line's.
+    LRESULT length = SendMessageW(list, LB_GETTEXTLEN, (WPARAM)index, 0);
+    if (length < 0 || length >= PathBufferSize)
+        return 0;
+    wchar_t text[PathBufferSize] = L"";
+    if (SendMessageW(list, LB_GETTEXT, (WPARAM)index, (LPARAM)text) < 0)
+        return 0;
+    // The line went in through the A messages, so CP_ACP gives back its bytes.
+    if (WideCharToMultiByte(CP_ACP, 0, text, -1, line, lineSize, NULL, NULL) <= 0)
+    {
+        line[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
 // Puts text at index: in place of the line there when replacing, else before it
 // (the end when index is below 0), never beyond the list's capacity.
 static int PlaceLine(HWND list, int index, const char* text, int replace)

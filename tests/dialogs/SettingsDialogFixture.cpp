@@ -53,7 +53,7 @@ std::string SettingsDialogTest::FileContent()
 DialogRunRecord SettingsDialogTest::RunSettingsDialog(const std::vector<DialogStep>& steps)
 {
     return RunDialogSteps([]() {
-        return DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);
+        return DialogBoxParamW(hMainInstance, MAKEINTRESOURCEW(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);
     }, steps);
 }
 

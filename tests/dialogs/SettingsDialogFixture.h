@@ -22,7 +22,8 @@ public:
     int FileNumber(const char* key);
     std::string FileContent();
 
-    // Shows template IDD_SETTINGS modally, unowned, with the real procedure, and runs the steps.
+    // Shows template IDD_SETTINGS modally, unowned, with the real procedure, as a Unicode
+    // dialog as RegisterDialogClasses shows it, and runs the steps.
     DialogRunRecord RunSettingsDialog(const std::vector<DialogStep>& steps);
 
     char folder[MAX_PATH];
