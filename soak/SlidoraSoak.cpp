@@ -122,7 +122,9 @@ int main(int argc, char** argv)
     HWND window = StartRunWindow(&run, 0, 0);
     if (!window || MonitorTable.monitorCount < 1)
     {
-        printf("no saver window\n");
+        DWORD error = GetLastError();
+        printf("no saver window (window %p, error %lu, %d monitors, %d system metrics monitors)\n", (void*)window,
+               (unsigned long)error, MonitorTable.monitorCount, GetSystemMetrics(SM_CMONITORS));
         EndEngineRun(&run);
         return 1;
     }
