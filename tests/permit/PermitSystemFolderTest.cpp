@@ -106,10 +106,20 @@ TEST_F(PermitSystemFolderTest, SystemFoldersAreRefusedAndTheFoldersBesideThemTak
         << install << " is not beneath the profile " << profile;
 
     std::string sibling = MakeOutsideFolder(volume, windows.substr(3) + "Apps-" + suffix);
+    // Under Wine drive Z: is the Unix root, so the prefix's own folders have a
+    // second name there, as a subst drive or a junction gives them on Windows.
+    char prefix[MAX_PATH] = "";
+    DWORD prefixLength = GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof(prefix));
+    ASSERT_TRUE(prefixLength > 0 && prefixLength < sizeof(prefix) && prefix[0] == '/') << "no WINEPREFIX here";
+    std::string otherName = std::string("Z:") + prefix + "/drive_c/" + windows.substr(3);
+    for (char& c : otherName)
+        if (c == '/')
+            c = '\\';
     const SystemFolderRow rows[] = {
         {"the Windows folder", windows, WindowsReason},
         {"the Windows folder in capitals with a trailing backslash", Upper(windows) + "\\", WindowsReason},
         {"the Windows folder by \\\\?\\", "\\\\?\\" + windows, WindowsReason},
+        {"the Windows folder by another drive's name for it", otherName, WindowsReason},
         {"the system folder", system, WindowsReason},
         {"a folder beneath the system folder", MakeOutsideFolder(system, suffix), WindowsReason},
         {"the system folder by way of \"..\"", system + "\\" + suffix + "\\..", WindowsReason},
