@@ -52,6 +52,19 @@ void PermitTest::TearDown()
         RemoveFolderTree(folder);
 }
 
+void PermitListsTest::SetUp()
+{
+    PermitTest::SetUp();
+    DWORD error = 0;
+    ASSERT_EQ(1, BuildPermitLists(&lists, &error)) << "error " << error;
+}
+
+void PermitListsTest::TearDown()
+{
+    FreePermitLists(&lists);
+    PermitTest::TearDown();
+}
+
 std::string PermitTest::PathOf(const std::string& relative) const
 {
     return folder + "\\" + relative;

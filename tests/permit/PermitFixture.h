@@ -3,6 +3,7 @@
 // access rights that the system reports for a path afterwards.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "PermitAccess.h"
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ protected:
     std::string MakeFileWith(const std::string& relative, const std::string& content);
 
     std::string folder; // the test folder, without a trailing backslash
+};
+
+// PermitTest with the tool's access lists built, as a plan is applied with them.
+class PermitListsTest : public PermitTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    PermitListsRecord lists;
 };
 
 struct PermitRunRecord

@@ -31,21 +31,8 @@ std::string Joined(const std::vector<std::string>& names)
     return text;
 }
 
-class PermitPlanTest : public PermitTest
+class PermitPlanTest : public PermitListsTest
 {
-protected:
-    void SetUp() override
-    {
-        PermitTest::SetUp();
-        DWORD error = 0;
-        ASSERT_EQ(1, BuildPermitLists(&lists, &error)) << "error " << error;
-    }
-    void TearDown() override
-    {
-        FreePermitLists(&lists);
-        PermitTest::TearDown();
-    }
-    PermitListsRecord lists;
 };
 
 // Wine, like Windows with short names on, gives "notes.scrap" and "long name

@@ -39,22 +39,19 @@ std::string Upper(std::string text)
     return text;
 }
 
-class PermitSystemFolderTest : public PermitTest
+class PermitSystemFolderTest : public PermitListsTest
 {
 protected:
     void SetUp() override
     {
-        PermitTest::SetUp();
-        DWORD error = 0;
-        ASSERT_EQ(1, BuildPermitLists(&lists, &error)) << "error " << error;
+        PermitListsTest::SetUp();
         suffix = folder.substr(folder.rfind('\\') + 1);
     }
     void TearDown() override
     {
         for (const std::string& path : outside)
             RemoveFolderTree(path);
-        FreePermitLists(&lists);
-        PermitTest::TearDown();
+        PermitListsTest::TearDown();
     }
     // A folder of the test's own outside its folder, holding a screen saver,
     // removed at the test's end.
@@ -69,7 +66,6 @@ protected:
             CloseHandle(file);
         return path;
     }
-    PermitListsRecord lists;
     std::string suffix;                // names the folders made outside unique to this test
     std::vector<std::string> outside; // folders made outside the test folder
 };
