@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <wchar.h>
+#include "platform/ExactAnsiText.h"
 #include "platform/ScreenSaverHost.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
@@ -160,8 +161,7 @@ static void ReportSaveFailure(HWND dialog)
     wchar_t title[256] = L"";
     wchar_t text[SaveFailedTextSize + MAX_PATH] = L"";
     SettingsFilePath(path, sizeof(path));
-    // The path is in the code page the file functions read it in.
-    MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, path, -1, widePath, MAX_PATH);
+    WidePathOf(path, widePath, MAX_PATH);
     LoadStringW(module, IDS_SAVE_FAILED, format, SaveFailedTextSize);
     LoadStringW(module, IDS_SAVE_FAILED_TITLE, title, 256);
     // The path goes in at the format's "%s" by hand: what "%s" means in a wide

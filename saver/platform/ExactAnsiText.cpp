@@ -26,3 +26,8 @@ int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize)
         return 0;
     return ExactAnsiText(CP_ACP, shortPath, path, pathSize) > 0 ? 1 : 0;
 }
+
+int WidePathOf(const char* path, wchar_t* widePath, int widePathSize)
+{
+    return MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, path, -1, widePath, widePathSize);
+}

@@ -14,3 +14,9 @@ int ExactAnsiText(UINT codePage, const wchar_t* text, char* ansi, int ansiSize);
 // short (8.3) form. Returns 0 when the volume gives no short form that the
 // code page spells either, or none that fits.
 int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize);
+
+// The wide form of a path that the A file functions take, in widePath of
+// widePathSize characters: turned in their code page, not the thread's, which
+// follows the user's regional format and can differ, naming another file.
+// Returns 0 when it cannot be turned or does not fit.
+int WidePathOf(const char* path, wchar_t* widePath, int widePathSize);

@@ -1,6 +1,7 @@
 // Decoding one picture file through the Windows Imaging Component into a DIB
 // section that keeps the file's pixel format where GDI can hold it.
 #include "platform/ImageDecoding.h"
+#include "platform/ExactAnsiText.h"
 #include "platform/PictureHeaderCheck.h"
 #include "platform/WorkerPieces.h"
 #include <stdlib.h>
@@ -371,12 +372,9 @@ HRESULT DecodePictureFile(IWICImagingFactory* factory, const char* path, Decoded
     memset(picture, 0, sizeof(*picture));
     if (!factory || !path || strlen(path) > (size_t)MaximumPathLength)
         return E_FAIL;
-    // Read through the wide name, spelt back in the code page of the A file
-    // functions that found the path; the thread's code page follows the user's
-    // regional format and can differ, which names another file.
+    // Read through the wide name, as the A file functions that found the path would.
     WCHAR widePath[MAX_PATH];
-    UINT fileCodePage = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-    if (!MultiByteToWideChar(fileCodePage, 0, path, -1, widePath, MAX_PATH))
+    if (!WidePathOf(path, widePath, MAX_PATH))
         return E_FAIL;
     BYTE* data = NULL;
     DWORD size = 0;
