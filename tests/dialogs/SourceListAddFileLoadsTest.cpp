@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "dialogs/resource.h"
 #include <commctrl.h>
+#include <stdio.h>
 
 namespace
 {
@@ -258,84 +259,97 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
     const int ResultWaitSteps = 6;
     for (const auto& row : Rows)
     {
-        StartWith(pictures, 1, {});
-        std::vector<std::string> start;
-        for (int i = 0; i < row.linesBefore; i++)
-            start.push_back("line" + std::to_string(i));
-        int handlesBefore = CountProcessHandles();
-        AnswerWatchRecord watch = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), row.resultsBeforeClosing, 0, 0, 0};
-        HANDLE watcher = NULL;
-        HWND barWhenFull = (HWND)1;
-        int enabledWhenFull = -1;
-        int resultsWhenFull = -1;
-        int resultsAtClose = -1;
-        LoadResultsTaken = 0;
-        std::vector<DialogStep> steps = {
-            OnSettingsDialog([&](HWND dialog) {
-                FillSourceLines(dialog, start, -1);
-                watch.list = GetDlgItem(dialog, IDC_SOURCE_LIST);
-                watcher = CreateThread(NULL, 0, WatchAnswers, &watch, 0, NULL);
-                ClickButton(dialog, IDC_ADD_FILE);
-            }),
-            ChooseInOpenDialog(OpenDialogTitle, row.typed.c_str(), 0),
-            [&](HWND dialog) {
-                if (!IsSettingsDialog(dialog) ||
-                    SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0) < SourceListCapacity)
-                    return false;
-                resultsWhenFull = LoadResultsTaken;
-                barWhenFull = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
-                enabledWhenFull = 0;
-                for (int id : LockedButtonIds)
-                    enabledWhenFull += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+        for (int attempt = 1;; ++attempt)
+        {
+            StartWith(pictures, 1, {});
+            std::vector<std::string> start;
+            for (int i = 0; i < row.linesBefore; i++)
+                start.push_back("line" + std::to_string(i));
+            int handlesBefore = CountProcessHandles();
+            AnswerWatchRecord watch = {NULL, CreateEventA(NULL, TRUE, FALSE, NULL), row.resultsBeforeClosing, 0, 0, 0};
+            HANDLE watcher = NULL;
+            HWND barWhenFull = (HWND)1;
+            int enabledWhenFull = -1;
+            int resultsWhenFull = -1;
+            int resultsAtClose = -1;
+            LoadResultsTaken = 0;
+            std::vector<DialogStep> steps = {
+                OnSettingsDialog([&](HWND dialog) {
+                    FillSourceLines(dialog, start, -1);
+                    watch.list = GetDlgItem(dialog, IDC_SOURCE_LIST);
+                    watcher = CreateThread(NULL, 0, WatchAnswers, &watch, 0, NULL);
+                    ClickButton(dialog, IDC_ADD_FILE);
+                }),
+                ChooseInOpenDialog(OpenDialogTitle, row.typed.c_str(), 0),
+                [&](HWND dialog) {
+                    if (!IsSettingsDialog(dialog) ||
+                        SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0) < SourceListCapacity)
+                        return false;
+                    resultsWhenFull = LoadResultsTaken;
+                    barWhenFull = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
+                    enabledWhenFull = 0;
+                    for (int id : LockedButtonIds)
+                        enabledWhenFull += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
+                    return true;
+                },
+            };
+            for (int k = 0; k < ResultWaitSteps; ++k)
+                steps.push_back([&](HWND) { return LoadResultsTaken >= row.resultsBeforeClosing; });
+            steps.push_back([&](HWND dialog) {
+                resultsAtClose = LoadResultsTaken;
+                SetEvent(watch.stop);
+                ClickButton(dialog, IDCANCEL);
                 return true;
-            },
-        };
-        for (int k = 0; k < ResultWaitSteps; ++k)
-            steps.push_back([&](HWND) { return LoadResultsTaken >= row.resultsBeforeClosing; });
-        steps.push_back([&](HWND dialog) {
-            resultsAtClose = LoadResultsTaken;
+            });
+            HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountLoadResults, NULL, GetCurrentThreadId());
+            DialogRunRecord run = RunSettingsDialog(steps);
+            if (hook)
+                UnhookWindowsHookEx(hook);
             SetEvent(watch.stop);
-            ClickButton(dialog, IDCANCEL);
-            return true;
-        });
-        HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountLoadResults, NULL, GetCurrentThreadId());
-        DialogRunRecord run = RunSettingsDialog(steps);
-        if (hook)
-            UnhookWindowsHookEx(hook);
-        SetEvent(watch.stop);
-        if (watcher)
-        {
-            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(watcher, 15000)) << row.name;
-            CloseHandle(watcher);
-        }
-        CloseHandle(watch.stop);
-        int handlesAfter = CountProcessHandlesSettlingTo(handlesBefore, 3000);
+            if (watcher)
+            {
+                EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(watcher, 15000)) << row.name;
+                CloseHandle(watcher);
+            }
+            CloseHandle(watch.stop);
+            int handlesAfter = CountProcessHandlesSettlingTo(handlesBefore, 3000);
+            // The order shows only while the slow picture still decodes once
+            // the list is full; a busy machine can hold the dialog's steps for
+            // longer than that decode, and then the row runs again, three times at most.
+            if (row.resultsBeforeClosing > 0 && resultsWhenFull >= row.resultsBeforeClosing && attempt < 3)
+            {
+                fprintf(stderr, "%s: the slow picture's result came before the list was full; running the row again\n",
+                        row.name);
+                continue;
+            }
 
-        EXPECT_EQ(0, run.forcedClose) << row.name << ": the steps did not reach Cancel";
-        EXPECT_LE(row.resultsBeforeClosing, resultsAtClose)
-            << row.name << ": expected " << row.resultsBeforeClosing << " load results before Cancel, got "
-            << resultsAtClose;
-        EXPECT_TRUE(barWhenFull == NULL) << row.name << ": the loads went on with the list full";
-        EXPECT_EQ(6, enabledWhenFull) << row.name << ": expected every button enabled once the list was full";
-        EXPECT_LT(0, watch.answersWhenFull) << row.name << ": the list was never asked while full";
-        EXPECT_EQ(0, watch.unanswered) << row.name << ": the dialog hung with the list full";
-        if (row.resultsBeforeClosing > 0)
-        {
-            EXPECT_GT(row.resultsBeforeClosing, resultsWhenFull)
-                << row.name << ": the slow picture's result came before the list was full, so nothing can tell";
-            // One answer could be a single ask left waiting while the dialog was held and
-            // answered as it let go; the watch asks again only after a pause.
-            EXPECT_LE(2, watch.answersBeforeLastResult)
-                << row.name << ": expected the dialog to answer while the slow picture still decoded, got "
-                << watch.answersBeforeLastResult << " answers before its result";
+            EXPECT_EQ(0, run.forcedClose) << row.name << ": the steps did not reach Cancel";
+            EXPECT_LE(row.resultsBeforeClosing, resultsAtClose)
+                << row.name << ": expected " << row.resultsBeforeClosing << " load results before Cancel, got "
+                << resultsAtClose;
+            EXPECT_TRUE(barWhenFull == NULL) << row.name << ": the loads went on with the list full";
+            EXPECT_EQ(6, enabledWhenFull) << row.name << ": expected every button enabled once the list was full";
+            EXPECT_LT(0, watch.answersWhenFull) << row.name << ": the list was never asked while full";
+            EXPECT_EQ(0, watch.unanswered) << row.name << ": the dialog hung with the list full";
+            if (row.resultsBeforeClosing > 0)
+            {
+                EXPECT_GT(row.resultsBeforeClosing, resultsWhenFull)
+                    << row.name << ": the slow picture's result came before the list was full, so nothing can tell";
+                // One answer could be a single ask left waiting while the dialog was held and
+                // answered as it let go; the watch asks again only after a pause.
+                EXPECT_LE(2, watch.answersBeforeLastResult)
+                    << row.name << ": expected the dialog to answer while the slow picture still decoded, got "
+                    << watch.answersBeforeLastResult << " answers before its result";
+            }
+            // Only a row whose loads have all ended before Cancel can count: a
+            // decode still running then may outlast Cancel's wait for the workers
+            // on a busy machine, and its pool is left to the process by design.
+            EXPECT_NE(-1, handlesBefore);
+            if (row.resultsBeforeClosing > 0)
+                EXPECT_EQ(handlesBefore, handlesAfter)
+                    << row.name << ": expected " << handlesBefore << " handles after the dialog, got " << handlesAfter;
+            break;
         }
-        // Only a row whose loads have all ended before Cancel can count: a
-        // decode still running then may outlast Cancel's wait for the workers
-        // on a busy machine, and its pool is left to the process by design.
-        EXPECT_NE(-1, handlesBefore);
-        if (row.resultsBeforeClosing > 0)
-            EXPECT_EQ(handlesBefore, handlesAfter)
-                << row.name << ": expected " << handlesBefore << " handles after the dialog, got " << handlesAfter;
     }
 }
 
