@@ -49,6 +49,22 @@ static int JoinPath(char* buffer, int size, const char* folder, const char* name
     return length > 0 && length < size ? length : 0;
 }
 
+// The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
+// itself and no other: neither a link nor one of several names.
+static int CheckSettingsFileHandle(HANDLE handle, const char* path, PermitFailureRecord* failure)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return Fail(failure, "cannot look at the settings file", path, GetLastError(), NULL);
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
+                    "it is a link (a reparse point): its list would go to what it leads to");
+    if (information.nNumberOfLinks != 1)
+        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
+                    "it has more than one name (a hard link): it may also be some file outside this folder");
+    return 1;
+}
+
 static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
 {
     if (plan->fileCount == PermitSettingsFileLimit)
@@ -78,15 +94,8 @@ static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailu
     if (handle == INVALID_HANDLE_VALUE)
         return Fail(failure, "cannot open the settings file", path, GetLastError(), NULL);
     file->handle = handle;
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle, &information))
-        return Fail(failure, "cannot look at the settings file", path, GetLastError(), NULL);
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
-                    "it is a link (a reparse point): its list would go to what it leads to");
-    if (information.nNumberOfLinks != 1)
-        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
-                    "it has more than one name (a hard link): it may also be some file outside this folder");
+    if (!CheckSettingsFileHandle(handle, path, failure))
+        return 0;
     DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
                                    &file->previous);
     if (result != ERROR_SUCCESS)
@@ -174,6 +183,7 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     plan->target[0] = '\0';
     plan->targetIsFolder = 0;
     plan->folderPrevious = NULL;
+    plan->folder = NULL;
     plan->fileCount = 0;
     failure->undoWhat = NULL;
     if (strlen(path) >= PermitPathBufferSize)
@@ -194,15 +204,34 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
                     "it is a link (a reparse point): its list would go to what it leads to");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     {
+        // Held without delete sharing until the plan is freed: the folder
+        // cannot be renamed away and a junction put under its name, which
+        // would lead the files made and the list set by that name elsewhere.
+        // Listing access too, as a handle without access to the data takes no
+        // part in sharing.
+        HANDLE folder = CreateFileA(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+        if (folder == INVALID_HANDLE_VALUE)
+            return Fail(failure, "cannot open", path, GetLastError(), NULL);
+        plan->folder = folder;
+        BY_HANDLE_FILE_INFORMATION information;
+        if (!GetFileInformationByHandle(folder, &information))
+            return Fail(failure, "cannot look at", path, GetLastError(), NULL);
+        if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return Fail(failure, "will not change", path, ERROR_SUCCESS,
+                        "it is a link (a reparse point): its list would go to what it leads to");
+        if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return Fail(failure, "cannot use", path, ERROR_SUCCESS, "it changed from a folder to a file meanwhile");
         DWORD error = ERROR_SUCCESS;
-        int kind = FindPermitSystemFolder(path, &error);
+        int kind = FindPermitSystemFolder(path, folder, &error);
         if (kind < 0)
             return Fail(failure, "cannot find the full name of", path, error, NULL);
         if (kind != PermitOrdinaryFolder)
             return Fail(failure, "will not change", path, ERROR_SUCCESS, PermitSystemFolderReason(kind));
         plan->targetIsFolder = 1;
-        DWORD result = GetNamedSecurityInfoA(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
-                                             &plan->folderPrevious);
+        DWORD result = GetSecurityInfo(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
+                                       &plan->folderPrevious);
         if (result != ERROR_SUCCESS)
         {
             plan->folderPrevious = NULL;
@@ -298,8 +327,9 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         PermitSettingsFileRecord* file = &plan->file[i];
         if (file->existed)
             continue;
-        HANDLE created = CreateFileA(file->path, DELETE | READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE created = CreateFileA(file->path, DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
         if (created == INVALID_HANDLE_VALUE)
         {
             Fail(failure, "cannot make the settings file", file->path, GetLastError(), NULL);
@@ -307,6 +337,8 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         }
         file->handle = created;
         file->created = 1;
+        if (!CheckSettingsFileHandle(created, file->path, failure))
+            return Undo(plan, failure, ERROR_SUCCESS);
     }
     for (int i = 0; i < plan->fileCount; ++i)
     {
@@ -318,6 +350,8 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         }
         file->changed = 1;
     }
+    // By name, as SetNamedSecurityInfo carries the folder's inheritable
+    // entries down to what it holds; the held handle keeps the name on it.
     if (plan->targetIsFolder && !ApplyPermitList(plan->target, &lists->list[PermitFolderList], &error))
     {
         Fail(failure, "cannot change the access list of", plan->target, error, NULL);
@@ -334,6 +368,9 @@ void FreePermitPlan(PermitPlanRecord* plan)
     if (plan->folderPrevious)
         LocalFree(plan->folderPrevious);
     plan->folderPrevious = NULL;
+    if (plan->folder)
+        CloseHandle(plan->folder);
+    plan->folder = NULL;
     for (int i = 0; i < plan->fileCount; ++i)
     {
         PermitSettingsFileRecord* file = &plan->file[i];

@@ -30,6 +30,7 @@ struct PermitPlanRecord
     char target[PermitPathBufferSize];                      // the path given
     int targetIsFolder;                                     // the folder's own list comes after the settings files'
     PSECURITY_DESCRIPTOR folderPrevious;                    // the folder's list before, owned (LocalFree); else NULL
+    HANDLE folder;                                          // the folder, held as a settings file is; else NULL
     PermitSettingsFileRecord file[PermitSettingsFileLimit]; // in the order they were found
     int fileCount;
 };
@@ -61,8 +62,10 @@ int IsPermitSettingsName(const char* longName);
 // is a link or has more than one name (a hard link), whose list would reach
 // some other file, and a system folder (PermitSystemFolder.h). A missing
 // settings file is taken, to be made, when a screen saver of its name is
-// beside it. Returns 1, or 0 with *failure filled; either way the plan holds
-// what FreePermitPlan releases (the settings files' handles too).
+// beside it. A folder is held open from here on, so it cannot be renamed
+// until the plan is freed. Returns 1, or 0 with *failure filled; either way
+// the plan holds what FreePermitPlan releases (the folder's and the settings
+// files' handles too).
 int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure);
 
 // Makes the missing settings files, gives every settings file its list, then

@@ -109,24 +109,19 @@ static int KindOfNormalPath(const wchar_t* normal)
     return PermitOrdinaryFolder;
 }
 
-// The name the system itself gives the folder once opened: another drive
-// letter made by subst, a junction or link on the way, or a share of the
-// same disk all lead to it. 0 when it cannot be had.
-static size_t FinalNormalPath(const wchar_t* path, wchar_t* normal, DWORD size)
+// The name the system itself gives the opened folder: another drive letter
+// made by subst, a junction or link on the way, or a share of the same disk
+// all lead to it. 0 when it cannot be had.
+static size_t FinalNormalPath(HANDLE folder, wchar_t* normal, DWORD size)
 {
-    HANDLE folder = CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
-    if (folder == INVALID_HANDLE_VALUE)
-        return 0;
     wchar_t final[PermitWidePathSize];
     DWORD length = GetFinalPathNameByHandleW(folder, final, PermitWidePathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    CloseHandle(folder);
     if (length == 0 || length >= PermitWidePathSize)
         return 0;
     return NormalPath(final, normal, size);
 }
 
-int FindPermitSystemFolder(const char* folder, DWORD* error)
+int FindPermitSystemFolder(const char* folder, HANDLE opened, DWORD* error)
 {
     wchar_t wide[MAX_PATH], normal[PermitWidePathSize], final[PermitWidePathSize];
     if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH) == 0 ||
@@ -137,7 +132,7 @@ int FindPermitSystemFolder(const char* folder, DWORD* error)
     }
     *error = ERROR_SUCCESS;
     int kind = KindOfNormalPath(normal);
-    if (kind == PermitOrdinaryFolder && FinalNormalPath(normal, final, PermitWidePathSize) != 0)
+    if (kind == PermitOrdinaryFolder && FinalNormalPath(opened, final, PermitWidePathSize) != 0)
         kind = KindOfNormalPath(final);
     return kind;
 }

@@ -12,10 +12,10 @@ enum PermitSystemFolderKind
     PermitSharedRoot     // Program Files (either), ProgramData, the profiles' root or a profile's own root
 };
 
-// Which kind of folder the existing folder is, judged by its full long name.
-// Returns a PermitSystemFolderKind, or -1 with *error when that name cannot be
-// found.
-int FindPermitSystemFolder(const char* folder, DWORD* error);
+// Which kind of folder the existing folder is, judged by its full long name
+// and by the name the system gives it through opened, a handle to it. Returns
+// a PermitSystemFolderKind, or -1 with *error when the first cannot be found.
+int FindPermitSystemFolder(const char* folder, HANDLE opened, DWORD* error);
 
 // Why a folder of kind is refused and what to do instead, for the message.
 const char* PermitSystemFolderReason(int kind);

@@ -118,6 +118,44 @@ TEST_F(PermitPlanTest, SettingsFilesCannotBeRenamedFromThePlanUntilItIsFreed)
     }
 }
 
+// A folder that could be renamed between the plan and its last step would let
+// a junction take its name: the settings file would be made, and the folder's
+// list set, wherever the junction leads. Under Wine the rename fails with
+// ERROR_SHARING_VIOLATION, as for a settings file.
+TEST_F(PermitPlanTest, TheFolderCannotBeRenamedFromThePlanUntilItIsFreed)
+{
+    std::string sub = MakeFolder("held");
+    MakeFile("held\\a.scr");
+    std::string moved = sub + "-moved";
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
+    ASSERT_EQ(1, MakePermitPlan(sub.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
+    ASSERT_EQ(1, plan.fileCount);
+    EXPECT_EQ(0, plan.file[0].existed);
+    const struct
+    {
+        const char* when;
+        int afterApply;
+    } rows[] = {{"after the plan, with no settings file yet", 0}, {"after the changes", 1}};
+    for (const auto& row : rows)
+    {
+        if (row.afterApply)
+            ASSERT_EQ(1, ApplyPermitPlan(&plan, &lists, &failure)) << failure.what << " " << failure.path;
+        SetLastError(0xDEADBEEF);
+        BOOL renamed = MoveFileA(sub.c_str(), moved.c_str());
+        DWORD error = GetLastError();
+        EXPECT_FALSE(renamed) << row.when;
+        EXPECT_EQ((DWORD)ERROR_SHARING_VIOLATION, error) << row.when << ": expected error 32, got " << error;
+        if (renamed)
+            MoveFileA(moved.c_str(), sub.c_str());
+    }
+    FreePermitPlan(&plan);
+    EXPECT_TRUE(MoveFileA(sub.c_str(), moved.c_str()))
+        << sub << " cannot be renamed once the plan is freed: error " << GetLastError();
+    EXPECT_EQ("", FileText(moved + "\\a.ini"));
+    RemoveFolderTree(moved);
+}
+
 TEST_F(PermitPlanTest, AFolderWithoutScreenSaversTakesTheFolderAlone)
 {
     MakeFile("readme.txt");
