@@ -249,6 +249,10 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
         return Fail(failure, "will not change", path, ERROR_SUCCESS,
                     "only a folder or a settings file (.ini) is taken; any other file that every user may write "
                     "could be a program that runs for whoever starts it next");
+    if (!HasSaverBeside(longPath))
+        return Fail(failure, "will not change", path, ERROR_SUCCESS,
+                    "a settings file is taken only beside a screen saver of its name (Slidora.scr for Slidora.ini); "
+                    "any other .ini may be read by Windows, a service or a program that trusts it");
     return AddSettingsFile(plan, path, failure);
 }
 

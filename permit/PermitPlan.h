@@ -60,9 +60,9 @@ int IsPermitSettingsName(const char* longName);
 // Finds out what path needs, changing nothing. Refuses a file that is not a
 // settings file, a path that is a link (a reparse point), a settings file that
 // is a link or has more than one name (a hard link), whose list would reach
-// some other file, and a system folder (PermitSystemFolder.h). A missing
-// settings file is taken, to be made, when a screen saver of its name is
-// beside it. A folder is held open from here on, so it cannot be renamed
+// some other file, and a system folder (PermitSystemFolder.h). A settings
+// file is taken only when a screen saver of its name is beside it; a missing
+// one is then made. A folder is held open from here on, so it cannot be renamed
 // until the plan is freed. Returns 1, or 0 with *failure filled; either way
 // the plan holds what FreePermitPlan releases (the folder's and the settings
 // files' handles too).

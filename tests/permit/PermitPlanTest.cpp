@@ -172,21 +172,39 @@ struct FileRow
 {
     const char* name;
     int byShortName;
+    const char* saver; // the file made beside it first; NULL for none
     int taken;
+    const char* reason; // part of the refusal's reason
 };
 
+const char NotASettingsFile[] = "settings file (.ini)";
+const char NoSaverBeside[] = "only beside a screen saver of its name";
+
 // A file is judged by its long name also when it is given by its short one:
-// "backup.initial" has a short name ending in .INI.
-TEST_F(PermitPlanTest, OnlyASettingsFileIsTakenWhenAFileIsGiven)
+// "backup.initial" has a short name ending in .INI. An existing settings file
+// is taken only beside a screen saver of its name, as win.ini or a service's
+// config.ini would otherwise become everyone's to write.
+TEST_F(PermitPlanTest, OnlyASettingsFileBesideItsScreenSaverIsTakenWhenAFileIsGiven)
 {
     const FileRow rows[] = {
-        {"Slidora.ini", 0, 1},     {"SLIDORA2.INI", 0, 1},    {"long settings name.ini", 1, 1},
-        {"Slidora.scr", 0, 0},     {"SlidoraPermit.exe", 0, 0}, {"notes.txt", 0, 0},
-        {"backup.initial", 1, 0},  {"backup.initial", 0, 0},  {".ini", 0, 0},
+        {"Slidora.ini", 0, "Slidora.scr", 1, NULL},
+        {"SLIDORA2.INI", 0, "slidora2.scr", 1, NULL},
+        {"long settings name.ini", 1, "long settings name.scr", 1, NULL},
+        {"win.ini", 0, NULL, 0, NoSaverBeside},
+        {"config.ini", 0, "config.exe", 0, NoSaverBeside},
+        {"Other.ini", 0, "Another.scr", 0, NoSaverBeside},
+        {"Slidora.scr", 0, NULL, 0, NotASettingsFile},
+        {"SlidoraPermit.exe", 0, NULL, 0, NotASettingsFile},
+        {"notes.txt", 0, NULL, 0, NotASettingsFile},
+        {"backup.initial", 1, NULL, 0, NotASettingsFile},
+        {"backup.initial", 0, NULL, 0, NotASettingsFile},
+        {".ini", 0, NULL, 0, NotASettingsFile},
     };
     for (const FileRow& row : rows)
     {
         std::string path = PathOf(row.name);
+        if (row.saver)
+            MakeFile(row.saver);
         if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
             MakeFile(row.name);
         if (row.byShortName)
@@ -213,7 +231,9 @@ TEST_F(PermitPlanTest, OnlyASettingsFileIsTakenWhenAFileIsGiven)
             EXPECT_STREQ("will not change", failure.what) << path;
             EXPECT_STREQ(path.c_str(), failure.path);
             ASSERT_TRUE(failure.reason != NULL) << path;
-            EXPECT_NE(nullptr, strstr(failure.reason, "settings file (.ini)")) << failure.reason;
+            EXPECT_NE(nullptr, strstr(failure.reason, row.reason))
+                << path << ": expected \"" << row.reason << "\" in \"" << failure.reason << "\"";
+            EXPECT_EQ(0, plan.fileCount) << path;
         }
         FreePermitPlan(&plan);
     }

@@ -76,26 +76,33 @@ TEST_F(PermitProgramTest, AFolderWithTwoScreenSaversGetsWritableSettingsFilesAnd
 struct FileRow
 {
     const char* name;
+    const char* saver; // the screen saver made beside it first; NULL for none
     DWORD expectedExit;
     const char* otherName; // the file's other name (a hard link), in a folder of its own; NULL for none
     const char* expectedLine; // how standard error starts, around the path given
 };
 
 const char NotASettingsFile[] = "will not change \"\": only a folder or a settings file (.ini) is taken";
+const char NoSaverBeside[] = "will not change \"\": a settings file is taken only beside a screen saver of its name "
+                             "(Slidora.scr for Slidora.ini)";
 
-TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFileOfOneName)
+TEST_F(PermitProgramTest, AFileIsTakenOnlyWhenItIsASettingsFileOfOneNameBesideItsScreenSaver)
 {
     const FileRow rows[] = {
-        {"Slidora.ini", 0, NULL, ""},
-        {"Slidora.scr", 1, NULL, NotASettingsFile},
-        {"SlidoraPermit.exe", 1, NULL, NotASettingsFile},
-        {"notes.txt", 1, NULL, NotASettingsFile},
-        {"Linked.ini", 1, "Service.exe", "cannot use the settings file \"\": it has more than one name (a hard link)"},
+        {"Slidora.ini", "Slidora.scr", 0, NULL, ""},
+        {"Slidora.scr", NULL, 1, NULL, NotASettingsFile},
+        {"SlidoraPermit.exe", NULL, 1, NULL, NotASettingsFile},
+        {"notes.txt", NULL, 1, NULL, NotASettingsFile},
+        {"win.ini", NULL, 1, NULL, NoSaverBeside},
+        {"Linked.ini", "Linked.scr", 1, "Service.exe",
+         "cannot use the settings file \"\": it has more than one name (a hard link)"},
     };
     MakeFolder("elsewhere");
     for (const FileRow& row : rows)
     {
         std::string path = PathOf(row.name);
+        if (row.saver)
+            MakeFile(row.saver);
         std::string other = row.otherName ? PathOf(std::string("elsewhere\\") + row.otherName) : "";
         if (row.otherName)
         {
@@ -243,7 +250,8 @@ TEST_F(PermitProgramTest, MissingPathFailsWithItsMessageAndCreatesNothing)
 }
 
 // Paths around the 259 characters that fit: each names an existing settings
-// file, so that a refused path shows that nothing was changed.
+// file beside its screen saver, so that a refused path shows that nothing was
+// changed.
 struct LengthRow
 {
     int length;
@@ -259,10 +267,15 @@ TEST_F(PermitProgramTest, PathOfTwoHundredSixtyCharactersOrMoreIsRefused)
         std::string path = folder + "\\" + std::to_string(row.length) + "-";
         path += std::string(row.length - path.size() - 4, 'p') + ".ini";
         ASSERT_EQ((size_t)row.length, path.size());
-        std::wstring wide(path.begin(), path.end());
-        HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file) << "could not make a file of " << row.length << " characters";
-        CloseHandle(file);
+        // The settings file and its screen saver beside it.
+        for (const char* extension : {".ini", ".scr"})
+        {
+            std::wstring wide(path.begin(), path.end() - 4);
+            wide += std::wstring(extension, extension + 4);
+            HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+            ASSERT_NE(INVALID_HANDLE_VALUE, file) << "could not make a file of " << row.length << " characters";
+            CloseHandle(file);
+        }
 
         PermitRunRecord run;
         ASSERT_EQ(1, RunPermitProgram("\"" + path + "\"", &run));
