@@ -51,11 +51,12 @@ static int JoinPath(char* buffer, int size, const char* folder, const char* name
 
 // The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
 // itself and no other: neither a link nor one of several names.
-static int CheckSettingsFileHandle(HANDLE handle, const char* path, PermitFailureRecord* failure)
+static int CheckSettingsFileHandle(HANDLE handle, const char* path, DWORD* attributes, PermitFailureRecord* failure)
 {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(handle, &information))
         return Fail(failure, "cannot look at the settings file", path, GetLastError(), NULL);
+    *attributes = information.dwFileAttributes;
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
                     "it is a link (a reparse point): its list would go to what it leads to");
@@ -88,13 +89,13 @@ static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailu
     ++plan->fileCount;
     // Read access too: a handle without access to the data takes no part in
     // sharing, so it would not keep the file from being renamed or deleted.
-    HANDLE handle = CreateFileA(path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                NULL);
+    DWORD access = FILE_READ_DATA | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | WRITE_DAC;
+    HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, NULL);
     if (handle == INVALID_HANDLE_VALUE)
         return Fail(failure, "cannot open the settings file", path, GetLastError(), NULL);
     file->handle = handle;
-    if (!CheckSettingsFileHandle(handle, path, failure))
+    if (!CheckSettingsFileHandle(handle, path, &file->attributes, failure))
         return 0;
     DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
                                    &file->previous);
@@ -294,6 +295,17 @@ static int RestoreList(HANDLE handle, const char* path, PSECURITY_DESCRIPTOR pre
     return 0;
 }
 
+// Gives the file that handle (opened with FILE_WRITE_ATTRIBUTES) names the
+// attributes given; times stay. Returns 1, or 0 with the last error set.
+static int SetAttributes(HANDLE handle, DWORD attributes)
+{
+    FILE_BASIC_INFO information;
+    memset(&information, 0, sizeof(information));
+    // No attributes at all would leave them as they are.
+    information.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &information, sizeof(information)) != FALSE;
+}
+
 // The folder's list comes first, as it was set last; setting it may have
 // stopped after its own list was written, on the way down to what it holds.
 // folderError: what refused the folder's list, ERROR_SUCCESS when it was not tried.
@@ -315,9 +327,15 @@ static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure, DWORD fold
             file->handle = NULL;
             file->created = 0;
         }
-        else if (file->changed && file->previous &&
-                 RestoreList(file->handle, file->path, file->previous, ERROR_SUCCESS, failure))
-            file->changed = 0;
+        else
+        {
+            if (file->changed && file->previous &&
+                RestoreList(file->handle, file->path, file->previous, ERROR_SUCCESS, failure))
+                file->changed = 0;
+            if (file->writable && !SetAttributes(file->handle, file->attributes))
+                FailUndo(failure, "cannot make read-only again", file->path, GetLastError());
+            file->writable = 0;
+        }
     }
     return 0;
 }
@@ -341,7 +359,7 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         }
         file->handle = created;
         file->created = 1;
-        if (!CheckSettingsFileHandle(created, file->path, failure))
+        if (!CheckSettingsFileHandle(created, file->path, &file->attributes, failure))
             return Undo(plan, failure, ERROR_SUCCESS);
     }
     for (int i = 0; i < plan->fileCount; ++i)
@@ -353,6 +371,16 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
             return Undo(plan, failure, ERROR_SUCCESS);
         }
         file->changed = 1;
+        // The read-only attribute would refuse every user's save all the same.
+        if (file->attributes & FILE_ATTRIBUTE_READONLY)
+        {
+            if (!SetAttributes(file->handle, file->attributes & ~FILE_ATTRIBUTE_READONLY))
+            {
+                Fail(failure, "cannot make writable", file->path, GetLastError(), NULL);
+                return Undo(plan, failure, ERROR_SUCCESS);
+            }
+            file->writable = 1;
+        }
     }
     // By name, as SetNamedSecurityInfo carries the folder's inheritable
     // entries down to what it holds; the held handle keeps the name on it.

@@ -23,6 +23,8 @@ struct PermitSettingsFileRecord
     HANDLE handle;                 // the file itself, not what a link leads to; NULL until opened or made
     int created;                   // made by the tool, so a failure removes it through handle (which has delete access)
     int changed;                   // its access list has been replaced
+    DWORD attributes;              // its attributes when it was opened or made
+    int writable;                  // its read-only attribute has been cleared
 };
 
 struct PermitPlanRecord
@@ -68,9 +70,10 @@ int IsPermitSettingsName(const char* longName);
 // files' handles too).
 int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure);
 
-// Makes the missing settings files, gives every settings file its list, then
-// the folder its list. Returns 1; or undoes every change made so far (made
-// files removed, earlier lists put back) and returns 0 with *failure filled.
+// Makes the missing settings files, gives every settings file its list and
+// clears its read-only attribute, then gives the folder its list. Returns 1;
+// or undoes every change made so far (made files removed, earlier lists and
+// read-only attributes put back) and returns 0 with *failure filled.
 int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, PermitFailureRecord* failure);
 
 // Releases the plan's saved lists and handles; removes nothing.

@@ -156,6 +156,29 @@ TEST_F(PermitPlanTest, TheFolderCannotBeRenamedFromThePlanUntilItIsFreed)
     RemoveFolderTree(moved);
 }
 
+// The read-only attribute refuses every write whatever the access list grants,
+// so a settings file that keeps it could be saved by no one. Wine keeps the
+// attribute as the Unix mode's write bits, so there the list's mode 666 clears
+// it as well; Windows keeps the two apart.
+TEST_F(PermitPlanTest, AReadOnlySettingsFileIsWritableAfterTheChanges)
+{
+    MakeFile("a.scr");
+    std::string kept = MakeFileWith("a.ini", "[Slidora]\r\n");
+    ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_EQ((DWORD)FILE_ATTRIBUTE_READONLY, GetFileAttributesA(kept.c_str()) & FILE_ATTRIBUTE_READONLY)
+        << "a.ini did not become read-only, so this test shows nothing";
+    PermitPlanRecord plan;
+    PermitFailureRecord failure;
+    ASSERT_EQ(1, MakePermitPlan(folder.c_str(), &plan, &failure)) << failure.what << " " << failure.path;
+    ASSERT_EQ(1, ApplyPermitPlan(&plan, &lists, &failure)) << failure.what << " " << failure.path;
+    FreePermitPlan(&plan);
+    DWORD attributes = GetFileAttributesA(kept.c_str());
+    EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_READONLY) << "got attributes 0x" << std::hex << attributes;
+    EXPECT_EQ((DWORD)FILE_GENERIC_WRITE, EveryoneRights(kept) & FILE_GENERIC_WRITE)
+        << "got rights 0x" << std::hex << EveryoneRights(kept);
+    EXPECT_EQ("[Slidora]\r\n", FileText(kept));
+}
+
 TEST_F(PermitPlanTest, AFolderWithoutScreenSaversTakesTheFolderAlone)
 {
     MakeFile("readme.txt");
@@ -311,16 +334,18 @@ struct UndoRow
 {
     const char* step;
     int breaks;
+    int readOnly; // b.ini, the settings file that was there, is read-only
 };
 
 TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
 {
-    const UndoRow rows[] = {{"folder's list, the folder gone", BreakFolderGone},
-                            {"third settings file", BreakThirdFile},
-                            {"folder's list, after its own was written", BreakFolderList}};
+    const UndoRow rows[] = {{"folder's list, the folder gone", BreakFolderGone, 0},
+                            {"third settings file", BreakThirdFile, 0},
+                            {"folder's list, after its own was written", BreakFolderList, 0},
+                            {"third settings file, b.ini read-only", BreakThirdFile, 1}};
     for (const UndoRow& row : rows)
     {
-        std::string name = "step-" + std::to_string(row.breaks);
+        std::string name = "step-" + std::to_string(&row - rows);
         std::string sub = MakeFolder(name);
         MakeFile(name + "\\a.scr");
         MakeFile(name + "\\b.scr");
@@ -330,6 +355,9 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
         DWORD written = 0;
         WriteFile(file, "[Slidora]\r\n", 11, &written, NULL);
         CloseHandle(file);
+        if (row.readOnly)
+            ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY)) << row.step;
+        DWORD keptAttributes = GetFileAttributesA(kept.c_str());
         DWORD keptRights = EveryoneRights(kept);
         ASSERT_NE((DWORD)FILE_GENERIC_WRITE, keptRights & FILE_GENERIC_WRITE) << "Everyone could write b.ini before";
         DWORD folderRights = EveryoneRights(sub);
@@ -383,6 +411,9 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
         EXPECT_EQ(keptRights, EveryoneRights(kept)) << row.step << ": b.ini's list was not put back: expected 0x"
                                                     << std::hex << keptRights << ", got 0x" << EveryoneRights(kept);
         EXPECT_EQ("[Slidora]\r\n", FileText(kept)) << row.step;
+        EXPECT_EQ(keptAttributes, GetFileAttributesA(kept.c_str()))
+            << row.step << ": b.ini's attributes were not put back: expected 0x" << std::hex << keptAttributes
+            << ", got 0x" << GetFileAttributesA(kept.c_str());
         EXPECT_EQ(folderRights, EveryoneRights(sub)) << row.step << ": the folder's list was not put back: expected 0x"
                                                      << std::hex << folderRights << ", got 0x" << EveryoneRights(sub);
     }
