@@ -39,12 +39,34 @@ static void FailUndo(PermitFailureRecord* failure, const char* what, const char*
     failure->undoError = error;
 }
 
+static int IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// The part of path after its last separator. Walked a character at a time: in
+// a double-byte code page (932, 936, 949, 950) a backslash's byte may also be
+// the second byte of a character, as in 0x83 0x5C, katakana "so" (U+30BD).
+static const char* LastPart(const char* path)
+{
+    const char* name = path;
+    for (const char* at = path; *at; ++at)
+    {
+        if (IsDBCSLeadByte((BYTE)*at) && at[1])
+            ++at;
+        else if (IsSeparator(*at))
+            name = at + 1;
+    }
+    return name;
+}
+
 // Returns the length, or 0 when folder\name does not fit size.
 static int JoinPath(char* buffer, int size, const char* folder, const char* name)
 {
     size_t folderLength = strlen(folder);
-    int separated = folderLength == 0 || folder[folderLength - 1] == '\\' || folder[folderLength - 1] == '/' ||
-                    folder[folderLength - 1] == ':';
+    const char* last = LastPart(folder);
+    int separated = folderLength == 0 || folder[folderLength - 1] == ':' ||
+                    (*last == '\0' && IsSeparator(folder[folderLength - 1]));
     int length = snprintf(buffer, size, "%s%s%s", folder, separated ? "" : "\\", name);
     return length > 0 && length < size ? length : 0;
 }
@@ -143,15 +165,6 @@ static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failur
     if (ok && error != ERROR_NO_MORE_FILES)
         return Fail(failure, "cannot list the files in", plan->target, error, NULL);
     return ok;
-}
-
-static const char* LastPart(const char* path)
-{
-    const char* name = path;
-    for (const char* at = path; *at; ++at)
-        if (*at == '\\' || *at == '/')
-            name = at + 1;
-    return name;
 }
 
 // A missing settings file is made only for a screen saver of its very name

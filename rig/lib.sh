@@ -165,6 +165,11 @@ rig_use_layout() {
         export LOCPATH="$SLIDORA_RIG_STATE/locale"
     else
         export LC_ALL="${SLIDORA_LOCALE:-C.UTF-8}"
+        # A locale glibc can load, so that Wine turns file names in it into
+        # Unix ones whole rather than garbled.
+        if [ "${SLIDORA_LOCALE:-}" = ja_JP.UTF-8 ]; then
+            export LOCPATH="$SLIDORA_RIG_STATE/locale"
+        fi
     fi
     # No Mono or Gecko installer: the programs under test need neither.
     export WINEDLLOVERRIDES="mscoree,mshtml="
