@@ -1,7 +1,9 @@
 // The background build against the one-by-one build: the same Playlist entry
-// by entry with 1 and 8 workers, the cap, and the trial decodes it keeps.
+// by entry with 1 and 8 workers, with and without start entries kept, also
+// when no bitmap can be made for them, the cap, and the trial decodes it keeps.
 #include "catalogue/CatalogueFixture.h"
 #include "catalogue/CatalogueBuild.h"
+#include "platform/ImageService.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
 #include <string.h>
@@ -73,6 +75,57 @@ BackgroundOutcomeRecord BuildInBackground(int workers, long long budget, int kee
     return outcome;
 }
 
+// Fails when a kept decode is not the decode of the entry it is kept for, or
+// an entry below keepCount has none or two.
+void ExpectKeptForTheStartEntries(const BackgroundOutcomeRecord& outcome, int keepCount, const std::string& row)
+{
+    int expected = keepCount < (int)outcome.entries.size() ? keepCount : (int)outcome.entries.size();
+    EXPECT_EQ((size_t)expected, outcome.kept.size()) << row;
+    std::vector<int> keptTimes(expected, 0);
+    for (const KeptPictureRecord& kept : outcome.kept)
+    {
+        if (kept.index < 0 || kept.index >= expected)
+        {
+            ADD_FAILURE() << row << ": a decode kept for entry " << kept.index << ", expected only entries below "
+                          << expected;
+            continue;
+        }
+        ++keptTimes[kept.index];
+        ImageService trial;
+        ASSERT_EQ(S_OK, trial.TrialDecode(outcome.entries[kept.index].c_str())) << outcome.entries[kept.index];
+        DIBSECTION section;
+        ASSERT_EQ((int)sizeof(section), GetObjectA(kept.bitmap, sizeof(section), &section))
+            << row << ": entry " << kept.index;
+        EXPECT_EQ(trial.GetWidth(), section.dsBm.bmWidth) << row << ": entry " << kept.index;
+        EXPECT_EQ(trial.GetHeight(), section.dsBm.bmHeight) << row << ": entry " << kept.index;
+    }
+    for (int index = 0; index < expected; ++index)
+        EXPECT_EQ(1, keptTimes[index]) << row << ": decodes kept for entry " << index;
+}
+
+// Fills the process's GDI handle table with regions, so that no bitmap can be
+// made while the decoders, which make no GDI object, go on; 0 when it stayed
+// fillable past any table's size.
+int FillGdiTable(std::vector<HGDIOBJ>* objects)
+{
+    const size_t Most = 1 << 20;
+    while (objects->size() < Most)
+    {
+        HRGN region = CreateRectRgn(0, 0, 1, 1);
+        if (!region)
+            return 1;
+        objects->push_back(region);
+    }
+    return 0;
+}
+
+void EmptyGdiTable(std::vector<HGDIOBJ>* objects)
+{
+    for (HGDIOBJ object : *objects)
+        DeleteObject(object);
+    objects->clear();
+}
+
 void FreeKept(BackgroundOutcomeRecord* outcome)
 {
     for (const KeptPictureRecord& kept : outcome->kept)
@@ -96,7 +149,8 @@ class BackgroundBuildTest : public CatalogueTest
 {
 protected:
     // Good, broken, filtered and oversized files over listed files, a folder
-    // tree and a pattern, the folder conditions at their defaults.
+    // tree and a pattern, the folder conditions at their defaults; broken
+    // files first, so the start entries are not the first candidates.
     void MakeMixedTree()
     {
         MakeFolder("photos\\2019\\summer");
@@ -119,6 +173,8 @@ protected:
         MakePicture("more\\m1.jpg", "jpg", 400, 300);
         MakePicture("more\\m2.png", "png", 400, 300);
         MakePicture("more\\skip.gif", "gif", 400, 300);
+        AddSource(PathOf("photos\\broken.jpg"));
+        AddSource(PathOf("photos\\2019\\cut.png"));
         AddSource(PathOf("more\\m2.png"));
         AddSource(PathOf("photos"));
         AddSource(PathOf("absent"));
@@ -136,19 +192,65 @@ TEST_F(BackgroundBuildTest, GivesThePlaylistOfTheOneByOneBuildEntryByEntry)
     std::vector<std::string> reference = PlaylistEntries();
     ASSERT_GT(referenceCount, 20) << JoinForMessage(reference);
 
+    // The saver keeps the decodes of one start entry a monitor slot.
     static const struct
     {
         int workers;
         long long budget;
-    } Rows[] = {{1, DefaultPictureMemoryBudget}, {8, DefaultPictureMemoryBudget}, {8, 1024 * 1024}};
+        int keepCount;
+    } Rows[] = {{1, DefaultPictureMemoryBudget, 0},
+                {8, DefaultPictureMemoryBudget, 0},
+                {8, 1024 * 1024, 0},
+                {1, DefaultPictureMemoryBudget, 1},
+                {8, DefaultPictureMemoryBudget, 1},
+                {1, DefaultPictureMemoryBudget, KeptPictureCapacity},
+                {8, DefaultPictureMemoryBudget, KeptPictureCapacity},
+                {8, 1024 * 1024, KeptPictureCapacity}};
     for (const auto& row : Rows)
     {
-        BackgroundOutcomeRecord outcome = BuildInBackground(row.workers, row.budget, 0);
-        EXPECT_EQ(1, outcome.complete) << row.workers << " workers";
-        EXPECT_EQ(referenceCount, Playlist.count) << row.workers << " workers, budget " << row.budget;
-        EXPECT_EQ(reference, outcome.entries)
-            << row.workers << " workers, budget " << row.budget << ": " << EntryDifference(reference, outcome.entries);
-        EXPECT_TRUE(outcome.kept.empty()) << "expected no decode kept when none was asked for";
+        std::string name = std::to_string(row.workers) + " workers, budget " + std::to_string(row.budget) +
+                           ", start entries kept " + std::to_string(row.keepCount);
+        BackgroundOutcomeRecord outcome = BuildInBackground(row.workers, row.budget, row.keepCount);
+        EXPECT_EQ(1, outcome.complete) << name;
+        EXPECT_EQ(referenceCount, Playlist.count) << name;
+        EXPECT_EQ(reference, outcome.entries) << name << ": " << EntryDifference(reference, outcome.entries);
+        ExpectKeptForTheStartEntries(outcome, row.keepCount, name);
+        FreeKept(&outcome);
+    }
+}
+
+// Keeping a start entry's picture is an extra: when no bitmap can be made for
+// it, its trial still admits it, as in the one-by-one build, and nothing is kept.
+TEST_F(BackgroundBuildTest, AdmitsTheStartEntriesByTheirTrialWhenTheirBitmapsCannotBeMade)
+{
+    MakeMixedTree();
+    int referenceCount = BuildPlaylist();
+    std::vector<std::string> reference = PlaylistEntries();
+    ASSERT_GT(referenceCount, KeptPictureCapacity) << JoinForMessage(reference);
+
+    const int workerRows[] = {1, 8};
+    for (int workers : workerRows)
+    {
+        std::string name = std::to_string(workers) + " workers";
+        BackgroundOutcomeRecord outcome;
+        outcome.complete = 0;
+        BuildWindowRecord target;
+        WorkerPoolRecord* pool = StartWorkerPool(workers, DefaultPictureMemoryBudget);
+        ASSERT_EQ(workers, WorkerPoolThreadCount(pool)) << name;
+        std::vector<HGDIOBJ> filling;
+        ASSERT_EQ(1, FillGdiTable(&filling)) << name << ": the GDI table took " << filling.size() << " regions";
+        {
+            ImageService probe;
+            EXPECT_NE(S_OK, probe.Load(reference[0].c_str())) << name << ": loaded with the GDI table full";
+            EXPECT_EQ(S_OK, probe.TrialDecode(reference[0].c_str())) << name << ": no trial with the GDI table full";
+        }
+        CatalogueBuildRecord* build = StartCatalogueBuild(target.window, pool, KeptPictureCapacity);
+        EXPECT_TRUE(build != NULL) << name;
+        FinishBuild(target, pool, build, &outcome);
+        EmptyGdiTable(&filling);
+        EXPECT_EQ(1, outcome.complete) << name;
+        EXPECT_EQ(reference, outcome.entries) << name << ": " << EntryDifference(reference, outcome.entries);
+        EXPECT_TRUE(outcome.kept.empty()) << name << ": " << outcome.kept.size() << " decodes kept, expected none";
         FreeKept(&outcome);
     }
 }
