@@ -155,8 +155,6 @@ static int WalkFolder(CandidateVisitorRecord* visitor, const char* folder, const
 {
     if (folder == NULL || folder[0] == '\0')
         return 1;
-    if (!EnterFolderOnce(entered, folder))
-        return 1;
     char specification[PathBufferSize];
     if (!JoinFolderPath(specification, folder, (pattern != NULL && pattern[0] != '\0') ? pattern : "*.*"))
         return 1;
@@ -168,6 +166,13 @@ static int WalkFolder(CandidateVisitorRecord* visitor, const char* folder, const
     HANDLE search = FindFirstFileW(wideSpecification, &found);
     if (search == INVALID_HANDLE_VALUE)
         return 1;
+    // Entered only once listed: a folder met first by a path too long to
+    // list must stay open to a shorter way to it, a link or junction.
+    if (!EnterFolderOnce(entered, folder))
+    {
+        FindClose(search);
+        return 1;
+    }
 
     // Decodes nothing itself: while it lives, the decoder stays started
     // between the loads of the visits instead of starting for every file.
