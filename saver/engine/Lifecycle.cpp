@@ -181,11 +181,12 @@ void StopSaver(HWND window)
 
 // A decode still running after the wait is left to the process's exit, which
 // follows at once; its result then finds no window and frees itself.
-void FinishStopSaver()
+int FinishStopSaver()
 {
     if (!EngineState.workers && !EngineState.catalogue)
-        return;
-    StopCatalogueBuildAndPool(EngineState.catalogue, EngineState.workers, WorkerStopWait);
+        return 1;
+    int stopped = StopCatalogueBuildAndPool(EngineState.catalogue, EngineState.workers, WorkerStopWait);
     EngineState.workers = NULL;
     EngineState.catalogue = NULL;
+    return stopped;
 }
