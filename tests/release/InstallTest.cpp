@@ -111,24 +111,38 @@ TEST(SilentInstall, SaverStartedFromTheValueRunsAndWritesItsSettingsBesideItself
 
 TEST(SilentInstall, OverAnEarlierOneKeepsTheSettingsFileAndTheValuesFromBeforeTheFirst)
 {
-    WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
-    WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
-    ASSERT_EQ(0u, InstallSilently(""));
+    static const struct
+    {
+        const char* how;
+        int saverFileGone; // before the second install, as a quarantine or a person deleting it leaves it
+    } Rows[] = {
+        {"earlier install whole", 0},
+        {"earlier Slidora.scr deleted", 1},
+    };
     std::string folder = DefaultInstallFolder();
     std::string settings = folder + "\\Slidora.ini";
-    const char* settingsText = "[Setting]\r\nINTERVAL=17\r\nPICTURE_FILE_001=C:\\Pictures\r\n";
-    ASSERT_TRUE(WriteTextFile(settings.c_str(), settingsText));
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.how);
+        WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+        WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
+        ASSERT_EQ(0u, InstallSilently(""));
+        const char* settingsText = "[Setting]\r\nINTERVAL=17\r\nPICTURE_FILE_001=C:\\Pictures\r\n";
+        ASSERT_TRUE(WriteTextFile(settings.c_str(), settingsText));
+        if (row.saverFileGone)
+            ASSERT_TRUE(DeleteFileA((folder + "\\Slidora.scr").c_str())) << "error " << GetLastError();
 
-    ASSERT_EQ(0u, InstallSilently(""));
-    ExpectFilesIn(folder, true);
-    char text[1024] = "";
-    ReadTextFile(settings.c_str(), text, sizeof(text));
-    EXPECT_STREQ(settingsText, text);
+        ASSERT_EQ(0u, InstallSilently(""));
+        ExpectFilesIn(folder, true);
+        char text[1024] = "";
+        ReadTextFile(settings.c_str(), text, sizeof(text));
+        EXPECT_STREQ(settingsText, text);
 
-    // What the uninstaller puts back tells what the second install kept.
-    ASSERT_TRUE(UninstallSilently(folder));
-    EXPECT_EQ("C:\\windows\\system32\\before.scr", ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
-    EXPECT_EQ("0", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+        // What the uninstaller puts back tells what the second install kept.
+        ASSERT_TRUE(UninstallSilently(folder));
+        EXPECT_EQ("C:\\windows\\system32\\before.scr", ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
+        EXPECT_EQ("0", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+    }
 }
 
 TEST(SilentInstall, OverARunningSlidoraChangesNothingAndFailsThenSucceedsOnceItHasEnded)
