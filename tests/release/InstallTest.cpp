@@ -145,6 +145,45 @@ TEST(SilentInstall, OverAnEarlierOneKeepsTheSettingsFileAndTheValuesFromBeforeTh
     }
 }
 
+TEST(SilentInstall, OverAnEarlierOneLeavesTheScreenSaverAsThePersonChoseItSince)
+{
+    static const struct
+    {
+        const char* how;
+        const char* saverChosen; // after the first install; nullptr: Slidora stays, "": none
+        const char* activeChosen;
+        const char* saverAfterUninstall;
+        const char* activeAfterUninstall;
+    } Rows[] = {
+        {"another saver", "C:\\windows\\system32\\later.scr", "1", "C:\\windows\\system32\\later.scr", "1"},
+        {"no saver", "", "1", "(none)", "1"},
+        {"saver turned off", nullptr, "0", "C:\\windows\\system32\\before.scr", "0"},
+    };
+    std::string folder = DefaultInstallFolder();
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.how);
+        WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+        WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
+        ASSERT_EQ(0u, InstallSilently(""));
+        if (row.saverChosen && !*row.saverChosen)
+            DeleteUserValue(DesktopKey, "SCRNSAVE.EXE");
+        else if (row.saverChosen)
+            WriteUserValue(DesktopKey, "SCRNSAVE.EXE", row.saverChosen);
+        WriteUserValue(DesktopKey, "ScreenSaveActive", row.activeChosen);
+        std::string chosen = ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)");
+
+        ASSERT_EQ(0u, InstallSilently(""));
+        ExpectFilesIn(folder, true);
+        EXPECT_EQ(chosen, ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
+        EXPECT_EQ(row.activeChosen, ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+
+        ASSERT_TRUE(UninstallSilently(folder));
+        EXPECT_EQ(row.saverAfterUninstall, ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
+        EXPECT_EQ(row.activeAfterUninstall, ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+    }
+}
+
 TEST(SilentInstall, OverARunningSlidoraChangesNothingAndFailsThenSucceedsOnceItHasEnded)
 {
     ASSERT_EQ(0u, InstallSilently(""));
