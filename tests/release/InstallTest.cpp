@@ -220,6 +220,38 @@ TEST(SilentInstall, IntoAnotherFolderWhileTheEarlierSlidoraRunsChangesNothingAnd
     EXPECT_TRUE(EndPreview(parent, &preview)) << "the preview outlived its window";
 }
 
+TEST(SilentInstall, IntoAFolderWhereItsFilesCannotBeWrittenChangesNothingAndFails)
+{
+    WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+    ASSERT_EQ(0u, InstallSilently(""));
+    std::string earlier = DefaultInstallFolder();
+    std::string installedValue = ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)");
+    // Written again by every install that gets past the files.
+    WriteUserValue(AppsKey, "DisplayVersion", "0.9");
+    // A folder where the file should go: no file of that name can be written.
+    static const struct
+    {
+        const char* folder;
+        const char* blocked;
+    } Rows[] = {
+        {"C:\\Blocked Saver", "Slidora.scr"},
+        {"C:\\Blocked Uninstaller", "Uninstall.exe"},
+    };
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(std::string(row.folder) + "\\" + row.blocked + " a folder");
+        ASSERT_TRUE(CreateDirectoryA(row.folder, NULL));
+        ASSERT_TRUE(CreateDirectoryA((std::string(row.folder) + "\\" + row.blocked).c_str(), NULL));
+
+        EXPECT_EQ(2u, InstallSilently(std::string("/D=") + row.folder)) << "the install did not end as aborted";
+        ExpectFilesIn(earlier, true);
+        EXPECT_EQ(earlier, ValueOr(AppsKey, "InstallLocation", "(none)"));
+        EXPECT_EQ("0.9", ValueOr(AppsKey, "DisplayVersion", "(none)"));
+        EXPECT_EQ("C:\\windows\\system32\\before.scr", ValueOr(AppsKey, "PreviousScreenSaver", "(none)"));
+        EXPECT_EQ(installedValue, ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
+    }
+}
+
 TEST(SilentInstall, IntoAFolderWithBlanksGivenByDNamesItsShortFormWhichStartsTheSaver)
 {
     // Built here so that nothing quotes the argument: NSIS ignores a quoted /D=.
