@@ -160,27 +160,52 @@ TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBa
 
 TEST(SilentUninstall, WhileSlidoraRunsRemovesNothingAndFailsThenSucceedsOnceItHasEnded)
 {
-    WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
-    ASSERT_EQ(0u, InstallSilently(""));
+    static const struct
+    {
+        const char* how;
+        int openedWithoutDeleteSharing; // else a preview runs
+    } Rows[] = {
+        {"a preview runs", 0},
+        // As a Slidora started again after the uninstaller's wait: it can be
+        // opened for writing, but not deleted.
+        {"Slidora.scr held open without delete sharing", 1},
+    };
     std::string folder = DefaultInstallFolder();
-    std::string installedValue = DesktopValue("SCRNSAVE.EXE");
-    HWND parent = NULL;
-    SaverProcessRecord preview = {};
-    ASSERT_TRUE(StartPreview(folder, &parent, &preview)) << "no preview of the installed Slidora.scr";
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.how);
+        WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+        ASSERT_EQ(0u, InstallSilently(""));
+        std::string installedValue = DesktopValue("SCRNSAVE.EXE");
+        HWND parent = NULL;
+        SaverProcessRecord preview = {};
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (row.openedWithoutDeleteSharing)
+        {
+            held = CreateFileA((folder + "\\Slidora.scr").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               NULL, OPEN_EXISTING, 0, NULL);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held) << "error " << GetLastError();
+        }
+        else
+            ASSERT_TRUE(StartPreview(folder, &parent, &preview)) << "no preview of the installed Slidora.scr";
 
-    // Measured here: Wine, as Windows, refuses to delete or open for writing a
-    // program that runs.
-    EXPECT_EQ(2u, UninstallInPlace(folder)) << "the uninstall did not end as aborted";
-    for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
-        EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
-    EXPECT_TRUE(UserKeyExists(AppsKey));
-    EXPECT_EQ(installedValue, DesktopValue("SCRNSAVE.EXE"));
+        // Measured here: Wine, as Windows, refuses to delete or open for writing a
+        // program that runs.
+        EXPECT_EQ(2u, UninstallInPlace(folder)) << "the uninstall did not end as aborted";
+        for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
+            EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
+        EXPECT_TRUE(UserKeyExists(AppsKey));
+        EXPECT_EQ(installedValue, DesktopValue("SCRNSAVE.EXE"));
 
-    ASSERT_TRUE(EndPreview(parent, &preview)) << "the preview outlived its window";
-    ASSERT_TRUE(UninstallSilently(folder)) << "the uninstaller did not finish";
-    EXPECT_FALSE(FileExists(folder + "\\Slidora.scr"));
-    EXPECT_FALSE(UserKeyExists(AppsKey));
-    EXPECT_EQ("C:\\windows\\system32\\before.scr", DesktopValue("SCRNSAVE.EXE"));
+        if (row.openedWithoutDeleteSharing)
+            CloseHandle(held);
+        else
+            ASSERT_TRUE(EndPreview(parent, &preview)) << "the preview outlived its window";
+        ASSERT_TRUE(UninstallSilently(folder)) << "the uninstaller did not finish";
+        EXPECT_FALSE(FileExists(folder + "\\Slidora.scr"));
+        EXPECT_FALSE(UserKeyExists(AppsKey));
+        EXPECT_EQ("C:\\windows\\system32\\before.scr", DesktopValue("SCRNSAVE.EXE"));
+    }
 }
 
 TEST(Uninstaller, AsksWithABoxOffByDefaultWhetherTheSettingsFileGoesToo)
