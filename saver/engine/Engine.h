@@ -59,6 +59,7 @@ struct EngineStateRecord
     int32_t dateTimeRectCount;
     int32_t pendingPaint;                // a PendingPaint
     int32_t settingsCompleted;           // 1 once this run has completed the settings file
+    int32_t settingsUnread;              // 1 when the start found the settings file there but unreadable
     int32_t runGeneration;               // counts the runs; a worker's result of another run is freed unread
 };
 

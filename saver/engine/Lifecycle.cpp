@@ -109,7 +109,7 @@ void StartSaver(HWND window)
     EngineState.runGeneration = generation;
     // The workers first: they make their decoders while the settings are read.
     EngineState.workers = StartWorkerPool(0, DefaultPictureMemoryBudget);
-    LoadSettings();
+    EngineState.settingsUnread = LoadSettings() != ERROR_SUCCESS;
     EngineState.fadeStep = CorrectedFadeStep(Settings.INTERVAL, EngineState.fadeStep);
     RefreshMonitorTable(window);
     // The fonts first: the start entries' places leave room for the caption and the clock.
@@ -148,9 +148,11 @@ static void CloseWorkerResults(HWND window)
 // The run changes no setting: it only completes a new or incomplete file,
 // so a long preview does not undo what the settings dialog saved meanwhile.
 // Saved before the workers stop: nothing they do can keep it from the file.
+// A file the start could not read is left as it is: the run knows nothing of
+// what it holds.
 static void CompleteSettingsFile()
 {
-    if (EngineState.settingsCompleted)
+    if (EngineState.settingsCompleted || EngineState.settingsUnread)
         return;
     AddMissingSettingsKeys();
     EngineState.settingsCompleted = 1;

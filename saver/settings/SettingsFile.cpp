@@ -90,19 +90,48 @@ static void LoadSourceList(const char* path)
     free(section);
 }
 
-void LoadSettings()
+// A file, not a folder, stands at path.
+static int FileIsThere(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The file opened for reading with the sharing the profile functions ask for,
+// for the caller to close; INVALID_HANDLE_VALUE with the system's reason in
+// *error when another program holds it without sharing it. A profile read of
+// such a file gives the default as for a missing key; held while they read,
+// this handle keeps any other program from taking the file that way.
+static HANDLE HoldForReading(const char* path, DWORD* error)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    *error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    return file;
+}
+
+DWORD LoadSettings()
 {
     ResetFontDescription(&Settings.filenameFont);
     ResetFontDescription(&Settings.clockFont);
+    PictureSourceList.count = 0; // a path that cannot be formed reads like a missing file
     char path[PathBufferSize];
-    if (SettingsFilePath(path, sizeof(path)))
+    if (!SettingsFilePath(path, sizeof(path)))
+        return ERROR_SUCCESS;
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (FileIsThere(path))
     {
-        for (int index = 0; index < SettingsKeyCount; ++index)
-            LoadSettingsKey(&Settings, &SettingsKeys[index], path);
-        LoadSourceList(path);
+        DWORD error = ERROR_SUCCESS;
+        held = HoldForReading(path, &error);
+        if (held == INVALID_HANDLE_VALUE)
+            return error;
     }
-    else
-        PictureSourceList.count = 0; // a path that cannot be formed reads like a missing file
+    for (int index = 0; index < SettingsKeyCount; ++index)
+        LoadSettingsKey(&Settings, &SettingsKeys[index], path);
+    LoadSourceList(path);
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    return ERROR_SUCCESS;
 }
 
 // A read-only file (or a folder in its place) is refused before anything is
@@ -153,22 +182,46 @@ static void CountSourceKeyLines(const char* section, int* held)
     }
 }
 
-// Every entry in order, and every key past the count deleted, so the file
-// never keeps a stale entry. Deleting is asked only for keys the file holds,
-// once for each of their lines: each profile write rewrites the whole file,
-// so a delete for every absent key would mean up to a thousand rewrites at
-// every save. Which keys it holds comes from the section read whole, not from
-// the key names listed: that listing ends early under Wine at a line that
-// holds no "=", and would leave out the keys after it.
-static int WriteSourceList(const char* path)
+// How many lines of each source key past the count the file holds, into
+// held, read while the file is held so that the reads see it. Deleting is
+// asked only for keys the file holds, once for each of their lines: each
+// profile write rewrites the whole file, so a delete for every absent key
+// would mean up to a thousand rewrites at every save. Which keys it holds
+// comes from the section read whole, not from the key names listed: that
+// listing ends early under Wine at a line that holds no "=", and would leave
+// out the keys after it. Returns 0 when the file is there but cannot be read:
+// the keys to delete are not known, and a save would keep stale entries.
+static int CountStaleSourceKeys(const char* path, int* held)
 {
-    int held[SourceListCapacity + 1];
-    memset(held, 0, sizeof(held));
+    memset(held, 0, (SourceListCapacity + 1) * sizeof(held[0]));
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (FileIsThere(path))
+    {
+        DWORD error = ERROR_SUCCESS;
+        file = HoldForReading(path, &error);
+        if (file == INVALID_HANDLE_VALUE)
+            return 0;
+    }
     char* section = ReadSettingsSection(path);
-    int sectionRead = section != NULL;
     if (section)
         CountSourceKeyLines(section, held);
+    else
+        for (int number = PictureSourceList.count + 1; number <= SourceListCapacity; ++number)
+        {
+            char key[SourceListKeySize];
+            FormatSourceListKey(number, key, sizeof(key));
+            held[number] = KeyIsInFile(key, path);
+        }
     free(section);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return 1;
+}
+
+// Every entry in order, and every key past the count deleted as often as held
+// counts its lines, so the file never keeps a stale entry.
+static int WriteSourceList(const char* path, const int* held)
+{
     int allWritten = 1;
     for (int number = 1; number <= SourceListCapacity; ++number)
     {
@@ -180,28 +233,35 @@ static int WriteSourceList(const char* path)
                 allWritten = 0;
             continue;
         }
-        int deletes = sectionRead ? held[number] : KeyIsInFile(key, path);
-        for (int done = 0; done < deletes; ++done)
+        for (int done = 0; done < held[number]; ++done)
             if (!WriteValue(key, NULL, path))
                 allWritten = 0;
     }
     return allWritten;
 }
 
+// Which stale keys to delete is read before anything is written, so a file
+// that cannot be read is refused whole, as a read-only one is.
 int SaveSettings()
 {
     char path[PathBufferSize];
     if (!SettingsFilePath(path, sizeof(path)) || FileRefusesWriting(path))
         return 0;
+    int held[SourceListCapacity + 1];
+    if (!CountStaleSourceKeys(path, held))
+        return 0;
     int allWritten = 1;
     for (int index = 0; index < SettingsKeyCount; ++index)
         if (!WriteSettingsKey(&SettingsKeys[index], path))
             allWritten = 0;
-    if (!WriteSourceList(path))
+    if (!WriteSourceList(path, held))
         allWritten = 0;
     return allWritten;
 }
 
+// The keys the file lacks are read while it is held, and written after:
+// unheld, a read refused by another program's hold looks like a missing key,
+// and the run's value would go over the person's.
 int AddMissingSettingsKeys()
 {
     char path[PathBufferSize];
@@ -211,9 +271,17 @@ int AddMissingSettingsKeys()
         return SaveSettings();
     if (FileRefusesWriting(path))
         return 0;
+    DWORD error = ERROR_SUCCESS;
+    HANDLE held = HoldForReading(path, &error);
+    if (held == INVALID_HANDLE_VALUE)
+        return 0;
+    int missing[SettingsKeyCount];
+    for (int index = 0; index < SettingsKeyCount; ++index)
+        missing[index] = !KeyIsInFile(SettingsKeys[index].name, path);
+    CloseHandle(held);
     int allWritten = 1;
     for (int index = 0; index < SettingsKeyCount; ++index)
-        if (!KeyIsInFile(SettingsKeys[index].name, path) && !WriteSettingsKey(&SettingsKeys[index], path))
+        if (missing[index] && !WriteSettingsKey(&SettingsKeys[index], path))
             allWritten = 0;
     return allWritten;
 }

@@ -5,7 +5,9 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "support/EngineSupport.h"
+#include "support/TestFolders.h"
 #include <string.h>
+#include <string>
 
 namespace
 {
@@ -163,6 +165,60 @@ TEST_F(LifecycleRun, ClockMonitorBeyondTheOnlyOneShowsOnItAndStaysSaved)
         int saved = (int)GetPrivateProfileIntA("Setting", "CLOCK_MONITOR_NO", -1, path);
         EXPECT_EQ(clockMonitor, saved) << "CLOCK_MONITOR_NO " << clockMonitor << ": expected the file to hold "
                                        << clockMonitor << ", got " << saved;
+        EndEngineRun(&run);
+    }
+}
+
+// The whole file ("<no file>" when it cannot be read).
+static std::string FileText(const char* path)
+{
+    static char text[64 * 1024];
+    int length = ReadTextFile(path, text, sizeof(text));
+    return length < 0 ? std::string("<no file>") : std::string(text, length);
+}
+
+struct HeldFileRow
+{
+    const char* what;
+    int letGoBeforeTheEnd; // 1: the other program lets the file go while the run still shows
+};
+
+// A run that started while another program held the settings file without
+// sharing knows nothing of what the file holds, so its end adds nothing to it,
+// also when the file can be written by then.
+TEST_F(LifecycleRun, FileHeldWithoutSharingAtTheStartIsLeftAsItWas)
+{
+    static const HeldFileRow rows[] = {
+        {"let go before the run ends", 1},
+        {"held until the run has ended", 0},
+    };
+    for (const HeldFileRow& row : rows)
+    {
+        ASSERT_TRUE(BeginEngineRun(&run)) << row.what;
+        ASSERT_TRUE(AddRunPictures(&run, RunColours, 1)) << row.what;
+        ASSERT_TRUE(SetRunSetting(&run, "INTERVAL", 30)) << row.what;
+        char path[MAX_PATH];
+        ASSERT_TRUE(SettingsFilePath(path, sizeof(path))) << row.what;
+        std::string before = FileText(path);
+        ASSERT_NE(std::string::npos, before.find("PICTURE_FILE_001=")) << row.what;
+        ASSERT_EQ(std::string::npos, before.find("FONTSIZE=")) << row.what << ": the file must lack keys a run adds";
+        HANDLE held = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held) << row.what;
+        HWND window = StartRunWindow(&run, 0, 0);
+        int interval = Settings.INTERVAL;
+        int sources = PictureSourceList.count;
+        if (row.letGoBeforeTheEnd)
+            CloseHandle(held);
+        if (window)
+            DestroyWindow(window);
+        run.window = 0;
+        if (!row.letGoBeforeTheEnd)
+            CloseHandle(held);
+        std::string after = FileText(path);
+        EXPECT_TRUE(window != NULL) << row.what << ": the run must start all the same";
+        EXPECT_EQ(10, interval) << row.what << ": expected the built-in interval, got " << interval;
+        EXPECT_EQ(0, sources) << row.what << ": expected no source, got " << sources;
+        EXPECT_EQ(before, after) << row.what << ": the file must be as it was";
         EndEngineRun(&run);
     }
 }
