@@ -16,7 +16,9 @@ enum
     IntervalMinimum = 1,
     IntervalMaximum = 3600,
     CornerNameBufferSize = 63,      // LoadStringW cuts a corner name to 62 characters
-    SaveFailedTextSize = 1024
+    FormatTextSize = 1024,          // a message's format
+    ReasonTextSize = 512,           // the system's words for an error
+    MessageTextSize = FormatTextSize + MAX_PATH + ReasonTextSize
 };
 
 // The check boxes and the flags behind them, in the order they are set and stored.
@@ -114,9 +116,67 @@ static int DisplayMonitorCount()
     return count > 0 ? count : 1;
 }
 
+// A message box on the dialog naming the settings file: its path and, when
+// reason is not NULL, the system's reason go in at the format's "%s" places
+// in turn, by hand: what "%s" means in a wide format differs between C runtimes.
+static void ShowSettingsFileMessage(HWND dialog, int formatId, const wchar_t* reason)
+{
+    HINSTANCE module = DialogModule();
+    char path[MAX_PATH] = "";
+    wchar_t widePath[MAX_PATH] = L"";
+    wchar_t format[FormatTextSize] = L"";
+    wchar_t title[256] = L"";
+    wchar_t text[MessageTextSize] = L"";
+    SettingsFilePath(path, sizeof(path));
+    WidePathOf(path, widePath, MAX_PATH);
+    LoadStringW(module, formatId, format, FormatTextSize);
+    LoadStringW(module, IDS_SAVE_FAILED_TITLE, title, 256);
+    const wchar_t* inserts[] = { widePath, reason };
+    const wchar_t* rest = format;
+    for (int i = 0; i < 2 && inserts[i] != NULL; i++)
+    {
+        const wchar_t* place = wcsstr(rest, L"%s");
+        if (place == NULL)
+            break;
+        wcsncat_s(text, MessageTextSize, rest, (size_t)(place - rest));
+        wcscat_s(text, MessageTextSize, inserts[i]);
+        rest = place + 2;
+    }
+    wcscat_s(text, MessageTextSize, rest);
+    MessageBoxW(dialog, text, title, MB_OK | MB_ICONWARNING);
+}
+
+// Tells the user that OK could not write the settings file; the dialog stays open.
+static void ReportSaveFailure(HWND dialog)
+{
+    ShowSettingsFileMessage(dialog, IDS_SAVE_FAILED, NULL);
+}
+
+// Tells the user that the settings file could not be read, in the system's
+// words for error without the line end they come with.
+static void ReportReadFailure(HWND dialog, DWORD error)
+{
+    wchar_t reason[ReasonTextSize] = L"";
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
+                                  reason, ReasonTextSize, NULL);
+    while (length > 0 && (reason[length - 1] == L'\r' || reason[length - 1] == L'\n' || reason[length - 1] == L' '))
+        reason[--length] = L'\0';
+    if (length == 0)
+        wsprintfW(reason, L"%lu", error);
+    ShowSettingsFileMessage(dialog, IDS_READ_FAILED, reason);
+}
+
 static void OnInitDialog(HWND dialog)
 {
-    LoadSettings();
+    // Over a file it cannot read, the dialog would show the defaults and an
+    // empty list, and OK would write them over the person's settings.
+    DWORD readError = LoadSettings();
+    if (readError != ERROR_SUCCESS)
+    {
+        ReportReadFailure(dialog, readError);
+        EndDialog(dialog, IDCANCEL);
+        return;
+    }
 
     SetDlgItemInt(dialog, IDC_INTERVAL, (UINT)Settings.INTERVAL, FALSE);
     SendDlgItemMessageA(dialog, IDC_INTERVAL_SPIN, UDM_SETRANGE, 0, MAKELPARAM(IntervalMaximum, IntervalMinimum));
@@ -149,33 +209,6 @@ static void CopyListBoxToSourceList(HWND dialog)
     for (int i = 0; i < lines; i++)
         if (ListLineText(list, i, PictureSourceList.entries[PictureSourceList.count], PathBufferSize))
             PictureSourceList.count++;
-}
-
-// Tells the user that OK could not write the settings file; the dialog stays open.
-static void ReportSaveFailure(HWND dialog)
-{
-    HINSTANCE module = DialogModule();
-    char path[MAX_PATH] = "";
-    wchar_t widePath[MAX_PATH] = L"";
-    wchar_t format[SaveFailedTextSize] = L"";
-    wchar_t title[256] = L"";
-    wchar_t text[SaveFailedTextSize + MAX_PATH] = L"";
-    SettingsFilePath(path, sizeof(path));
-    WidePathOf(path, widePath, MAX_PATH);
-    LoadStringW(module, IDS_SAVE_FAILED, format, SaveFailedTextSize);
-    LoadStringW(module, IDS_SAVE_FAILED_TITLE, title, 256);
-    // The path goes in at the format's "%s" by hand: what "%s" means in a wide
-    // format differs between C runtimes.
-    const wchar_t* place = wcsstr(format, L"%s");
-    if (place == NULL)
-        wcscpy_s(text, SaveFailedTextSize + MAX_PATH, format);
-    else
-    {
-        wcsncpy_s(text, SaveFailedTextSize + MAX_PATH, format, (size_t)(place - format));
-        wcscat_s(text, SaveFailedTextSize + MAX_PATH, widePath);
-        wcscat_s(text, SaveFailedTextSize + MAX_PATH, place + 2);
-    }
-    MessageBoxW(dialog, text, title, MB_OK | MB_ICONWARNING);
 }
 
 static void OnAccept(HWND dialog)

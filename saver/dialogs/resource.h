@@ -17,6 +17,7 @@
 #define IDS_SAVE_FAILED             1009
 #define IDS_SAVE_FAILED_TITLE       1010
 #define IDS_TOO_MANY_FILES          1011
+#define IDS_READ_FAILED             1012
 
 // Settings dialog (IDD_SETTINGS)
 #define IDC_SOURCE_LIST             4002

@@ -1,4 +1,5 @@
-// How the settings dialog ends: OK, Cancel, the keyboard, and an OK that cannot save.
+// How the settings dialog ends: OK, Cancel, the keyboard, an OK that cannot
+// save, and an opening that cannot read the settings file.
 #include "SettingsDialogFixture.h"
 #include <stdio.h>
 #include <string>
@@ -177,6 +178,25 @@ TEST_F(SettingsDialogTest, OkThatCannotSaveNamesTheFileAndKeepsTheDialogOpen)
         SetFileAttributesA(iniPath, FILE_ATTRIBUTE_NORMAL);
         RemoveDirectoryA(iniPath);
     }
+}
+
+// Shown over a file it cannot read, the dialog would offer the defaults and an
+// empty list, and an OK would write them over the person's settings.
+TEST_F(SettingsDialogTest, FileHeldWithoutSharingIsReportedAndTheDialogEndsWritingNothing)
+{
+    WriteSettingsFile({ "INTERVAL=30", "PICTURE_FILE_001=C:\\pictures\\a.jpg", "PICTURE_FILE_002=C:\\more\\*.png" });
+    HeldFileOpeningRecord opening = OpenOverHeldFile();
+    wchar_t title[256] = L"";
+    LoadStringW(hMainInstance, IDS_SAVE_FAILED_TITLE, title, 256);
+    EXPECT_EQ(1, opening.run.stepsRun);
+    EXPECT_EQ(0, opening.run.forcedClose) << "the dialog must end by itself after the message";
+    EXPECT_EQ(IDCANCEL, opening.run.result) << "the dialog must end as Cancel does";
+    EXPECT_EQ(opening.expected, opening.message);
+    EXPECT_EQ(std::wstring(title), opening.title);
+    EXPECT_EQ(opening.before, opening.after) << "nothing may be written to the file";
+    EXPECT_EQ(30, FileNumber("INTERVAL"));
+    EXPECT_EQ("C:\\pictures\\a.jpg", FileValue("PICTURE_FILE_001"));
+    EXPECT_EQ("C:\\more\\*.png", FileValue("PICTURE_FILE_002"));
 }
 
 TEST_F(SettingsDialogTest, EnterAcceptsEscapeCancelsF1DoesNothing)

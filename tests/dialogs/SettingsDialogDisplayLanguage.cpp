@@ -109,3 +109,24 @@ TEST_F(JapaneseDisplayLanguage, PositionBoxesAndSaveFailureShowTheJapaneseString
     std::wstring expectedTitle = ResourceString(IDS_SAVE_FAILED_TITLE);
     EXPECT_TRUE(expectedTitle == title) << "title: expected" << Hex(expectedTitle) << ", got" << Hex(title);
 }
+
+TEST_F(JapaneseDisplayLanguage, FileHeldWithoutSharingIsReportedInJapanese)
+{
+    ASSERT_EQ(1252u, GetACP()) << "the rig must give the English ANSI code page";
+    ASSERT_EQ(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), GetUserDefaultUILanguage())
+        << "the rig must give the Japanese display language";
+    std::wstring format = ResourceString(IDS_READ_FAILED);
+    int japanese = 0;
+    for (wchar_t character : format)
+        japanese += character > 0x7F ? 1 : 0;
+    ASSERT_GT(japanese, 0) << "expected the Japanese text, got" << Hex(format);
+    WriteSettingsFile({ "INTERVAL=30", "PICTURE_FILE_001=C:\\pictures\\a.jpg" });
+    HeldFileOpeningRecord opening = OpenOverHeldFile();
+    EXPECT_EQ(IDCANCEL, opening.run.result);
+    EXPECT_TRUE(opening.expected == opening.message)
+        << "message: expected" << Hex(opening.expected) << ", got" << Hex(opening.message);
+    std::wstring expectedTitle = ResourceString(IDS_SAVE_FAILED_TITLE);
+    EXPECT_TRUE(expectedTitle == opening.title)
+        << "title: expected" << Hex(expectedTitle) << ", got" << Hex(opening.title);
+    EXPECT_EQ(opening.before, opening.after);
+}

@@ -1,5 +1,6 @@
 #include "SettingsDialogFixture.h"
 #include <commctrl.h>
+#include <wchar.h>
 #include "support/SettingsSupport.h"
 #include "support/TestFolders.h"
 #include "platform/ScreenSaverHost.h"
@@ -55,6 +56,69 @@ DialogRunRecord SettingsDialogTest::RunSettingsDialog(const std::vector<DialogSt
     return RunDialogSteps([]() {
         return DialogBoxParamW(hMainInstance, MAKEINTRESOURCEW(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);
     }, steps);
+}
+
+// The system's words for error without the line end they come with.
+static std::wstring SystemWords(DWORD error)
+{
+    wchar_t words[512] = L"";
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, words,
+                                  512, NULL);
+    std::wstring text(words, length);
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+HeldFileOpeningRecord SettingsDialogTest::OpenOverHeldFile()
+{
+    HeldFileOpeningRecord opening;
+    opening.before = FileContent();
+    opening.message = L"<nothing on top>";
+    HANDLE held = CreateFileA(iniPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    EXPECT_NE(INVALID_HANDLE_VALUE, held);
+    // What a reader of the file meets while it is held.
+    HANDLE reader = CreateFileA(iniPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD error = GetLastError();
+    EXPECT_EQ(INVALID_HANDLE_VALUE, reader) << "the held file must refuse a reader";
+    if (reader != INVALID_HANDLE_VALUE)
+        CloseHandle(reader);
+    std::wstring reason = SystemWords(error);
+    EXPECT_FALSE(reason.empty()) << "no words for error " << error;
+
+    opening.run = RunSettingsDialog({
+        [&](HWND dialog) {
+            if (held != INVALID_HANDLE_VALUE)
+                CloseHandle(held);
+            held = INVALID_HANDLE_VALUE;
+            wchar_t text[2048] = L"";
+            GetDlgItemTextW(dialog, 0xFFFF, text, 2048); // a message box's text
+            opening.message = text;
+            GetWindowTextW(dialog, text, 2048);
+            opening.title = text;
+            ClickButton(dialog, IDOK);
+            return true;
+        },
+    });
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    opening.after = FileContent();
+
+    wchar_t format[1024] = L"";
+    LoadStringW(hMainInstance, IDS_READ_FAILED, format, 1024);
+    wchar_t path[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, iniPath, -1, path, MAX_PATH);
+    opening.expected = format;
+    size_t place = opening.expected.find(L"%s");
+    EXPECT_NE(std::wstring::npos, place) << "the message must have room for the file";
+    if (place != std::wstring::npos)
+        opening.expected.replace(place, 2, path);
+    place = opening.expected.find(L"%s", place == std::wstring::npos ? 0 : place + wcslen(path));
+    EXPECT_NE(std::wstring::npos, place) << "the message must have room for the reason";
+    if (place != std::wstring::npos)
+        opening.expected.replace(place, 2, reason);
+    return opening;
 }
 
 DialogStep TypeAndAccept(int controlId, const char* text)

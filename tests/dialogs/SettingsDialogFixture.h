@@ -8,6 +8,18 @@
 #include <vector>
 #include "support/DialogDriver.h"
 
+// What the settings dialog showed when it was opened over its settings file
+// held open by another program without sharing, and what became of the file.
+struct HeldFileOpeningRecord
+{
+    DialogRunRecord run;
+    std::wstring message;  // the text of the message box (of what was on top) at the first step
+    std::wstring title;    // its title
+    std::wstring expected; // IDS_READ_FAILED with the file's path and the system's words for what a reader met
+    std::string before;    // the file before the dialog opened
+    std::string after;     // the file once it was let go and the dialog had ended
+};
+
 class SettingsDialogTest : public testing::Test
 {
 public:
@@ -25,6 +37,11 @@ public:
     // Shows template IDD_SETTINGS modally, unowned, with the real procedure, as a Unicode
     // dialog as RegisterDialogClasses shows it, and runs the steps.
     DialogRunRecord RunSettingsDialog(const std::vector<DialogStep>& steps);
+
+    // Shows the dialog while the settings file is held open without sharing
+    // (CreateFileA, share 0); its first step lets the file go, as the other
+    // program does, reads the window on top and presses its OK.
+    HeldFileOpeningRecord OpenOverHeldFile();
 
     char folder[MAX_PATH];
     char iniPath[MAX_PATH];

@@ -86,7 +86,7 @@ TEST_F(SettingsDialogResources, TemplatesAndStringsInBothLanguages)
             EXPECT_EQ(1, *(const WORD*)bytes.data()) << row.name << " template " << id;
             EXPECT_EQ(0xFFFF, *(const WORD*)(bytes.data() + 2)) << row.name << " template " << id;
         }
-        for (int id = IDS_SETTINGS_FILE_NAME; id <= IDS_SAVE_FAILED_TITLE; id++)
+        for (int id = IDS_SETTINGS_FILE_NAME; id <= IDS_READ_FAILED; id++)
             EXPECT_NE("<missing>", StringInLanguage(id, row)) << row.name << " string " << id;
     }
 }
