@@ -350,10 +350,19 @@ int ReadTiff(const BYTE* data, DWORD size, PictureHeaderRecord* header)
     header->compression = 1;
     TiffEntryRecord stripOffsets = {NULL, little}; // tag 273
     TiffEntryRecord stripCounts = {NULL, little};  // tag 279
+    // The tags that give the image's size and layout: width, height, bits per
+    // sample, compression, strip offsets, samples per pixel, rows per strip,
+    // strip byte counts, tile width, length, offsets and byte counts.
+    static const DWORD LayoutTags[] = {256, 257, 258, 259, 273, 277, 278, 279, 322, 323, 324, 325};
+    int layoutTagsSeen[sizeof(LayoutTags) / sizeof(LayoutTags[0])] = {};
     for (PictureCount i = 0; i < entries; ++i)
     {
         TiffEntryRecord field = {data + directory + 2 + i * 12, little};
         DWORD tag = little ? Little16(field.entry) : Big16(field.entry);
+        // A decoder may take either copy of a tag given twice, so no copy can be judged as the one it takes.
+        for (size_t t = 0; t < sizeof(LayoutTags) / sizeof(LayoutTags[0]); ++t)
+            if (LayoutTags[t] == tag && layoutTagsSeen[t]++)
+                return PictureHeaderBroken;
         PictureCount* value = tag == 256 ? &header->width : tag == 257 ? &header->height
                             : tag == 258 ? &bitsPerSample : tag == 259 ? &header->compression
                             : tag == 277 ? &samples : NULL;

@@ -41,7 +41,7 @@ std::string PatchedByte(std::string bytes, size_t offset, BYTE value)
 }
 
 // A grey TIFF whose width tag comes twice, the second in place of its rows per
-// strip: the system's decoder takes the first, the header check another.
+// strip: the system's decoder takes the first.
 std::string TiffOfTwoWidths(DWORD first, DWORD second, DWORD height)
 {
     std::string tiff = CraftedTiff(second, height, 8, 1, 0);
@@ -206,9 +206,9 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"TIFF directory beyond the file", Patched32(tiff, 4, 0x10000), E_FAIL, E_FAIL, 0, 0},
         {"TIFF directory of no entries", Patched32(tiff, 8, 0), E_FAIL, E_FAIL, 0, 0},
         {"TIFF 20000x20000", CraftedTiff(20000, 20000, 8, 3, -1), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
-        {"TIFF 5x3 grey, its width tag twice", TiffOfTwoWidths(5, 5, 3), S_OK, S_OK, 5, 3},
-        {"TIFF 20000x20000 to its decoder, 3x20000 to the check", TiffOfTwoWidths(20000, 3, 20000), S_OK,
-         E_OUTOFMEMORY, 0, 0},
+        {"TIFF 5x3 grey, its width tag twice with one value", TiffOfTwoWidths(5, 5, 3), E_FAIL, E_FAIL, 0, 0},
+        {"TIFF 20000x20000 to its decoder, 3x20000 by its last width tag", TiffOfTwoWidths(20000, 3, 20000), E_FAIL,
+         E_FAIL, 0, 0},
 
         {"ICO 16x16", icon, S_OK, S_OK, 16, 16},
         {"ICO size 0 meaning 256", CraftedIcon(&Icon256, 1), S_OK, S_OK, 256, 256},

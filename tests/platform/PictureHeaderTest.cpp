@@ -188,6 +188,8 @@ TEST_F(PictureHeaderReads, BytesNoValidFileStartsWithAreBrokenAndAHeaderRunningP
         {"TIFF directory inside the file header", Patched32(tiff, 4, 4), PictureHeaderBroken},
         {"TIFF directory beyond the bytes", Patched32(tiff, 4, 0x10000), PictureHeaderCut},
         {"TIFF directory of no entries", Patched32(tiff, 8, 0), PictureHeaderBroken},
+        {"TIFF strip byte counts twice, in place of its rows per strip",
+         tiff.substr(0, 10 + 7 * 12) + "\x17\x01" + tiff.substr(10 + 7 * 12 + 2), PictureHeaderBroken},
         {"ICO of no images", Patched32(icon, 4, 0), PictureHeaderBroken},
         {"ICO directory of 300 entries", Patched32(icon, 4, 300), PictureHeaderCut},
     };
