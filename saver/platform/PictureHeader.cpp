@@ -115,6 +115,8 @@ int ReadJpeg(const BYTE* data, DWORD size, PictureHeaderRecord* header)
             DWORD components = data[at + 7];
             if (components == 0 || length != 8 + 3 * components)
                 return PictureHeaderBroken;
+            header->components = components;
+            header->progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             return PictureHeaderRead;
         }
         at += length;

@@ -48,6 +48,8 @@ struct PictureHeaderRecord
     int stripsGiven;           // TIFF: both strip tags are there (read for an uncompressed image only)
     PictureCount stripBytes;   // TIFF: the bytes of its strips, 0 when one lies beyond the bytes read
     PictureCount images;       // ICO: the directory's count
+    PictureCount components;   // JPEG: of its frame
+    int progressive;           // JPEG: its frame is progressive (SOF2, SOF6, SOF10, SOF14)
 };
 
 // One image of an icon: its directory entry and the header of its bytes.

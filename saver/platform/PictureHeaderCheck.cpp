@@ -18,12 +18,27 @@ Count RowBytes(Count width, Count bitsPerPixel, Count pad)
     return (width * bitsPerPixel + pad * 8 - 1) / (pad * 8) * pad;
 }
 
-// E_FAIL for a size of 0, E_OUTOFMEMORY beyond the pixel limit.
-HRESULT CheckStatedSize(Count width, Count height)
+// The bytes a pixel that the decoder holds: a 16-bit RGBA PNG's 8, a
+// progressive JPEG's coefficients of 2 bytes a component for the whole frame.
+Count DecoderPixelBytes(const PictureHeaderRecord* header)
 {
+    if (header->format == PictureFormatPng || header->format == PictureFormatTiff)
+        return (header->bitsPerPixel + 7) / 8;
+    if (header->format == PictureFormatJpeg && header->progressive)
+        return 2 * header->components;
+    return 4;
+}
+
+// E_FAIL for a size of 0, E_OUTOFMEMORY beyond the pixel limit or the bytes the decoder would take.
+HRESULT CheckStatedSize(const PictureHeaderRecord* header)
+{
+    Count width = header->width;
+    Count height = header->height;
     if (width == 0 || height == 0)
         return E_FAIL;
-    if (width * height > (Count)MaximumPicturePixels)
+    // Below the pixel limit the product fits with the most bytes a pixel a header gives (510).
+    if (width * height > (Count)MaximumPicturePixels ||
+        width * height * DecoderPixelBytes(header) > (Count)MaximumPictureBytes)
         return E_OUTOFMEMORY;
     return S_OK;
 }
@@ -48,7 +63,7 @@ HRESULT CheckGif(const BYTE* data, DWORD size)
 // A PNG of size bytes, a file or an icon's image.
 HRESULT CheckPng(const PictureHeaderRecord* header, Count size)
 {
-    HRESULT result = CheckStatedSize(header->width, header->height);
+    HRESULT result = CheckStatedSize(header);
     if (FAILED(result))
         return result;
     Count rowsBytes = (1 + RowBytes(header->width, header->bitsPerPixel, 1)) * header->height;
@@ -62,12 +77,12 @@ HRESULT CheckJpeg(const PictureHeaderRecord* header)
     // A height of 0 is legal: a DNL marker after the first scan gives it.
     if (header->width != 0 && header->height == 0)
         return S_OK;
-    return CheckStatedSize(header->width, header->height);
+    return CheckStatedSize(header);
 }
 
 HRESULT CheckBmp(const PictureHeaderRecord* header, DWORD size)
 {
-    HRESULT result = CheckStatedSize(header->width, header->height);
+    HRESULT result = CheckStatedSize(header);
     if (FAILED(result))
         return result;
     if (header->pixelOffset > size)
@@ -82,7 +97,7 @@ HRESULT CheckBmp(const PictureHeaderRecord* header, DWORD size)
 
 HRESULT CheckTiff(const PictureHeaderRecord* header)
 {
-    HRESULT result = CheckStatedSize(header->width, header->height);
+    HRESULT result = CheckStatedSize(header);
     if (FAILED(result))
         return result;
     if (header->compression == 1 && header->stripsGiven &&

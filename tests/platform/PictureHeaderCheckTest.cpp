@@ -51,6 +51,16 @@ std::string TiffOfTwoWidths(DWORD first, DWORD second, DWORD height)
     return tiff;
 }
 
+// A TIFF of samples of bitsPerSample, Deflate-compressed (compression 8) into
+// one strip of 8 bytes, which the header check takes at its word.
+std::string DeflatedTiff(DWORD width, DWORD height, int bitsPerSample, int samples)
+{
+    std::string tiff = CraftedTiff(width, height, bitsPerSample, samples, -1);
+    PutLittle32(&tiff, 10 + 3 * 12 + 8, 8);
+    PutLittle32(&tiff, 10 + 8 * 12 + 8, 8);
+    return tiff + std::string("\x78\x01\x03\x00\x00\x00\x00\x01", 8);
+}
+
 std::string JpegWithFrame(std::string jpeg, size_t frameHeader, int width, int height, int components)
 {
     PutBig16(&jpeg, frameHeader + 3, (WORD)height);
@@ -130,6 +140,9 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"PNG 10000x10000 rows in 100 bytes", PatchedBig32(PatchedBig32(png, 16, 10000), 20, 10000), E_FAIL, E_FAIL,
          0, 0},
         {"PNG 16385x16384 grey 1-bit", CraftedPng(16385, 16384, 1, 0), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"PNG 12000x12000 RGBA 8-bit: 4 bytes a pixel", CraftedPng(12000, 12000, 8, 6), S_OK, NotLoaded, 0, 0},
+        {"PNG 12000x12000 RGBA 16-bit: 8 bytes a pixel", CraftedPng(12000, 12000, 16, 6), E_OUTOFMEMORY,
+         E_OUTOFMEMORY, 0, 0},
 
         {"JPEG 40x30", jpeg, S_OK, S_OK, 40, 30},
         {"JPEG width 0", JpegWithFrame(jpeg, sof, 0, 30, 3), E_FAIL, E_FAIL, 0, 0},
@@ -139,6 +152,9 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"JPEG frame header shorter than its components", JpegWithFrame(jpeg, sof, 40, 30, 4), E_FAIL, E_FAIL, 0, 0},
         {"JPEG 16385x16384", JpegWithFrame(jpeg, sof, 16385, 16384, 3), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
         {"JPEG 65535x65535", JpegWithFrame(jpeg, sof, 65535, 65535, 3), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"JPEG 16384x16384 baseline", JpegWithFrame(jpeg, sof, 16384, 16384, 3), S_OK, NotLoaded, 0, 0},
+        {"JPEG 16384x16384 progressive, its coefficients 2 bytes a component",
+         PatchedByte(JpegWithFrame(jpeg, sof, 16384, 16384, 3), sof - 1, 0xC2), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
         {"JPEG without a frame header", std::string("\xFF\xD8\xFF\xD9", 4), E_FAIL, E_FAIL, 0, 0},
         {"JPEG start marker followed by no marker", jpeg.substr(0, 2) + "\x01\x02" + jpeg.substr(2), E_FAIL, E_FAIL,
          0, 0},
@@ -206,6 +222,10 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"TIFF directory beyond the file", Patched32(tiff, 4, 0x10000), E_FAIL, E_FAIL, 0, 0},
         {"TIFF directory of no entries", Patched32(tiff, 8, 0), E_FAIL, E_FAIL, 0, 0},
         {"TIFF 20000x20000", CraftedTiff(20000, 20000, 8, 3, -1), E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
+        {"TIFF 16384x16384 of 4 samples of 8 bits, deflated: 4 bytes a pixel", DeflatedTiff(16384, 16384, 8, 4), S_OK,
+         NotLoaded, 0, 0},
+        {"TIFF 16384x16384 of 4 samples of 32 bits, deflated: 16 bytes a pixel", DeflatedTiff(16384, 16384, 32, 4),
+         E_OUTOFMEMORY, E_OUTOFMEMORY, 0, 0},
         {"TIFF 5x3 grey, its width tag twice with one value", TiffOfTwoWidths(5, 5, 3), E_FAIL, E_FAIL, 0, 0},
         {"TIFF 20000x20000 to its decoder, 3x20000 by its last width tag", TiffOfTwoWidths(20000, 3, 20000), E_FAIL,
          E_FAIL, 0, 0},
