@@ -23,7 +23,8 @@ struct PictureFuzzFiguresRecord
     int loaded;       // S_OK
     int refused;      // E_FAIL
     int outOfMemory;  // E_OUTOFMEMORY
-    int wrongResults; // any other result, or S_OK without a usable picture
+    int wrongResults; // any other result, S_OK without a usable picture, or a trial decode on a worker
+                      // that differs from the load, or charged less than the file and the pixels it gives
     int crashes;      // files whose own process ended with a fault
     int hangs;        // files whose own process was killed at the time limit
     int batches;      // child processes for batches
@@ -39,8 +40,9 @@ struct PictureFuzzFiguresRecord
 int FuzzPictures(DWORD seed, int mutationsPerSeed, const std::string& work, const std::string& keep, int selfCheck,
                  PictureFuzzFiguresRecord* figures);
 
-// In a child process: loads target (a file, or every file of a folder) and
-// writes the counts of results to resultsPath. Returns the exit code.
+// In a child process: loads target (a file, or every file of a folder), charges
+// and tries each on a worker as the catalogue does, and writes the counts of
+// results to resultsPath. Returns the exit code.
 int RunLoadChild(const char* resultsPath, const char* target);
 
 struct SettingsFuzzFiguresRecord

@@ -1,8 +1,12 @@
-// Mutated pictures through ImageService::Load, a batch to a child process: a
-// fault inside the system's decoder cannot be resumed, so it must cost only
-// its own process, and the batch is then rerun file by file to find the file.
+// Mutated pictures through ImageService::Load, and through the memory charge
+// and the trial decode on a worker as the catalogue runs them, a batch to a
+// child process: a fault inside the system's decoder cannot be resumed, so it
+// must cost only its own process, and the batch is then rerun file by file to
+// find the file.
 #include "Fuzz.h"
 #include "platform/ImageService.h"
+#include "platform/PictureSize.h"
+#include "platform/WorkerPool.h"
 #include "support/CraftedPictures.h"
 #include "support/KeptFixtures.h"
 #include "support/PictureFixtures.h"
@@ -52,6 +56,8 @@ std::vector<HeaderField> FieldsOf(const std::string& extension, const std::strin
     else if (extension == "jpg")
     {
         size_t frame = bytes.find("\xFF\xC0", 2);
+        if (frame == std::string::npos)
+            frame = bytes.find("\xFF\xC2", 2);
         if (frame != std::string::npos)
             fields = {{frame + 2, 2, 1}, {frame + 4, 1, 1}, {frame + 5, 2, 1}, {frame + 7, 2, 1}, {frame + 9, 1, 1}};
     }
@@ -98,7 +104,11 @@ std::vector<HeaderField> FieldsOf(const std::string& extension, const std::strin
     }
     else if (extension == "ico")
     {
-        fields = {{4, 2, 0}, {6, 1, 0}, {7, 1, 0}, {14, 4, 0}, {18, 4, 0}};
+        fields = {{4, 2, 0}};
+        int images = bytes.size() >= 6 ? (BYTE)bytes[4] | (BYTE)bytes[5] << 8 : 0;
+        for (int i = 0; i < images && 6 + (i + 1) * 16 <= (int)bytes.size(); ++i)
+            fields.insert(fields.end(), {{6 + i * 16u, 1, 0}, {7 + i * 16u, 1, 0}, {14 + i * 16u, 4, 0},
+                                         {18 + i * 16u, 4, 0}});
         size_t image = Little32At(bytes, 18);
         if (image + 40 <= bytes.size())
         {
@@ -137,6 +147,14 @@ std::vector<SeedPictureRecord> SeedPictures(const std::string& work)
     const CraftedIconImage pngIcon = {24, 24, 24, 24, 1, 0};
     AddSeed(&seeds, "crafted-bitmap", "ico", CraftedIcon(&bitmapIcon, 1));
     AddSeed(&seeds, "crafted-png", "ico", CraftedIcon(&pngIcon, 1));
+    const CraftedIconImage threeIcons[3] = {{16, 16, 16, 32, 0, 0}, {32, 32, 32, 64, 0, 0}, {24, 24, 24, 24, 1, 0}};
+    AddSeed(&seeds, "crafted-three", "ico", CraftedIcon(threeIcons, 3));
+    AddSeed(&seeds, "crafted-16bit", "png", CraftedPng(12, 8, 16, 6));
+    AddSeed(&seeds, "crafted-interlaced", "png", CraftedInterlacedPng(13, 9, 8, 2));
+    AddSeed(&seeds, "crafted-rle8", "bmp", CraftedRle8Bmp(300, 4));
+    AddSeed(&seeds, "crafted-v5", "bmp", CraftedBmp(124, 8, 6, 32, BI_BITFIELDS, 0, 0));
+    AddSeed(&seeds, "crafted-deflated", "tif", CraftedDeflatedTiff(12, 8, 8, 3));
+    AddSeed(&seeds, "crafted-progressive", "jpg", CraftedProgressiveJpeg(24, 16));
     static const char* Encoded[] = {"jpg", "png", "gif", "bmp", "tif", "ico"};
     for (const char* format : Encoded)
     {
@@ -344,6 +362,60 @@ void RunBatch(const std::string& batch, const std::string& keep, int* markersCau
     }
 }
 
+// One file's charge and trial decode on a worker, as the catalogue runs them.
+struct TrialJobRecord
+{
+    WorkerJobRecord job;
+    const char* path;
+    HANDLE done;
+    long long bytes;
+    HRESULT result;
+    int width;
+    int height;
+    int leftEmpty; // the object held no picture after the trial
+};
+
+void RunTrialJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
+{
+    TrialJobRecord* trial = (TrialJobRecord*)job;
+    trial->bytes = EstimatePictureBytes(trial->path);
+    if (TakePictureMemory(pool, trial->bytes))
+    {
+        ImageService picture;
+        trial->result = picture.TrialDecode(trial->path);
+        trial->width = picture.GetWidth();
+        trial->height = picture.GetHeight();
+        trial->leftEmpty = picture.IsNull();
+        GivePictureMemory(pool, trial->bytes);
+    }
+    SetEvent(trial->done);
+}
+
+void KeepTrialJob(WorkerJobRecord*)
+{
+}
+
+// 1 when the trial on a worker gives Load's verdict and size, and its charge
+// holds the file and the 32-bit pixels of what decodes.
+int TrialAgrees(WorkerPoolRecord* pool, const std::string& file, HRESULT loaded, int width, int height)
+{
+    TrialJobRecord trial = {{RunTrialJob, KeepTrialJob, NULL}, file.c_str(), CreateEventA(NULL, TRUE, FALSE, NULL),
+                            -1, E_UNEXPECTED, 0, 0, 0};
+    if (!trial.done)
+        return 0;
+    int queued = QueueWorkerJob(pool, &trial.job);
+    if (queued)
+        WaitForSingleObject(trial.done, INFINITE);
+    CloseHandle(trial.done);
+    LARGE_INTEGER size = {};
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &attributes))
+        size.QuadPart = (LONGLONG)attributes.nFileSizeHigh << 32 | attributes.nFileSizeLow;
+    return queued && trial.result == loaded && trial.leftEmpty && trial.bytes >= size.QuadPart &&
+           (loaded != S_OK || (trial.width == width && trial.height == height &&
+                               trial.bytes >= 4ll * width * height + size.QuadPart));
+}
+
 // The end of a child that meets a fault: its exit code is the exception's.
 LONG WINAPI EndOnFault(EXCEPTION_POINTERS* exception)
 {
@@ -407,6 +479,9 @@ int RunLoadChild(const char* resultsPath, const char* target)
     else
         files.push_back(target);
     LoadCountsRecord counts = {};
+    WorkerPoolRecord* pool = StartWorkerPool(1, DefaultPictureMemoryBudget);
+    if (!pool)
+        return 1;
     ImageService picture;
     for (const std::string& file : files)
     {
@@ -416,7 +491,10 @@ int RunLoadChild(const char* resultsPath, const char* target)
         if (start.compare(0, strlen(HangMarker), HangMarker) == 0)
             Sleep(INFINITE);
         HRESULT result = picture.Load(file.c_str());
-        if (result == S_OK)
+        int agrees = TrialAgrees(pool, file, result, picture.GetWidth(), picture.GetHeight());
+        if (!agrees)
+            ++counts.wrong;
+        else if (result == S_OK)
         {
             HDC dc = picture.GetDC();
             if (picture.GetWidth() > 0 && picture.GetHeight() > 0 && dc)
@@ -434,6 +512,7 @@ int RunLoadChild(const char* resultsPath, const char* target)
             ++counts.wrong;
         picture.Destroy();
     }
+    StopWorkerPool(pool, INFINITE);
     char text[64];
     snprintf(text, sizeof(text), "%d %d %d %d\n", counts.loaded, counts.refused, counts.outOfMemory, counts.wrong);
     if (!WriteWholeFile(resultsPath, text))

@@ -101,6 +101,7 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
     const CraftedIconImage IconCut = {16, 16, 16, 32, 0, 16 * 4 + 1}; // the mask and one byte of a row
     const CraftedIconImage IconPngOther = {16, 16, 24, 24, 1, 0};
     const CraftedIconImage Pair[2] = {Icon16, IconTall};
+    const CraftedIconImage Three[3] = {Icon16, Icon256, IconPng};
     std::string icon = CraftedIcon(&Icon16, 1);
     const CraftedGifFrame Dot = {1, 1, 1, 0};
     const CraftedGifFrame Own16 = {16, 16, 1, 1};
@@ -128,6 +129,7 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"PNG 5x3 grey 1-bit", CraftedPng(5, 3, 1, 0), S_OK, S_OK, 5, 3},
         {"PNG 4x4 palette 4-bit", CraftedPng(4, 4, 4, 3), S_OK, S_OK, 4, 4},
         {"PNG 2x2 RGBA 16-bit", CraftedPng(2, 2, 16, 6), S_OK, S_OK, 2, 2},
+        {"PNG 13x9 RGB interlaced", CraftedInterlacedPng(13, 9, 8, 2), S_OK, S_OK, 13, 9},
         {"PNG 16384x16384 grey 1-bit: at the pixel limit", CraftedPng(16384, 16384, 1, 0), S_OK, NotLoaded, 0, 0},
         {"PNG width 0", PatchedBig32(png, 16, 0), E_FAIL, E_FAIL, 0, 0},
         {"PNG height 0", PatchedBig32(png, 20, 0), E_FAIL, E_FAIL, 0, 0},
@@ -145,6 +147,7 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
          E_OUTOFMEMORY, 0, 0},
 
         {"JPEG 40x30", jpeg, S_OK, S_OK, 40, 30},
+        {"JPEG 24x16 progressive grey", CraftedProgressiveJpeg(24, 16), S_OK, S_OK, 24, 16},
         {"JPEG width 0", JpegWithFrame(jpeg, sof, 0, 30, 3), E_FAIL, E_FAIL, 0, 0},
         {"JPEG height 0 (given by a DNL marker, which this file lacks)", JpegWithFrame(jpeg, sof, 40, 0, 3), S_OK,
          E_FAIL, 0, 0},
@@ -201,6 +204,8 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"BMP 9x2 1-bit", CraftedBmp(40, 9, 2, 1, BI_RGB, 0, 0), S_OK, S_OK, 9, 2},
         {"BMP 4x2 16-bit bit fields", CraftedBmp(40, 4, 2, 16, BI_BITFIELDS, 0, 0), S_OK, S_OK, 4, 2},
         {"BMP 3x2 24-bit core header", CraftedBmp(12, 3, 2, 24, BI_RGB, 0, 0), S_OK, S_OK, 3, 2},
+        {"BMP 300x4 8-bit in runs", CraftedRle8Bmp(300, 4), S_OK, S_OK, 300, 4},
+        {"BMP 8x6 32-bit bit fields, V5 header", CraftedBmp(124, 8, 6, 32, BI_BITFIELDS, 0, 0), S_OK, S_OK, 8, 6},
         {"BMP width 0", CraftedBmp(40, 0, 2, 24, BI_RGB, 0, 0), E_FAIL, E_FAIL, 0, 0},
         {"BMP height 0", CraftedBmp(40, 3, 0, 24, BI_RGB, 0, 0), E_FAIL, E_FAIL, 0, 0},
         {"BMP width -3", Patched32(bmp, 18, (DWORD)-3), E_FAIL, E_FAIL, 0, 0},
@@ -215,6 +220,7 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
 
         {"TIFF 3x2 RGB", tiff, S_OK, S_OK, 3, 2},
         {"TIFF 5x3 grey", CraftedTiff(5, 3, 8, 1, 0), S_OK, S_OK, 5, 3},
+        {"TIFF 12x8 RGB deflated", CraftedDeflatedTiff(12, 8, 8, 3), S_OK, S_OK, 12, 8},
         {"TIFF width 0", CraftedTiff(0, 2, 8, 3, 0), E_FAIL, E_FAIL, 0, 0},
         {"TIFF height 0", CraftedTiff(3, 0, 8, 3, 0), E_FAIL, E_FAIL, 0, 0},
         {"TIFF 0 bits per sample", CraftedTiff(3, 2, 0, 3, 0), E_FAIL, E_FAIL, 0, 0},
@@ -233,6 +239,7 @@ std::vector<HeaderCase> HeaderCases(const char* folder)
         {"ICO 16x16", icon, S_OK, S_OK, 16, 16},
         {"ICO size 0 meaning 256", CraftedIcon(&Icon256, 1), S_OK, S_OK, 256, 256},
         {"ICO 24x24 PNG image", CraftedIcon(&IconPng, 1), S_OK, S_OK, 24, 24},
+        {"ICO of a 16x16 bitmap, a 256x256 one and a 24x24 PNG", CraftedIcon(Three, 3), S_OK, S_OK, 16, 16},
         {"ICO bitmap height not doubled", CraftedIcon(&IconUndoubled, 1), S_OK, S_OK, 16, 8},
         {"ICO bitmap width 0x80000000", CraftedIcon(&IconWide, 1), E_FAIL, E_FAIL, 0, 0},
         {"ICO bitmap height 0x10000000", CraftedIcon(&IconTall, 1), E_FAIL, E_FAIL, 0, 0},

@@ -172,6 +172,39 @@ void AppendChunk(std::string* png, const char* type, const std::string& data)
     AppendBig32(png, Crc32(*png, start));
 }
 
+std::string CraftedPngOf(DWORD width, DWORD height, int bitDepth, int colourType, int interlaced)
+{
+    static const int Channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    int channels = colourType >= 0 && colourType <= 6 ? Channels[colourType] : 1;
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    AppendBig32(&header, width);
+    AppendBig32(&header, height);
+    header += (char)bitDepth;
+    header += (char)colourType;
+    header += std::string(2, '\0');
+    header += (char)interlaced;
+    AppendChunk(&png, "IHDR", header);
+    if (colourType == 3)
+        AppendChunk(&png, "PLTE", std::string("\0\0\0\xFF\xFF\xFF", 6));
+    // Adam7's passes: first column and row, and the steps between them; one pass of every pixel otherwise.
+    static const DWORD Passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static const DWORD Whole[1][4] = {{0, 0, 1, 1}};
+    unsigned long long bytes = 0;
+    for (int i = 0; i < (interlaced ? 7 : 1); ++i)
+    {
+        const DWORD* pass = interlaced ? Passes[i] : Whole[0];
+        unsigned long long columns = width > pass[0] ? (width - pass[0] + pass[2] - 1) / pass[2] : 0;
+        unsigned long long rows = height > pass[1] ? (height - pass[1] + pass[3] - 1) / pass[3] : 0;
+        if (columns && rows)
+            bytes += (1 + (columns * bitDepth * (channels ? channels : 1) + 7) / 8) * rows;
+    }
+    AppendChunk(&png, "IDAT", ZeroStream(bytes));
+    AppendChunk(&png, "IEND", "");
+    return png;
+}
+
 } // namespace
 
 void PutLittle32(std::string* bytes, size_t offset, DWORD value)
@@ -188,22 +221,12 @@ void PutBig16(std::string* bytes, size_t offset, WORD value)
 
 std::string CraftedPng(DWORD width, DWORD height, int bitDepth, int colourType)
 {
-    static const int Channels[7] = {1, 0, 3, 1, 2, 0, 4};
-    int channels = colourType >= 0 && colourType <= 6 ? Channels[colourType] : 1;
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    std::string header;
-    AppendBig32(&header, width);
-    AppendBig32(&header, height);
-    header += (char)bitDepth;
-    header += (char)colourType;
-    header += std::string(3, '\0');
-    AppendChunk(&png, "IHDR", header);
-    if (colourType == 3)
-        AppendChunk(&png, "PLTE", std::string("\0\0\0\xFF\xFF\xFF", 6));
-    unsigned long long rowBytes = ((unsigned long long)width * bitDepth * (channels ? channels : 1) + 7) / 8;
-    AppendChunk(&png, "IDAT", ZeroStream((1 + rowBytes) * height));
-    AppendChunk(&png, "IEND", "");
-    return png;
+    return CraftedPngOf(width, height, bitDepth, colourType, 0);
+}
+
+std::string CraftedInterlacedPng(DWORD width, DWORD height, int bitDepth, int colourType)
+{
+    return CraftedPngOf(width, height, bitDepth, colourType, 1);
 }
 
 std::string CraftedBmp(int headerSize, LONG width, LONG height, int bitsPerPixel, DWORD compression,
@@ -240,6 +263,18 @@ std::string CraftedBmp(int headerSize, LONG width, LONG height, int bitsPerPixel
         AppendLittle32(&bmp, 2835);
         AppendLittle32(&bmp, coloursUsed);
         AppendLittle32(&bmp, 0);
+    }
+    if (headerSize > 40)
+    {
+        // A V4 or V5 header's bit masks, then its colour space, sRGB, and zeros.
+        std::string rest;
+        AppendLittle32(&rest, 0x00FF0000);
+        AppendLittle32(&rest, 0x0000FF00);
+        AppendLittle32(&rest, 0x000000FF);
+        AppendLittle32(&rest, 0xFF000000);
+        AppendLittle32(&rest, 0x73524742);
+        rest.resize(headerSize - 40, '\0');
+        bmp += rest;
     }
     for (DWORD i = 0; i < paletteEntries; ++i)
     {
@@ -376,4 +411,56 @@ std::string CraftedIcon(const CraftedIconImage* images, int imageCount)
         data += bytes;
     }
     return directory + data;
+}
+
+std::string CraftedRle8Bmp(LONG width, LONG height)
+{
+    std::string runs;
+    for (LONG row = 0; row < height; ++row)
+    {
+        for (LONG left = width; left > 0; left -= 255)
+        {
+            runs += (char)(left < 255 ? left : 255);
+            runs += '\0';
+        }
+        runs += std::string("\0\0", 2); // the end of a row
+    }
+    runs += std::string("\0\1", 2); // the end of the picture
+    std::string bmp = CraftedBmp(40, width, height, 8, BI_RLE8, 0, -1);
+    PutLittle32(&bmp, 2, (DWORD)(bmp.size() + runs.size()));
+    PutLittle32(&bmp, 14 + 20, (DWORD)runs.size());
+    return bmp + runs;
+}
+
+std::string CraftedDeflatedTiff(DWORD width, DWORD height, int bitsPerSample, int samples)
+{
+    std::string tiff = CraftedTiff(width, height, bitsPerSample, samples, -1);
+    std::string strip = ZeroStream(((unsigned long long)width * bitsPerSample * samples + 7) / 8 * height);
+    PutLittle32(&tiff, 10 + 3 * 12 + 8, 8);
+    PutLittle32(&tiff, 10 + 8 * 12 + 8, (DWORD)strip.size());
+    return tiff + strip;
+}
+
+std::string CraftedProgressiveJpeg(int width, int height)
+{
+    std::string jpeg("\xFF\xD8", 2);
+    jpeg += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\1'); // every step 1
+    jpeg += std::string("\xFF\xC2\x00\x0B\x08", 5);
+    jpeg += (char)(height >> 8);
+    jpeg += (char)height;
+    jpeg += (char)(width >> 8);
+    jpeg += (char)width;
+    jpeg += std::string("\x01\x01\x11\x00", 4); // one component, sampled 1x1, table 0
+    // Huffman tables of one code of 1 bit: "difference 0" for DC, "end of block" for AC.
+    jpeg += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(15, '\0') + std::string(1, '\0');
+    jpeg += std::string("\xFF\xC4\x00\x14\x10\x01", 6) + std::string(15, '\0') + std::string(1, '\0');
+    // Each block's one code of each scan, padded with 1 bits.
+    unsigned long long blocks = (unsigned long long)((width + 7) / 8) * ((height + 7) / 8);
+    std::string codes((size_t)(blocks / 8), '\0');
+    if (blocks % 8)
+        codes += (char)(0xFF >> (blocks % 8));
+    // The DC scan (spectral 0 to 0), then the AC scan (1 to 63).
+    jpeg += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10) + codes;
+    jpeg += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10) + codes;
+    return jpeg + std::string("\xFF\xD9", 2);
 }

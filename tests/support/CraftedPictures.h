@@ -9,10 +9,20 @@
 // a picture of 65535 by 65535 pixels of 1 bit takes half a megabyte.
 std::string CraftedPng(DWORD width, DWORD height, int bitDepth, int colourType);
 
-// A BMP: info header of headerSize bytes (12 or 40), a black and white
-// palette for 8 bits or fewer, then the rows; cutBytes are taken off the end.
+// A PNG as CraftedPng, its rows in Adam7's seven passes.
+std::string CraftedInterlacedPng(DWORD width, DWORD height, int bitDepth, int colourType);
+
+// A BMP: info header of headerSize bytes (12, 40, or 108 and 124 with bit masks
+// for 32-bit RGBA and the sRGB colour space), a black and white palette for 8
+// bits or fewer, then the rows; cutBytes are taken off the end.
 std::string CraftedBmp(int headerSize, LONG width, LONG height, int bitsPerPixel, DWORD compression,
                        DWORD coloursUsed, int cutBytes);
+
+// An 8-bit BMP whose rows are runs of 255 pixels at most, each row ended, then the picture.
+std::string CraftedRle8Bmp(LONG width, LONG height);
+
+// A grey progressive JPEG (SOF2) of one DC scan and one AC scan, every block mid-grey.
+std::string CraftedProgressiveJpeg(int width, int height);
 
 // A GIF89a with a two-colour table and one image of frameWidth by frameHeight.
 std::string CraftedGif(int screenWidth, int screenHeight, int frameWidth, int frameHeight);
@@ -31,6 +41,9 @@ std::string CraftedGifFrames(int screenWidth, int screenHeight, const CraftedGif
 // A TIFF, little-endian, one uncompressed strip of samples samples of bitsPerSample each;
 // cutBytes are taken off the strip.
 std::string CraftedTiff(DWORD width, DWORD height, int bitsPerSample, int samples, int cutBytes);
+
+// A TIFF as CraftedTiff, its strip Deflate-compressed (compression 8).
+std::string CraftedDeflatedTiff(DWORD width, DWORD height, int bitsPerSample, int samples);
 
 // One image of an icon: the directory's size (0 stands for 256) and what its embedded
 // 32-bit bitmap header states (bitmapHeight counts the mask's rows too), or an embedded PNG.
