@@ -18,17 +18,6 @@ Count RowBytes(Count width, Count bitsPerPixel, Count pad)
     return (width * bitsPerPixel + pad * 8 - 1) / (pad * 8) * pad;
 }
 
-// The bytes a pixel that the decoder holds: a 16-bit RGBA PNG's 8, a
-// progressive JPEG's coefficients of 2 bytes a component for the whole frame.
-Count DecoderPixelBytes(const PictureHeaderRecord* header)
-{
-    if (header->format == PictureFormatPng || header->format == PictureFormatTiff)
-        return (header->bitsPerPixel + 7) / 8;
-    if (header->format == PictureFormatJpeg && header->progressive)
-        return 2 * header->components;
-    return 4;
-}
-
 // E_FAIL for a size of 0, E_OUTOFMEMORY beyond the pixel limit or the bytes the decoder would take.
 HRESULT CheckStatedSize(const PictureHeaderRecord* header)
 {
@@ -140,6 +129,16 @@ HRESULT CheckIcon(const BYTE* data, DWORD size, const PictureHeaderRecord* heade
 }
 
 } // namespace
+
+PictureCount DecoderPixelBytes(const PictureHeaderRecord* header)
+{
+    // A progressive JPEG's coefficients stay for the whole frame until its last scan.
+    if (header->format == PictureFormatPng || header->format == PictureFormatTiff)
+        return (header->bitsPerPixel + 7) / 8;
+    if (header->format == PictureFormatJpeg && header->progressive)
+        return 2 * header->components;
+    return 4;
+}
 
 HRESULT CheckPictureHeader(const BYTE* data, DWORD size)
 {

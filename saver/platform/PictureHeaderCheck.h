@@ -2,6 +2,7 @@
 // Inside the image service: a guard that reads a picture file's own header
 // before the system decoder sees the file. It decodes nothing.
 #include <windows.h>
+#include "platform/PictureHeader.h"
 
 enum
 {
@@ -21,3 +22,8 @@ enum
 // beyond the format, a header that contradicts itself, a byte between a GIF's
 // blocks that starts none, or rows that cannot fit in the bytes the file has.
 HRESULT CheckPictureHeader(const BYTE* data, DWORD size);
+
+// The bytes a pixel that the system decoder holds for the picture of header:
+// a PNG's or TIFF's bits a pixel rounded up to bytes (a 16-bit RGBA PNG's 8),
+// 2 a component for a progressive JPEG, else 4.
+PictureCount DecoderPixelBytes(const PictureHeaderRecord* header);

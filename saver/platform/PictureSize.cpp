@@ -1,10 +1,12 @@
 #include "platform/PictureSize.h"
 #include "platform/PictureHeader.h"
+#include "platform/PictureHeaderCheck.h"
 
 namespace
 {
 
-const DWORD HeaderBytes = 65536; // a JPEG's frame header may come after large metadata
+const DWORD GifFrameBytes = 65536; // a GIF's later frames are counted inside its first bytes
+const DWORD MostMappedBytes = 0x40000000; // no larger file is decoded
 const PictureCount MostPixels = 1ull << 60;
 
 } // namespace
@@ -17,35 +19,46 @@ long long EstimatePictureBytes(const char* path)
         return 0;
     long long estimate = 0;
     LARGE_INTEGER fileSize;
-    BYTE* data = (BYTE*)HeapAlloc(GetProcessHeap(), 0, HeaderBytes);
-    if (data && GetFileSizeEx(file, &fileSize))
+    if (GetFileSizeEx(file, &fileSize))
     {
-        DWORD read = 0;
-        PictureHeaderRecord header;
         // Without a header to read, each byte of the file stands for a pixel.
         PictureCount pixels = (PictureCount)fileSize.QuadPart;
+        PictureCount pixelBytes = 4;
         PictureCount heldFramePixels = 0;
+        // Mapped, so that a header after large metadata or at the end of the
+        // file is read where it lies, and only the pages the reader walks are touched.
+        DWORD mapped = fileSize.QuadPart > MostMappedBytes ? MostMappedBytes : (DWORD)fileSize.QuadPart;
+        HANDLE mapping = mapped ? CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL) : NULL;
+        const BYTE* data = mapping ? (const BYTE*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, mapped) : NULL;
+        PictureHeaderRecord header;
         // Both below 2^32, so the product fits.
-        if (ReadFile(file, data, HeaderBytes, &read, NULL) &&
-            ReadPictureHeader(data, read, &header) == PictureHeaderRead && header.width && header.height)
+        if (data && ReadPictureHeader(data, mapped, &header) == PictureHeaderRead && header.width && header.height)
         {
             pixels = header.width * header.height;
+            // What the decoder holds beyond the 32-bit pixels that are kept.
+            PictureCount decoderBytes = DecoderPixelBytes(&header);
+            if (decoderBytes > pixelBytes)
+                pixelBytes = decoderBytes;
             // A GIF's decoder may hold every frame, a byte a pixel: those
-            // inside the bytes read count beside the first, which is drawn.
+            // inside its first bytes count beside the first, which is drawn.
             GifFramesRecord frames;
-            if (header.format == PictureFormatGif && ReadGifFrames(data, read, &frames) != PictureHeaderBroken &&
+            if (header.format == PictureFormatGif &&
+                ReadGifFrames(data, mapped < GifFrameBytes ? mapped : GifFrameBytes, &frames) != PictureHeaderBroken &&
                 frames.pixels > pixels)
                 heldFramePixels = frames.pixels - pixels;
         }
-        // The decode holds the whole file beside the pixels. Each held to 2^60,
-        // so that four bytes a pixel, the frames held and the file's bytes fit together.
+        if (data)
+            UnmapViewOfFile(data);
+        if (mapping)
+            CloseHandle(mapping);
+        // The decode holds the whole file beside the pixels. Each held to 2^60, so
+        // that the pixels' bytes (at most 510 a pixel), the frames held and the file's bytes fit together.
         PictureCount fileBytes = (PictureCount)fileSize.QuadPart;
-        estimate = (long long)(pixels < MostPixels ? pixels : MostPixels) * 4 +
+        PictureCount pixelsHeld = pixels < MostPixels / 512 ? pixels : MostPixels / 512;
+        estimate = (long long)(pixelsHeld * pixelBytes) +
                    (long long)(heldFramePixels < MostPixels ? heldFramePixels : MostPixels) +
                    (long long)(fileBytes < MostPixels ? fileBytes : MostPixels);
     }
-    if (data)
-        HeapFree(GetProcessHeap(), 0, data);
     CloseHandle(file);
     return estimate;
 }

@@ -1,7 +1,7 @@
 // What a worker charges against the memory budget before it decodes a file:
-// the 32-bit pixels its header states, read from the file's first bytes only,
-// or four times the file's size when those bytes state no size, and the file's
-// bytes, which the decode holds whole beside them.
+// the pixels its header states, at 4 bytes or the more its decoder holds,
+// wherever the header lies, or four times the file's size when it states no
+// size, and the file's bytes, which the decode holds whole beside them.
 #include "platform/PictureSize.h"
 #include "support/CraftedPictures.h"
 #include "support/PictureFixtures.h"
@@ -22,6 +22,16 @@ std::string AppSegment(BYTE marker, WORD length)
     segment += (char)(length >> 8);
     segment += (char)(length & 0xFF);
     return segment + std::string(length - 2, '\0');
+}
+
+// A TIFF whose directory comes after padding bytes of nothing.
+std::string TiffOfDirectoryAfter(DWORD padding)
+{
+    std::string tiff = CraftedTiff(5, 3, 8, 1, 0);
+    tiff = tiff.substr(0, 8) + std::string(padding, '\0') + tiff.substr(8);
+    PutLittle32(&tiff, 4, 8 + padding);
+    PutLittle32(&tiff, 8 + padding + 2 + 5 * 12 + 8, 8 + padding + 2 + 9 * 12 + 4); // the strip, after it
+    return tiff;
 }
 
 class PictureSizes : public TestFolderTest
@@ -52,9 +62,10 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedWithTheFileAndAFileThatStatesN
         {"JPEG 40x30", jpeg, 40 * 30 * 4},
         {"JPEG 40x30 after 30 KB of metadata", jpegAfter30k, 40 * 30 * 4},
         {"JPEG 40x30 with stray bytes between its segments", JpegWithStrayBytes(jpeg, 2, "\x7F\x80"), 40 * 30 * 4},
-        {"JPEG whose frame header lies past the first 64 KB", jpegAfter80k, -1},
+        {"JPEG 40x30 after 80 KB of metadata", jpegAfter80k, 40 * 30 * 4},
         {"JPEG whose height a DNL marker would give", jpegOfDnlHeight, -1},
         {"PNG 300x200", CraftedPng(300, 200, 8, 6), 300 * 200 * 4},
+        {"PNG 300x200 RGBA 16-bit, 8 bytes a pixel in its decoder", CraftedPng(300, 200, 16, 6), 300 * 200 * 8},
         {"PNG 300x200 followed by 1 MB that the decode reads too", pngAnd1Mb, 300 * 200 * 4},
         {"PNG 65535x65535, beyond any budget", CraftedPng(65535, 65535, 1, 0), 65535ll * 65535 * 4},
         {"GIF frame 4x3 on a 2x2 screen", CraftedGif(2, 2, 4, 3), 4 * 3 * 4},
@@ -63,6 +74,8 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedWithTheFileAndAFileThatStatesN
         {"BMP 3x2 core header", CraftedBmp(12, 3, 2, 24, BI_RGB, 0, 0), 3 * 2 * 4},
         {"BMP 3x2 top-down", CraftedBmp(40, 3, -2, 24, BI_RGB, 0, 0), 3 * 2 * 4},
         {"TIFF 5x3 grey", CraftedTiff(5, 3, 8, 1, 0), 5 * 3 * 4},
+        {"TIFF 5x3 grey, its directory after 70 KB", TiffOfDirectoryAfter(70000), 5 * 3 * 4},
+        {"TIFF 5x3 of 4 samples of 32 bits, 16 bytes a pixel in its decoder", CraftedTiff(5, 3, 32, 4, 0), 5 * 3 * 16},
         {"ICO 256x256", CraftedIcon(&Icon256, 1), 256 * 256 * 4},
         {"a PNG cut inside its header", CraftedPng(300, 200, 8, 6).substr(0, 20), -1},
         {"text", "not a picture at all", -1},
