@@ -6,8 +6,39 @@ namespace
 {
 
 const DWORD GifFrameBytes = 65536; // a GIF's later frames are counted inside its first bytes
-const DWORD MostMappedBytes = 0x40000000; // no larger file is decoded
+const DWORD FirstHeaderBytes = 65536;
+const DWORD MostHeaderBytes = 16 * 1024 * 1024; // a phone photo's depth map before its frame header fits
 const PictureCount MostPixels = 1ull << 60;
+
+// The file's first bytes, as many as its header needs: 64 KB, and when the
+// header goes on past them (large metadata, a TIFF directory after its
+// strips) 1 MB, then 16 MB at most. Read, not mapped: a mapped page that a
+// share or a removed drive cannot give faults the thread. Returns the bytes
+// (HeapFree) with *header read and *read their count, or NULL when no header
+// was read within them.
+BYTE* ReadHeaderBytes(HANDLE file, long long fileSize, PictureHeaderRecord* header, DWORD* read)
+{
+    for (DWORD want = FirstHeaderBytes; want <= MostHeaderBytes; want *= 16)
+    {
+        DWORD size = fileSize < (long long)want ? (DWORD)fileSize : want;
+        BYTE* data = (BYTE*)HeapAlloc(GetProcessHeap(), 0, size ? size : 1);
+        LARGE_INTEGER start = {};
+        *read = 0;
+        if (!data || !SetFilePointerEx(file, start, NULL, FILE_BEGIN) || !ReadFile(file, data, size, read, NULL))
+        {
+            if (data)
+                HeapFree(GetProcessHeap(), 0, data);
+            return NULL;
+        }
+        int result = ReadPictureHeader(data, *read, header);
+        if (result == PictureHeaderRead)
+            return data;
+        HeapFree(GetProcessHeap(), 0, data);
+        if (result != PictureHeaderCut || *read < size || (long long)size == fileSize)
+            return NULL;
+    }
+    return NULL;
+}
 
 } // namespace
 
@@ -25,14 +56,11 @@ long long EstimatePictureBytes(const char* path)
         PictureCount pixels = (PictureCount)fileSize.QuadPart;
         PictureCount pixelBytes = 4;
         PictureCount heldFramePixels = 0;
-        // Mapped, so that a header after large metadata or at the end of the
-        // file is read where it lies, and only the pages the reader walks are touched.
-        DWORD mapped = fileSize.QuadPart > MostMappedBytes ? MostMappedBytes : (DWORD)fileSize.QuadPart;
-        HANDLE mapping = mapped ? CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL) : NULL;
-        const BYTE* data = mapping ? (const BYTE*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, mapped) : NULL;
         PictureHeaderRecord header;
+        DWORD read = 0;
+        BYTE* data = ReadHeaderBytes(file, fileSize.QuadPart, &header, &read);
         // Both below 2^32, so the product fits.
-        if (data && ReadPictureHeader(data, mapped, &header) == PictureHeaderRead && header.width && header.height)
+        if (data && header.width && header.height)
         {
             pixels = header.width * header.height;
             // What the decoder holds beyond the 32-bit pixels that are kept.
@@ -43,14 +71,12 @@ long long EstimatePictureBytes(const char* path)
             // inside its first bytes count beside the first, which is drawn.
             GifFramesRecord frames;
             if (header.format == PictureFormatGif &&
-                ReadGifFrames(data, mapped < GifFrameBytes ? mapped : GifFrameBytes, &frames) != PictureHeaderBroken &&
+                ReadGifFrames(data, read < GifFrameBytes ? read : GifFrameBytes, &frames) != PictureHeaderBroken &&
                 frames.pixels > pixels)
                 heldFramePixels = frames.pixels - pixels;
         }
         if (data)
-            UnmapViewOfFile(data);
-        if (mapping)
-            CloseHandle(mapping);
+            HeapFree(GetProcessHeap(), 0, data);
         // The decode holds the whole file beside the pixels. Each held to 2^60, so
         // that the pixels' bytes (at most 510 a pixel), the frames held and the file's bytes fit together.
         PictureCount fileBytes = (PictureCount)fileSize.QuadPart;

@@ -6,7 +6,8 @@
 // Bytes of the pixels that the file's header states (JPEG, PNG, GIF, BMP,
 // TIFF, ICO; a GIF's first frame, and a byte a pixel for its other frames in
 // its first 64 KB, which its decoder holds), at 4 bytes a pixel or the more
-// that the decoder holds (DecoderPixelBytes), wherever in the file the header
-// lies; or four times the file's size in bytes when it states no size; plus
-// the file's size, which the decode holds whole; 0 when the file cannot be read.
+// that the decoder holds (DecoderPixelBytes), wherever in the file's first
+// 16 MB the header lies; or four times the file's size in bytes when it states
+// no size there; plus the file's size, which the decode holds whole; 0 when the
+// file cannot be read.
 long long EstimatePictureBytes(const char* path);

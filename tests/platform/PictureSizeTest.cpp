@@ -1,7 +1,8 @@
 // What a worker charges against the memory budget before it decodes a file:
 // the pixels its header states, at 4 bytes or the more its decoder holds,
-// wherever the header lies, or four times the file's size when it states no
-// size, and the file's bytes, which the decode holds whole beside them.
+// wherever in the file's first 16 MB the header lies, or four times the
+// file's size when it states none there, and the file's bytes, which the
+// decode holds whole beside them.
 #include "platform/PictureSize.h"
 #include "support/CraftedPictures.h"
 #include "support/PictureFixtures.h"
@@ -75,6 +76,8 @@ TEST_F(PictureSizes, TheSizeAHeaderStatesIsChargedWithTheFileAndAFileThatStatesN
         {"BMP 3x2 top-down", CraftedBmp(40, 3, -2, 24, BI_RGB, 0, 0), 3 * 2 * 4},
         {"TIFF 5x3 grey", CraftedTiff(5, 3, 8, 1, 0), 5 * 3 * 4},
         {"TIFF 5x3 grey, its directory after 70 KB", TiffOfDirectoryAfter(70000), 5 * 3 * 4},
+        {"TIFF 5x3 grey, its directory after 3 MB", TiffOfDirectoryAfter(3 << 20), 5 * 3 * 4},
+        {"TIFF 5x3 grey, its directory after 17 MB, past the bytes read", TiffOfDirectoryAfter(17 << 20), -1},
         {"TIFF 5x3 of 4 samples of 32 bits, 16 bytes a pixel in its decoder", CraftedTiff(5, 3, 32, 4, 0), 5 * 3 * 16},
         {"ICO 256x256", CraftedIcon(&Icon256, 1), 256 * 256 * 4},
         {"a PNG cut inside its header", CraftedPng(300, 200, 8, 6).substr(0, 20), -1},
