@@ -36,8 +36,11 @@ static int InsertionIndex(HWND list)
 static int CollectNamesOfFolder(const char* folder, char (*paths)[PathBufferSize])
 {
     size_t folderLength = strlen(folder);
-    // A root folder comes with its backslash.
-    const char* separator = folderLength > 0 && folder[folderLength - 1] == '\\' ? "" : "\\";
+    // A root folder comes with its backslash. The last character, not byte: in
+    // a double-byte code page a name may end in a character whose second byte
+    // is a backslash's (0x95 0x5C, "表", in 932).
+    const char* last = folderLength > 0 ? CharPrevA(folder, folder + folderLength) : folder;
+    const char* separator = folderLength > 0 && last == folder + folderLength - 1 && *last == '\\' ? "" : "\\";
     int count = 0;
     for (const char* name = folder + folderLength + 1; *name != '\0'; name += strlen(name) + 1)
     {

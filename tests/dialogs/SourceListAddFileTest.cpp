@@ -225,3 +225,34 @@ TEST_F(SourceListAddFile, MoreNamesThanTheBufferHoldsAreReportedAndNothingIsAdde
     EXPECT_STREQ(pictures, Settings.DEFAULT_DIR);
     EXPECT_EQ(3, Settings.FILE_FILTER_INDEX);
 }
+
+// On a Japanese system (code page 932) a folder whose name ends in a
+// character whose second byte is a backslash's: "発表" is 0x94 0xAD 0x95 0x5C.
+class JapaneseUserInterfaceAddFile : public SourceListAddFile
+{
+};
+
+TEST_F(JapaneseUserInterfaceAddFile, SeveralFilesFromAFolderEndingInABackslashByteGoIn)
+{
+    ASSERT_EQ(932u, GetACP()) << "this test needs the Japanese ANSI code page";
+    std::string japanese = std::string(pictures) + "\\\x94\xAD\x95\x5C";
+    ASSERT_TRUE(CreateDirectoryA(japanese.c_str(), NULL));
+    ASSERT_EQ(1, WritePictureIn(japanese.c_str(), "A.bmp"));
+    ASSERT_EQ(1, WritePictureIn(japanese.c_str(), "B.bmp"));
+    StartWith(japanese.c_str(), 1, {});
+    // The picker's title in the language the dialog shows.
+    char title[128];
+    ASSERT_LT(0, LoadStringA(hMainInstance, IDS_SELECT_IMAGE_FILE, title, sizeof(title)));
+    std::vector<std::string> after;
+    DialogRunRecord run = RunSettingsDialog({
+        OnSettingsDialog([](HWND dialog) {
+            FillSourceLines(dialog, {"line0"}, -1);
+            ClickButton(dialog, IDC_ADD_FILE);
+        }),
+        ChooseInOpenDialog(title, "\"A.bmp\" \"B.bmp\"", 0),
+        ReadSourceLinesAndClick(&after, IDCANCEL),
+    });
+    std::vector<std::string> expected = {"line0", japanese + "\\B.bmp", japanese + "\\A.bmp"};
+    EXPECT_EQ(3, run.stepsRun);
+    EXPECT_EQ(expected, after) << "expected " << JoinLines(expected) << ", got " << JoinLines(after);
+}
