@@ -83,9 +83,7 @@ static void RestoreCaptionFont(HDC dc, HGDIOBJ previousFont)
 // The box around text in the font that dc has selected.
 static SIZE BoxInSelectedFont(HDC dc, const char* text, int length)
 {
-    SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, text, length, &extent);
-    return OverlayBoxSize(extent, Settings.filenameFont.lfItalic != 0);
+    return OverlayBoxSize(MeasureOverlayText(dc, text, length), Settings.filenameFont.lfItalic != 0);
 }
 
 SIZE MeasureCaptionBox(HDC dc, const char* text, int length)

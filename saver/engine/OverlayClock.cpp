@@ -10,8 +10,7 @@ SIZE MeasureClockBox(HDC dc)
     HGDIOBJ previousFont = 0;
     if (EngineState.clockFont)
         previousFont = SelectObject(dc, EngineState.clockFont);
-    SIZE extent = {0, 0};
-    GetTextExtentPoint32A(dc, ClockMeasureText, (int)(sizeof(ClockMeasureText) - 1), &extent);
+    SIZE extent = MeasureOverlayText(dc, ClockMeasureText, (int)(sizeof(ClockMeasureText) - 1));
     if (previousFont)
         SelectObject(dc, previousFont);
     return OverlayBoxSize(extent, Settings.clockFont.lfItalic != 0);

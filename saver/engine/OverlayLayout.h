@@ -32,10 +32,14 @@ int IsSameOverlayRow(int captionCorner, int clockCorner);
 RECT CaptionBandRect(const RECT* rect, SIZE boxSize, int captionCorner,
                      int clockOnThisMonitor, int clockCorner, int clockWidth, POINT* textOrigin);
 
-// Draws an overlay: box filled black and text in colour at (textX, textY) on
-// a transparent background, in the DC's current font, both clipped to the box
-// and to owner, the rectangle the overlay belongs to; the DC's brush, mode and
-// text colour are put back.
+// The extent of an overlay text (ANSI, the system's code page) in the DC's
+// current font, as DrawOverlayBox draws it.
+SIZE MeasureOverlayText(HDC dc, const char* text, int length);
+
+// Draws an overlay: box filled black and text (ANSI, the system's code page)
+// in colour at (textX, textY) on a transparent background, in the DC's current
+// font, both clipped to the box and to owner, the rectangle the overlay belongs
+// to; the DC's brush, mode and text colour are put back.
 void DrawOverlayBox(HDC dc, const RECT* box, const RECT* owner, int textX, int textY, const char* text, int length,
                     COLORREF colour);
 
