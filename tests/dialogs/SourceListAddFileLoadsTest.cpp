@@ -368,23 +368,33 @@ TEST_F(SourceListAddFileLoads, CancelAndTheCloseBoxDropThePendingLoads)
     } Rows[] = {{"Cancel", WM_COMMAND, IDCANCEL, 0}, {"close box", WM_SYSCOMMAND, SC_CLOSE, 0}, {"Esc", 0, 0, VK_ESCAPE}};
     for (const auto& row : Rows)
     {
-        StartWith(pictures, 1, {"kept"});
-        std::string before = FileContent();
+        // A busy machine may hold the closing step until every load is over,
+        // and then the row shows nothing: it runs again, three times at most.
         int pendingWhenClosed = -1;
-        DialogRunRecord run = RunSettingsDialog({
-            ClickOnSettingsDialog(IDC_ADD_FILE),
-            ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
-            [&](HWND dialog) {
-                if (!IsSettingsDialog(dialog))
-                    return false;
-                pendingWhenClosed = !IsWindowEnabled(GetDlgItem(dialog, IDOK));
-                if (row.key)
-                    PressKey(row.key);
-                else
-                    PostMessageA(dialog, row.message, row.wParam, 0);
-                return true;
-            },
-        });
+        std::string before;
+        DialogRunRecord run;
+        for (int attempt = 0; attempt < 3 && pendingWhenClosed != 1; ++attempt)
+        {
+            if (attempt > 0)
+                fprintf(stderr, "%s: the loads were over before the dialog was closed; again\n", row.name);
+            StartWith(pictures, 1, {"kept"});
+            before = FileContent();
+            pendingWhenClosed = -1;
+            run = RunSettingsDialog({
+                ClickOnSettingsDialog(IDC_ADD_FILE),
+                ChooseInOpenDialog(OpenDialogTitle, typed.c_str(), 0),
+                [&](HWND dialog) {
+                    if (!IsSettingsDialog(dialog))
+                        return false;
+                    pendingWhenClosed = !IsWindowEnabled(GetDlgItem(dialog, IDOK));
+                    if (row.key)
+                        PressKey(row.key);
+                    else
+                        PostMessageA(dialog, row.message, row.wParam, 0);
+                    return true;
+                },
+            });
+        }
         EXPECT_EQ(3, run.stepsRun) << row.name;
         EXPECT_EQ(0, run.forcedClose) << row.name << ": the dialog stayed open";
         EXPECT_EQ(IDCANCEL, run.result) << row.name;
