@@ -2,8 +2,8 @@
 #include <stdio.h>
 #include <string.h>
 
-const WELL_KNOWN_SID_TYPE PermitAccountTypes[PermitEntryCount] = {WinBuiltinAdministratorsSid, WinLocalSystemSid,
-                                                                  WinBuiltinUsersSid, WinWorldSid};
+const WELL_KNOWN_SID_TYPE PermitAccountTypes[PermitEntryCount] = {
+    WinBuiltinAdministratorsSid, WinLocalSystemSid, WinBuiltinUsersSid, WinWorldSid, WinCreatorOwnerRightsSid};
 
 struct PermitGrant
 {
@@ -16,9 +16,11 @@ static const PermitGrant PermitGrants[PermitListKindCount][PermitEntryCount] = {
     {{PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
      {PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
      {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+     {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
      {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT}},
     {{PermitFullControl, NO_INHERITANCE},
      {PermitFullControl, NO_INHERITANCE},
+     {PermitReadWrite, NO_INHERITANCE},
      {PermitReadWrite, NO_INHERITANCE},
      {PermitReadWrite, NO_INHERITANCE}},
 };

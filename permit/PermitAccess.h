@@ -8,12 +8,14 @@
 enum
 {
     PermitPathBufferSize = 260, // a path of at most 259 characters and its NUL
-    PermitEntryCount = 4,
+    PermitEntryCount = 5,
     PermitErrorTextSize = 512
 };
 
 // What Users and Everyone get: the settings file's writes need read and write,
 // nothing more; the folder and the programs in it can only be read and run.
+// The owner gets the same through OWNER RIGHTS, whose entry takes the place of
+// the owner's implicit right to read and change the list.
 const DWORD PermitFullControl = FILE_ALL_ACCESS;                          // 0x1F01FF
 const DWORD PermitReadWrite = FILE_GENERIC_READ | FILE_GENERIC_WRITE;     // 0x12019F
 const DWORD PermitReadExecute = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE; // 0x1200A9
@@ -25,8 +27,9 @@ enum PermitListKind
     PermitListKindCount
 };
 
-// Built-in Administrators, Local System, built-in Users and Everyone: the
-// accounts of every list, in this order.
+// Built-in Administrators, Local System, built-in Users, Everyone and OWNER
+// RIGHTS (whoever owns the file or folder): the accounts of every list, in
+// this order.
 extern const WELL_KNOWN_SID_TYPE PermitAccountTypes[PermitEntryCount];
 
 struct PermitAccountsRecord
@@ -47,7 +50,7 @@ struct PermitListsRecord
     PermitListRecord list[PermitListKindCount]; // indexed by PermitListKind
 };
 
-// Fills accounts with the four SIDs. Returns 1, or 0 with the system's error.
+// Fills accounts with the accounts' SIDs. Returns 1, or 0 with the system's error.
 int MakePermitAccounts(PermitAccountsRecord* accounts, DWORD* error);
 
 // Fills entries with the grants of one kind of list, one per account, in order.

@@ -1,8 +1,8 @@
 // SlidoraPermit <path>: lets every user save the screen savers' settings in a
 // folder and nothing more. The settings file of every screen saver in the
-// folder (made empty when missing) gets read and write for Users and Everyone;
-// the folder gets read and execute for them, inherited by everything in it;
-// Administrators and SYSTEM keep full control of both. The Windows folder, a
+// folder (made empty when missing) gets read and write for Users, Everyone and
+// its owner; the folder gets read and execute for them, inherited by
+// everything in it; Administrators and SYSTEM keep full control of both. The Windows folder, a
 // volume's root and the system's shared roots are refused. Given a settings
 // file, only that file is changed, and only beside a screen saver of its name
 // (made when missing). Silent with exit code 0 on success; on failure one line
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     if (!BuildPermitLists(&lists, &error))
     {
         PrintFailureLine("cannot build the access lists for", path,
-                         " (accounts Administrators, SYSTEM, Users, Everyone)", error, NULL);
+                         " (accounts Administrators, SYSTEM, Users, Everyone, OWNER RIGHTS)", error, NULL);
         return 1;
     }
     PermitPlanRecord plan;

@@ -15,11 +15,14 @@ struct ExpectedEntry
     int aceFlags;
 };
 
+// Counted here, not taken from the tool, so that a list short of an account fails.
+const int ExpectedEntryCount = 5;
+
 struct ListRow
 {
     const char* kind;
     int listKind;
-    ExpectedEntry entries[PermitEntryCount];
+    ExpectedEntry entries[ExpectedEntryCount];
 };
 
 const int Inherited = CONTAINER_INHERIT_ACE | OBJECT_INHERIT_ACE;
@@ -30,13 +33,15 @@ const ListRow ListRows[] = {
      {{"Administrators", "S-1-5-32-544", 0x1F01FF, Inherited},
       {"SYSTEM", "S-1-5-18", 0x1F01FF, Inherited},
       {"Users", "S-1-5-32-545", 0x1200A9, Inherited},
-      {"Everyone", "S-1-1-0", 0x1200A9, Inherited}}},
+      {"Everyone", "S-1-1-0", 0x1200A9, Inherited},
+      {"OWNER RIGHTS", "S-1-3-4", 0x1200A9, Inherited}}},
     {"settings file",
      PermitSettingsFileList,
      {{"Administrators", "S-1-5-32-544", 0x1F01FF, 0},
       {"SYSTEM", "S-1-5-18", 0x1F01FF, 0},
       {"Users", "S-1-5-32-545", 0x12019F, 0},
-      {"Everyone", "S-1-1-0", 0x12019F, 0}}},
+      {"Everyone", "S-1-1-0", 0x12019F, 0},
+      {"OWNER RIGHTS", "S-1-3-4", 0x12019F, 0}}},
 };
 
 std::string SidText(PSID sid)
@@ -49,7 +54,7 @@ std::string SidText(PSID sid)
     return result;
 }
 
-TEST(PermitAccessListTest, EachListGivesTheFourAccountsBySidTheirRightsAndInheritanceAndIsProtected)
+TEST(PermitAccessListTest, EachListGivesTheFiveAccountsBySidTheirRightsAndInheritanceAndIsProtected)
 {
     PermitListsRecord lists;
     memset(&lists, 0xA5, sizeof(lists));
@@ -65,8 +70,8 @@ TEST(PermitAccessListTest, EachListGivesTheFourAccountsBySidTheirRightsAndInheri
             << built.information;
         ASSERT_TRUE(built.list != NULL) << row.kind;
         ASSERT_TRUE(IsValidAcl(built.list)) << row.kind;
-        ASSERT_EQ(PermitEntryCount, (int)built.list->AceCount) << row.kind;
-        for (int i = 0; i < PermitEntryCount; ++i)
+        ASSERT_EQ(ExpectedEntryCount, (int)built.list->AceCount) << row.kind;
+        for (int i = 0; i < ExpectedEntryCount; ++i)
         {
             const ExpectedEntry& expected = row.entries[i];
             ACCESS_ALLOWED_ACE* entry = NULL;
@@ -91,6 +96,7 @@ TEST(PermitAccessListTest, EachListGivesTheFourAccountsBySidTheirRightsAndInheri
 // names in another language: no name is looked up anywhere.
 TEST(PermitAccessListTest, EntriesGiveTheirAccountsAsSidsNeverByName)
 {
+    ASSERT_EQ(ExpectedEntryCount, (int)PermitEntryCount);
     PermitAccountsRecord accounts;
     memset(&accounts, 0, sizeof(accounts));
     DWORD error = 0xDEADBEEF;
@@ -100,7 +106,7 @@ TEST(PermitAccessListTest, EntriesGiveTheirAccountsAsSidsNeverByName)
         EXPLICIT_ACCESS_A entries[PermitEntryCount];
         memset(entries, 0xA5, sizeof(entries));
         BuildPermitEntries(entries, &accounts, row.listKind);
-        for (int i = 0; i < PermitEntryCount; ++i)
+        for (int i = 0; i < ExpectedEntryCount; ++i)
         {
             EXPECT_EQ(TRUSTEE_IS_SID, entries[i].Trustee.TrusteeForm) << row.kind << " entry " << i;
             EXPECT_EQ(NO_MULTIPLE_TRUSTEE, entries[i].Trustee.MultipleTrusteeOperation) << row.kind << " entry " << i;

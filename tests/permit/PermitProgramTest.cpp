@@ -39,7 +39,8 @@ class PermitProgramTest : public PermitTest
 // existing files keep their mode when the folder's list changes: what shows
 // here is that the settings files become writable by others (mode 666) and
 // the folder, opened to everyone's writes first (mode 777), is closed to
-// them again (775).
+// them again (775). The lists' OWNER RIGHTS entries leave no trace there: the
+// owner's bits come from Administrators' full control, and no entry is kept.
 TEST_F(PermitProgramTest, AFolderWithTwoScreenSaversGetsWritableSettingsFilesAndIsClosedToWrites)
 {
     std::string target = MakeFolder("with blanks in it");
