@@ -11,18 +11,32 @@ struct PermitGrant
     DWORD inheritance;
 };
 
-// Rows: the kinds of list; columns: the accounts in the order of PermitAccountTypes.
-static const PermitGrant PermitGrants[PermitListKindCount][PermitEntryCount] = {
-    {{PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
-     {PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
-     {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
-     {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
-     {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT}},
-    {{PermitFullControl, NO_INHERITANCE},
-     {PermitFullControl, NO_INHERITANCE},
-     {PermitReadWrite, NO_INHERITANCE},
-     {PermitReadWrite, NO_INHERITANCE},
-     {PermitReadWrite, NO_INHERITANCE}},
+struct PermitListShape
+{
+    int protect; // stops the list inheriting from the parent
+    int count;   // entries of its own, for the first accounts in the order of PermitAccountTypes
+    PermitGrant grant[PermitEntryCount];
+};
+
+// Indexed by PermitListKind. A screen saver's list is emptied and unprotected,
+// so the system fills it with the folder's inheritable entries alone: entries
+// of its own, such as Everyone's write, would outlast the folder's new list.
+static const PermitListShape PermitShapes[PermitListKindCount] = {
+    {1,
+     PermitEntryCount,
+     {{PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+      {PermitFullControl, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+      {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+      {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT},
+      {PermitReadExecute, SUB_CONTAINERS_AND_OBJECTS_INHERIT}}},
+    {1,
+     PermitEntryCount,
+     {{PermitFullControl, NO_INHERITANCE},
+      {PermitFullControl, NO_INHERITANCE},
+      {PermitReadWrite, NO_INHERITANCE},
+      {PermitReadWrite, NO_INHERITANCE},
+      {PermitReadWrite, NO_INHERITANCE}}},
+    {0, 0, {}},
 };
 
 int MakePermitAccounts(PermitAccountsRecord* accounts, DWORD* error)
@@ -40,16 +54,18 @@ int MakePermitAccounts(PermitAccountsRecord* accounts, DWORD* error)
     return 1;
 }
 
-void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccountsRecord* accounts, int kind)
+int BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccountsRecord* accounts, int kind)
 {
-    for (int i = 0; i < PermitEntryCount; ++i)
+    const PermitListShape* shape = &PermitShapes[kind];
+    for (int i = 0; i < shape->count; ++i)
     {
         memset(&entries[i], 0, sizeof(entries[i]));
-        entries[i].grfAccessPermissions = PermitGrants[kind][i].rights;
+        entries[i].grfAccessPermissions = shape->grant[i].rights;
         entries[i].grfAccessMode = SET_ACCESS;
-        entries[i].grfInheritance = PermitGrants[kind][i].inheritance;
+        entries[i].grfInheritance = shape->grant[i].inheritance;
         BuildTrusteeWithSidA(&entries[i].Trustee, (PSID)accounts->sid[i]);
     }
+    return shape->count;
 }
 
 void FreePermitLists(PermitListsRecord* lists)
@@ -67,15 +83,32 @@ int BuildPermitLists(PermitListsRecord* lists, DWORD* error)
     for (int kind = 0; kind < PermitListKindCount; ++kind)
     {
         lists->list[kind].list = NULL;
-        lists->list[kind].information = DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION;
+        lists->list[kind].information =
+            DACL_SECURITY_INFORMATION |
+            (PermitShapes[kind].protect ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
     }
     if (!MakePermitAccounts(&lists->accounts, error))
         return 0;
     for (int kind = 0; kind < PermitListKindCount; ++kind)
     {
         EXPLICIT_ACCESS_A entries[PermitEntryCount];
-        BuildPermitEntries(entries, &lists->accounts, kind);
-        DWORD result = SetEntriesInAclA(PermitEntryCount, entries, NULL, &lists->list[kind].list);
+        int count = BuildPermitEntries(entries, &lists->accounts, kind);
+        DWORD result = ERROR_SUCCESS;
+        if (count == 0)
+        {
+            // An empty list, not none: no list at all would grant everyone everything.
+            PACL empty = (PACL)LocalAlloc(LPTR, sizeof(ACL));
+            if (empty == NULL || !InitializeAcl(empty, sizeof(ACL), ACL_REVISION))
+            {
+                result = GetLastError();
+                if (empty)
+                    LocalFree(empty);
+            }
+            else
+                lists->list[kind].list = empty;
+        }
+        else
+            result = SetEntriesInAclA((ULONG)count, entries, NULL, &lists->list[kind].list);
         if (result != ERROR_SUCCESS)
         {
             // SetEntriesInAcl may leave its out value untouched on failure.

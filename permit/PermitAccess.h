@@ -24,6 +24,7 @@ enum PermitListKind
 {
     PermitFolderList,       // inherited by everything below the folder
     PermitSettingsFileList, // one settings file, nothing to inherit
+    PermitSaverList,        // a screen saver: no entries of its own, only what the folder passes down
     PermitListKindCount
 };
 
@@ -53,18 +54,20 @@ struct PermitListsRecord
 // Fills accounts with the accounts' SIDs. Returns 1, or 0 with the system's error.
 int MakePermitAccounts(PermitAccountsRecord* accounts, DWORD* error);
 
-// Fills entries with the grants of one kind of list, one per account, in order.
-// The entries point into accounts, which must outlive them.
-void BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccountsRecord* accounts, int kind);
+// Fills entries with the grants of one kind of list, one per account, in order,
+// and returns how many it filled (none for a screen saver's list). The
+// entries point into accounts, which must outlive them.
+int BuildPermitEntries(EXPLICIT_ACCESS_A entries[PermitEntryCount], PermitAccountsRecord* accounts, int kind);
 
-// Makes the accounts and every kind of list; on failure none is left (both
-// lists NULL) and 0 is returned with the system's error. FreePermitLists
+// Makes the accounts and every kind of list; on failure none is left (every
+// list NULL) and 0 is returned with the system's error. FreePermitLists
 // releases what a success made.
 int BuildPermitLists(PermitListsRecord* lists, DWORD* error);
 void FreePermitLists(PermitListsRecord* lists);
 
 // Replaces the access list of path by list, which also stops it inheriting from
-// its parent; owner, group and audit list stay. Returns 1, or 0 with the error.
+// its parent, or for a screen saver's list makes it inherit again; owner,
+// group and audit list stay. Returns 1, or 0 with the error.
 int ApplyPermitList(const char* path, const PermitListRecord* list, DWORD* error);
 
 // As ApplyPermitList, for the file that handle (opened with WRITE_DAC) names.

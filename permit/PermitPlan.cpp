@@ -88,11 +88,38 @@ static int CheckSettingsFileHandle(HANDLE handle, const char* path, DWORD* attri
     return 1;
 }
 
+static const char TooManySavers[] = "it holds more screen savers than the 128 this tool takes";
+
+// Held from here on without delete sharing, so that no other file can be put
+// under its name before its list is reset; read access for the same reason
+// as a settings file's.
+static int AddSaver(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
+{
+    if (plan->saverCount == PermitSettingsFileLimit)
+        return Fail(failure, "will not change", plan->target, ERROR_SUCCESS, TooManySavers);
+    PermitSaverRecord* saver = &plan->saver[plan->saverCount++];
+    memset(saver, 0, sizeof(*saver));
+    snprintf(saver->path, sizeof(saver->path), "%s", path);
+    HANDLE handle = CreateFileA(path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Fail(failure, "cannot open the screen saver", path, GetLastError(), NULL);
+    saver->handle = handle;
+    DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
+                                   &saver->previous);
+    if (result != ERROR_SUCCESS)
+    {
+        saver->previous = NULL;
+        return Fail(failure, "cannot read the access list of", path, result, NULL);
+    }
+    return 1;
+}
+
 static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
 {
     if (plan->fileCount == PermitSettingsFileLimit)
-        return Fail(failure, "will not change", plan->target, ERROR_SUCCESS,
-                    "it holds more screen savers than the 128 this tool takes");
+        return Fail(failure, "will not change", plan->target, ERROR_SUCCESS, TooManySavers);
     PermitSettingsFileRecord* file = &plan->file[plan->fileCount];
     memset(file, 0, sizeof(*file));
     snprintf(file->path, sizeof(file->path), "%s", path);
@@ -154,7 +181,7 @@ static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failur
                       "the system's ANSI code page cannot spell the screen saver's name");
         else if (length == 0 || length >= PermitPathBufferSize)
             ok = Fail(failure, "cannot name the settings file of", saver, ERROR_FILENAME_EXCED_RANGE, NULL);
-        else
+        else if ((ok = AddSaver(plan, saver, failure)) != 0)
         {
             memcpy(saver + length - 4, ".ini", 4);
             ok = AddSettingsFile(plan, saver, failure);
@@ -198,7 +225,9 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     plan->targetIsFolder = 0;
     plan->folderPrevious = NULL;
     plan->folder = NULL;
+    plan->folderChanged = 0;
     plan->fileCount = 0;
+    plan->saverCount = 0;
     failure->undoWhat = NULL;
     if (strlen(path) >= PermitPathBufferSize)
         return Fail(failure, "cannot use", path, ERROR_FILENAME_EXCED_RANGE, NULL);
@@ -319,13 +348,24 @@ static int SetAttributes(HANDLE handle, DWORD attributes)
     return SetFileInformationByHandle(handle, FileBasicInfo, &information, sizeof(information)) != FALSE;
 }
 
-// The folder's list comes first, as it was set last; setting it may have
-// stopped after its own list was written, on the way down to what it holds.
-// folderError: what refused the folder's list, ERROR_SUCCESS when it was not tried.
+// In the order opposite to the changes. The screen savers' lists go back by
+// name, so what they inherit is found anew, and then the folder's, which takes
+// its inheritable entries down to them again. Setting the folder's list may
+// have stopped after its own list was written, on the way down to what it
+// holds. folderError: what refused the folder's list, ERROR_SUCCESS when it
+// was not refused.
 static int Undo(PermitPlanRecord* plan, PermitFailureRecord* failure, DWORD folderError)
 {
-    if (folderError != ERROR_SUCCESS && plan->folderPrevious)
-        RestoreList(NULL, plan->target, plan->folderPrevious, folderError, failure);
+    for (int i = plan->saverCount - 1; i >= 0; --i)
+    {
+        PermitSaverRecord* saver = &plan->saver[i];
+        if (saver->changed && saver->previous &&
+            RestoreList(NULL, saver->path, saver->previous, ERROR_SUCCESS, failure))
+            saver->changed = 0;
+    }
+    if ((folderError != ERROR_SUCCESS || plan->folderChanged) && plan->folderPrevious &&
+        RestoreList(NULL, plan->target, plan->folderPrevious, folderError, failure))
+        plan->folderChanged = 0;
     for (int i = plan->fileCount - 1; i >= 0; --i)
     {
         PermitSettingsFileRecord* file = &plan->file[i];
@@ -402,6 +442,19 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         Fail(failure, "cannot change the access list of", plan->target, error, NULL);
         return Undo(plan, failure, error);
     }
+    plan->folderChanged = plan->targetIsFolder;
+    // By name too, after the folder's list, as the system fills an emptied
+    // unprotected list from the parent's inheritable entries as they are then.
+    for (int i = 0; i < plan->saverCount; ++i)
+    {
+        PermitSaverRecord* saver = &plan->saver[i];
+        if (!ApplyPermitList(saver->path, &lists->list[PermitSaverList], &error))
+        {
+            Fail(failure, "cannot change the access list of", saver->path, error, NULL);
+            return Undo(plan, failure, ERROR_SUCCESS);
+        }
+        saver->changed = 1;
+    }
     // Made for good: a failure no longer removes them.
     for (int i = 0; i < plan->fileCount; ++i)
         plan->file[i].created = 0;
@@ -427,4 +480,15 @@ void FreePermitPlan(PermitPlanRecord* plan)
         file->handle = NULL;
     }
     plan->fileCount = 0;
+    for (int i = 0; i < plan->saverCount; ++i)
+    {
+        PermitSaverRecord* saver = &plan->saver[i];
+        if (saver->previous)
+            LocalFree(saver->previous);
+        saver->previous = NULL;
+        if (saver->handle)
+            CloseHandle(saver->handle);
+        saver->handle = NULL;
+    }
+    plan->saverCount = 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What SlidoraPermit changes for one path, found out before anything changes,
 // then applied step by step and undone when a step fails: for a folder, the
-// settings file of every screen saver in it (made empty when missing) and then
-// the folder itself; for a settings file, that file alone.
+// settings file of every screen saver in it (made empty when missing), then
+// the folder itself, then each screen saver, which keeps only what it inherits
+// from the folder; for a settings file, that file alone.
 #include "PermitAccess.h"
 
 enum
@@ -27,14 +28,27 @@ struct PermitSettingsFileRecord
     int writable;                  // its read-only attribute has been cleared
 };
 
+// A screen saver in the folder, whose own entries go so that it has only what
+// the folder passes down. Held as a settings file is, by its long name.
+struct PermitSaverRecord
+{
+    char path[PermitPathBufferSize];
+    PSECURITY_DESCRIPTOR previous; // its access list before, owned (LocalFree); NULL until read
+    HANDLE handle;                 // opened without delete sharing; NULL until opened
+    int changed;                   // its access list has been reset
+};
+
 struct PermitPlanRecord
 {
     char target[PermitPathBufferSize];                      // the path given
     int targetIsFolder;                                     // the folder's own list comes after the settings files'
     PSECURITY_DESCRIPTOR folderPrevious;                    // the folder's list before, owned (LocalFree); else NULL
     HANDLE folder;                                          // the folder, held as a settings file is; else NULL
+    int folderChanged;                                      // the folder's own list has been replaced
     PermitSettingsFileRecord file[PermitSettingsFileLimit]; // in the order they were found
     int fileCount;
+    PermitSaverRecord saver[PermitSettingsFileLimit]; // the screen savers those settings files were found for
+    int saverCount;
 };
 
 // What went wrong, for one line on standard error: what, the path, and either
@@ -71,8 +85,9 @@ int IsPermitSettingsName(const char* longName);
 int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure);
 
 // Makes the missing settings files, gives every settings file its list and
-// clears its read-only attribute, then gives the folder its list. Returns 1;
-// or undoes every change made so far (made files removed, earlier lists and
+// clears its read-only attribute, then gives the folder its list, then resets
+// each screen saver's list to what it inherits from the folder. Returns 1; or
+// undoes every change made so far (made files removed, earlier lists and
 // read-only attributes put back) and returns 0 with *failure filled.
 int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, PermitFailureRecord* failure);
 

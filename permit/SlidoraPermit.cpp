@@ -2,12 +2,13 @@
 // folder and nothing more. The settings file of every screen saver in the
 // folder (made empty when missing) gets read and write for Users, Everyone and
 // its owner; the folder gets read and execute for them, inherited by
-// everything in it; Administrators and SYSTEM keep full control of both. The Windows folder, a
-// volume's root and the system's shared roots are refused. Given a settings
-// file, only that file is changed, and only beside a screen saver of its name
-// (made when missing). Silent with exit code 0 on success; on failure one line
-// on standard error and exit code 1 (2 with the usage line when no path is
-// given).
+// everything in it, and each screen saver keeps only what it inherits from
+// the folder; Administrators and SYSTEM keep full control of both. The
+// Windows folder, a volume's root and the system's shared roots are refused.
+// Given a settings file, only that file is changed, and only beside a screen
+// saver of its name (made when missing). Silent with exit code 0 on success;
+// on failure one line on standard error and exit code 1 (2 with the usage line
+// when no path is given).
 #include "PermitAccess.h"
 #include "PermitPlan.h"
 #include <stdio.h>

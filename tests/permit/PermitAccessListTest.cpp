@@ -22,14 +22,21 @@ struct ListRow
 {
     const char* kind;
     int listKind;
+    SECURITY_INFORMATION information;
+    int entryCount;
     ExpectedEntry entries[ExpectedEntryCount];
 };
+
+const SECURITY_INFORMATION Protected = DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION;
+const SECURITY_INFORMATION Unprotected = DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION;
 
 const int Inherited = CONTAINER_INHERIT_ACE | OBJECT_INHERIT_ACE;
 
 const ListRow ListRows[] = {
     {"folder",
      PermitFolderList,
+     Protected,
+     ExpectedEntryCount,
      {{"Administrators", "S-1-5-32-544", 0x1F01FF, Inherited},
       {"SYSTEM", "S-1-5-18", 0x1F01FF, Inherited},
       {"Users", "S-1-5-32-545", 0x1200A9, Inherited},
@@ -37,11 +44,15 @@ const ListRow ListRows[] = {
       {"OWNER RIGHTS", "S-1-3-4", 0x1200A9, Inherited}}},
     {"settings file",
      PermitSettingsFileList,
+     Protected,
+     ExpectedEntryCount,
      {{"Administrators", "S-1-5-32-544", 0x1F01FF, 0},
       {"SYSTEM", "S-1-5-18", 0x1F01FF, 0},
       {"Users", "S-1-5-32-545", 0x12019F, 0},
       {"Everyone", "S-1-1-0", 0x12019F, 0},
       {"OWNER RIGHTS", "S-1-3-4", 0x12019F, 0}}},
+    // Emptied and inheriting again: what the folder passes down, nothing else.
+    {"screen saver", PermitSaverList, Unprotected, 0, {}},
 };
 
 std::string SidText(PSID sid)
@@ -54,7 +65,7 @@ std::string SidText(PSID sid)
     return result;
 }
 
-TEST(PermitAccessListTest, EachListGivesTheFiveAccountsBySidTheirRightsAndInheritanceAndIsProtected)
+TEST(PermitAccessListTest, EachListGivesItsAccountsBySidTheirRightsAndInheritanceAndIsProtectedOrNot)
 {
     PermitListsRecord lists;
     memset(&lists, 0xA5, sizeof(lists));
@@ -64,14 +75,13 @@ TEST(PermitAccessListTest, EachListGivesTheFiveAccountsBySidTheirRightsAndInheri
     for (const ListRow& row : ListRows)
     {
         const PermitListRecord& built = lists.list[row.listKind];
-        EXPECT_EQ((SECURITY_INFORMATION)(DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION),
-                  built.information)
-            << row.kind << ": expected the list and the protected flag (0x80000004), got 0x" << std::hex
-            << built.information;
+        EXPECT_EQ(row.information, built.information)
+            << row.kind << ": expected 0x" << std::hex << row.information << ", got 0x" << built.information;
+        // No list at all would be a list that grants everyone everything.
         ASSERT_TRUE(built.list != NULL) << row.kind;
         ASSERT_TRUE(IsValidAcl(built.list)) << row.kind;
-        ASSERT_EQ(ExpectedEntryCount, (int)built.list->AceCount) << row.kind;
-        for (int i = 0; i < ExpectedEntryCount; ++i)
+        ASSERT_EQ(row.entryCount, (int)built.list->AceCount) << row.kind;
+        for (int i = 0; i < row.entryCount; ++i)
         {
             const ExpectedEntry& expected = row.entries[i];
             ACCESS_ALLOWED_ACE* entry = NULL;
@@ -90,6 +100,7 @@ TEST(PermitAccessListTest, EachListGivesTheFiveAccountsBySidTheirRightsAndInheri
     FreePermitLists(&lists);
     EXPECT_TRUE(lists.list[PermitFolderList].list == NULL);
     EXPECT_TRUE(lists.list[PermitSettingsFileList].list == NULL);
+    EXPECT_TRUE(lists.list[PermitSaverList].list == NULL);
 }
 
 // A SID trustee is what makes the tool work on a system whose accounts have
@@ -105,8 +116,8 @@ TEST(PermitAccessListTest, EntriesGiveTheirAccountsAsSidsNeverByName)
     {
         EXPLICIT_ACCESS_A entries[PermitEntryCount];
         memset(entries, 0xA5, sizeof(entries));
-        BuildPermitEntries(entries, &accounts, row.listKind);
-        for (int i = 0; i < ExpectedEntryCount; ++i)
+        EXPECT_EQ(row.entryCount, BuildPermitEntries(entries, &accounts, row.listKind)) << row.kind;
+        for (int i = 0; i < row.entryCount; ++i)
         {
             EXPECT_EQ(TRUSTEE_IS_SID, entries[i].Trustee.TrusteeForm) << row.kind << " entry " << i;
             EXPECT_EQ(NO_MULTIPLE_TRUSTEE, entries[i].Trustee.MultipleTrusteeOperation) << row.kind << " entry " << i;

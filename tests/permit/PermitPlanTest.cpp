@@ -68,6 +68,16 @@ TEST_F(PermitPlanTest, SettingsFilesAreTakenForScreenSaversByTheirLongNamesOnly)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, planned) << "expected " << Joined(expected) << ", got " << Joined(planned);
     EXPECT_EQ(std::vector<std::string>{kept}, existed);
+    std::vector<std::string> plannedSavers;
+    for (int i = 0; i < plan.saverCount; ++i)
+        plannedSavers.push_back(plan.saver[i].path);
+    std::sort(plannedSavers.begin(), plannedSavers.end());
+    std::vector<std::string> expectedSavers;
+    for (const char* name : savers)
+        expectedSavers.push_back(PathOf(name));
+    std::sort(expectedSavers.begin(), expectedSavers.end());
+    EXPECT_EQ(expectedSavers, plannedSavers) << "expected " << Joined(expectedSavers) << ", got "
+                                             << Joined(plannedSavers);
     EXPECT_EQ(before, FolderListing(folder)) << "making the plan changed the folder";
 
     ASSERT_EQ(1, ApplyPermitPlan(&plan, &lists, &failure)) << failure.what << " " << failure.path;
@@ -83,11 +93,12 @@ TEST_F(PermitPlanTest, SettingsFilesAreTakenForScreenSaversByTheirLongNamesOnly)
     EXPECT_EQ("[Slidora]\r\nINTERVAL=7\r\n", FileText(kept));
 }
 
-// A settings file that could be renamed between the check of what it is and
-// the change of its list would let a link take its name meanwhile.
-TEST_F(PermitPlanTest, SettingsFilesCannotBeRenamedFromThePlanUntilItIsFreed)
+// A settings file or a screen saver that could be renamed between the check of
+// what it is and the change of its list would let another file take its name
+// meanwhile.
+TEST_F(PermitPlanTest, SettingsFilesAndScreenSaversCannotBeRenamedFromThePlanUntilItIsFreed)
 {
-    MakeFile("a.scr");
+    std::string saver = MakeFile("a.scr");
     MakeFile("b.scr");
     std::string kept = MakeFile("b.ini");
     std::string made = PathOf("a.ini");
@@ -100,8 +111,10 @@ TEST_F(PermitPlanTest, SettingsFilesCannotBeRenamedFromThePlanUntilItIsFreed)
         const std::string& path;
         int afterApply;
     } rows[] = {{"after the plan, a file that was there", kept, 0},
+                {"after the plan, a screen saver", saver, 0},
                 {"after the changes, a file that was made", made, 1},
-                {"after the changes, a file that was there", kept, 1}};
+                {"after the changes, a file that was there", kept, 1},
+                {"after the changes, a screen saver", saver, 1}};
     for (const auto& row : rows)
     {
         if (row.afterApply && plan.file[0].changed == 0)
@@ -111,7 +124,7 @@ TEST_F(PermitPlanTest, SettingsFilesCannotBeRenamedFromThePlanUntilItIsFreed)
         EXPECT_EQ((DWORD)ERROR_SHARING_VIOLATION, GetLastError()) << row.when;
     }
     FreePermitPlan(&plan);
-    for (const std::string& path : {kept, made})
+    for (const std::string& path : {kept, made, saver})
     {
         EXPECT_TRUE(MoveFileA(path.c_str(), (path + ".moved").c_str()))
             << path << " cannot be renamed once the plan is freed: error " << GetLastError();
@@ -327,7 +340,8 @@ enum UndoBreak
 {
     BreakThirdFile,  // a third settings file that cannot be made
     BreakFolderGone, // the folder is gone by its last step
-    BreakFolderList  // the folder's own list is written, then its step fails
+    BreakFolderList, // the folder's own list is written, then its step fails
+    BreakThirdSaver  // a third screen saver, missing, after the folder's list and b.scr's were set
 };
 
 struct UndoRow
@@ -335,31 +349,49 @@ struct UndoRow
     const char* step;
     int breaks;
     int readOnly; // b.ini, the settings file that was there, is read-only
+    // The folder is open to Everyone's writes before the plan, so that its
+    // list put back shows, and then holds no b.ini: under Wine a list put
+    // back on a file takes on the inheritable entries its folder has then.
+    int openFolder;
 };
 
 TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
 {
-    const UndoRow rows[] = {{"folder's list, the folder gone", BreakFolderGone, 0},
-                            {"third settings file", BreakThirdFile, 0},
-                            {"folder's list, after its own was written", BreakFolderList, 0},
-                            {"third settings file, b.ini read-only", BreakThirdFile, 1}};
+    const UndoRow rows[] = {{"folder's list, the folder gone", BreakFolderGone, 0, 0},
+                            {"third settings file", BreakThirdFile, 0, 0},
+                            {"folder's list, after its own was written", BreakFolderList, 0, 0},
+                            {"third settings file, b.ini read-only", BreakThirdFile, 1, 0},
+                            {"third screen saver, after the folder's list", BreakThirdSaver, 0, 1}};
     for (const UndoRow& row : rows)
     {
         std::string name = "step-" + std::to_string(&row - rows);
         std::string sub = MakeFolder(name);
         MakeFile(name + "\\a.scr");
-        MakeFile(name + "\\b.scr");
+        std::string saver = MakeFile(name + "\\b.scr");
+        // An entry of its own that the reset takes away and the undo puts back.
+        ASSERT_EQ(1, OpenToEveryone(saver)) << row.step;
+        DWORD saverRights = EveryoneRights(saver);
+        ASSERT_EQ((DWORD)FILE_GENERIC_WRITE, saverRights & FILE_GENERIC_WRITE) << "Everyone could not write b.scr";
         std::string kept = sub + "\\b.ini";
-        HANDLE file = CreateFileA(kept.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        DWORD written = 0;
-        WriteFile(file, "[Slidora]\r\n", 11, &written, NULL);
-        CloseHandle(file);
-        if (row.readOnly)
-            ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY)) << row.step;
-        DWORD keptAttributes = GetFileAttributesA(kept.c_str());
-        DWORD keptRights = EveryoneRights(kept);
-        ASSERT_NE((DWORD)FILE_GENERIC_WRITE, keptRights & FILE_GENERIC_WRITE) << "Everyone could write b.ini before";
+        DWORD keptAttributes = 0, keptRights = 0;
+        if (row.openFolder)
+        {
+            ASSERT_EQ(1, OpenToEveryone(sub)) << row.step;
+            ASSERT_TRUE(EveryoneRights(sub) & FILE_ADD_FILE) << row.step << ": the folder was not opened";
+        }
+        else
+        {
+            HANDLE file = CreateFileA(kept.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+            ASSERT_NE(INVALID_HANDLE_VALUE, file);
+            DWORD written = 0;
+            WriteFile(file, "[Slidora]\r\n", 11, &written, NULL);
+            CloseHandle(file);
+            if (row.readOnly)
+                ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY)) << row.step;
+            keptAttributes = GetFileAttributesA(kept.c_str());
+            keptRights = EveryoneRights(kept);
+            ASSERT_NE((DWORD)FILE_GENERIC_WRITE, keptRights & FILE_GENERIC_WRITE) << "Everyone could write b.ini before";
+        }
         DWORD folderRights = EveryoneRights(sub);
         std::vector<std::string> before = FolderListing(sub);
 
@@ -385,6 +417,13 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
             ASSERT_NE(folderRights, EveryoneRights(sub)) << "the folder's list did not change: this row shows nothing";
             given.list[PermitFolderList].information |= OWNER_SECURITY_INFORMATION;
         }
+        else if (row.breaks == BreakThirdSaver)
+        {
+            broken = sub + "\\missing\\c.scr";
+            PermitSaverRecord* third = &plan.saver[plan.saverCount++];
+            memset(third, 0, sizeof(*third));
+            strcpy(third->path, broken.c_str());
+        }
         else
         {
             broken = sub + "\\missing\\c.ini";
@@ -408,14 +447,19 @@ TEST_F(PermitPlanTest, AFailedStepUndoesTheChangesOfTheStepsBefore)
 
         EXPECT_EQ(before, FolderListing(sub)) << row.step << ": expected " << Joined(before) << ", got "
                                               << Joined(FolderListing(sub));
-        EXPECT_EQ(keptRights, EveryoneRights(kept)) << row.step << ": b.ini's list was not put back: expected 0x"
-                                                    << std::hex << keptRights << ", got 0x" << EveryoneRights(kept);
-        EXPECT_EQ("[Slidora]\r\n", FileText(kept)) << row.step;
-        EXPECT_EQ(keptAttributes, GetFileAttributesA(kept.c_str()))
-            << row.step << ": b.ini's attributes were not put back: expected 0x" << std::hex << keptAttributes
-            << ", got 0x" << GetFileAttributesA(kept.c_str());
+        if (!row.openFolder)
+        {
+            EXPECT_EQ(keptRights, EveryoneRights(kept)) << row.step << ": b.ini's list was not put back: expected 0x"
+                                                        << std::hex << keptRights << ", got 0x" << EveryoneRights(kept);
+            EXPECT_EQ("[Slidora]\r\n", FileText(kept)) << row.step;
+            EXPECT_EQ(keptAttributes, GetFileAttributesA(kept.c_str()))
+                << row.step << ": b.ini's attributes were not put back: expected 0x" << std::hex << keptAttributes
+                << ", got 0x" << GetFileAttributesA(kept.c_str());
+        }
         EXPECT_EQ(folderRights, EveryoneRights(sub)) << row.step << ": the folder's list was not put back: expected 0x"
                                                      << std::hex << folderRights << ", got 0x" << EveryoneRights(sub);
+        EXPECT_EQ(saverRights, EveryoneRights(saver)) << row.step << ": b.scr's list was not put back: expected 0x"
+                                                      << std::hex << saverRights << ", got 0x" << EveryoneRights(saver);
     }
 }
 

@@ -41,11 +41,16 @@ class PermitProgramTest : public PermitTest
 // the folder, opened to everyone's writes first (mode 777), is closed to
 // them again (775). The lists' OWNER RIGHTS entries leave no trace there: the
 // owner's bits come from Administrators' full control, and no entry is kept.
+// A screen saver with an entry of its own for Everyone's write (mode 777)
+// keeps it when only the folder's list changes; reset, it takes the folder's
+// inheritable entries under Wine too (mode 775).
 TEST_F(PermitProgramTest, AFolderWithTwoScreenSaversGetsWritableSettingsFilesAndIsClosedToWrites)
 {
     std::string target = MakeFolder("with blanks in it");
-    MakeFile("with blanks in it\\Slidora.scr");
+    std::string saver = MakeFile("with blanks in it\\Slidora.scr");
     MakeFile("with blanks in it\\Other.scr");
+    ASSERT_EQ(1, OpenToEveryone(saver));
+    ASSERT_TRUE(EveryoneCanWrite(saver)) << "Slidora.scr was not opened, so the check below shows nothing";
     MakeFileWith("with blanks in it\\Other.ini", "[Slidora]\r\nINTERVAL=7\r\n");
     MakeFile("with blanks in it\\readme.txt");
     MakeFile("with blanks in it\\notes.scrap");
@@ -72,6 +77,14 @@ TEST_F(PermitProgramTest, AFolderWithTwoScreenSaversGetsWritableSettingsFilesAnd
     DWORD folderRights = EveryoneRights(target);
     EXPECT_FALSE(EveryoneCanAddToFolder(target)) << "got rights 0x" << std::hex << folderRights;
     EXPECT_EQ(PermitReadExecute, folderRights & PermitReadExecute) << "got rights 0x" << std::hex << folderRights;
+    for (const char* name : {"Slidora.scr", "Other.scr"})
+    {
+        DWORD saverRights = EveryoneRights(target + "\\" + name);
+        EXPECT_EQ(0u, saverRights & (FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | DELETE))
+            << name << ": got rights 0x" << std::hex << saverRights;
+        EXPECT_EQ(PermitReadExecute, saverRights & PermitReadExecute)
+            << name << ": got rights 0x" << std::hex << saverRights;
+    }
 }
 
 struct FileRow
