@@ -16,6 +16,26 @@
 
 static const char UsageLine[] = "usage: SlidoraPermit <path>\n";
 
+// Returns 1 when part, in the ANSI code page, was written whole to console.
+static int WriteConsolePart(HANDLE console, const char* part)
+{
+    int length = MultiByteToWideChar(CP_ACP, 0, part, -1, NULL, 0);
+    if (length <= 1)
+        return length == 1;
+    WCHAR* wide = (WCHAR*)LocalAlloc(LMEM_FIXED, (SIZE_T)length * sizeof(WCHAR));
+    if (wide == NULL)
+        return 0;
+    DWORD written = 0;
+    int ok = MultiByteToWideChar(CP_ACP, 0, part, -1, wide, length) == length &&
+             WriteConsoleW(console, wide, (DWORD)(length - 1), &written, NULL) && written == (DWORD)(length - 1);
+    LocalFree(wide);
+    return ok;
+}
+
+// A console shows bytes in its own code page, the OEM one, where a path's
+// letters beyond ASCII in the ANSI code page (an e with an acute accent, 0xE9
+// in code page 1252) show as others; wide text shows as it is. A pipe or a
+// file gets the ANSI bytes.
 static void PrintFailureLine(const char* what, const char* path, const char* detail, DWORD error, const char* reason)
 {
     char text[PermitErrorTextSize];
@@ -23,6 +43,17 @@ static void PrintFailureLine(const char* what, const char* path, const char* det
         snprintf(text, sizeof(text), "%s", reason);
     else
         PermitErrorText(error, text, sizeof(text));
+    HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (console != NULL && console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode))
+    {
+        const char* const parts[] = {"SlidoraPermit: ", what, " \"", path, "\"", detail, ": ", text, "\n"};
+        int count = (int)(sizeof(parts) / sizeof(parts[0]));
+        for (int i = 0; i < count; ++i)
+            if (!WriteConsolePart(console, parts[i]))
+                break;
+        return;
+    }
     fprintf(stderr, "SlidoraPermit: %s \"%s\"%s: %s\n", what, path, detail, text);
 }
 
