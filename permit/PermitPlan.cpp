@@ -73,19 +73,30 @@ static int JoinPath(char* buffer, int size, const char* folder, const char* name
 
 // The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
 // itself and no other: neither a link nor one of several names.
-static int CheckSettingsFileHandle(HANDLE handle, const char* path, DWORD* attributes, PermitFailureRecord* failure)
+// The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
+// itself and no other: neither a link nor one of several names, so its list
+// changes nothing outside the folder. lookWhat and useWhat begin the failure's
+// line ("cannot look at the settings file", "cannot use the settings file").
+static int CheckOwnFileHandle(HANDLE handle, const char* path, const char* lookWhat, const char* useWhat,
+                              DWORD* attributes, PermitFailureRecord* failure)
 {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(handle, &information))
-        return Fail(failure, "cannot look at the settings file", path, GetLastError(), NULL);
+        return Fail(failure, lookWhat, path, GetLastError(), NULL);
     *attributes = information.dwFileAttributes;
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
+        return Fail(failure, useWhat, path, ERROR_SUCCESS,
                     "it is a link (a reparse point): its list would go to what it leads to");
     if (information.nNumberOfLinks != 1)
-        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS,
+        return Fail(failure, useWhat, path, ERROR_SUCCESS,
                     "it has more than one name (a hard link): it may also be some file outside this folder");
     return 1;
+}
+
+static int CheckSettingsFileHandle(HANDLE handle, const char* path, DWORD* attributes, PermitFailureRecord* failure)
+{
+    return CheckOwnFileHandle(handle, path, "cannot look at the settings file", "cannot use the settings file",
+                              attributes, failure);
 }
 
 static const char TooManySavers[] = "it holds more screen savers than the 128 this tool takes";
@@ -106,6 +117,11 @@ static int AddSaver(PermitPlanRecord* plan, const char* path, PermitFailureRecor
     if (handle == INVALID_HANDLE_VALUE)
         return Fail(failure, "cannot open the screen saver", path, GetLastError(), NULL);
     saver->handle = handle;
+    // Its list is set by name, which a link would carry to what it leads to.
+    DWORD attributes = 0;
+    if (!CheckOwnFileHandle(handle, path, "cannot look at the screen saver", "cannot use the screen saver",
+                            &attributes, failure))
+        return 0;
     DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
                                    &saver->previous);
     if (result != ERROR_SUCCESS)

@@ -315,33 +315,40 @@ TEST_F(PermitProgramTest, PathOfTwoHundredSixtyCharactersOrMoreIsRefused)
 
 // Found while finding out what to change, so nothing has changed yet: the other
 // saver's settings file is not made, the folder stays as it was, and a file
-// that a settings file's other name (a hard link) also is keeps its list.
-struct UnusableSettingsFileRow
+// that a settings file's or a screen saver's other name (a hard link) also is
+// keeps its list.
+struct UnusableFileRow
 {
     const char* kind;
-    int hardLink; // else a folder
+    const char* name; // b.ini or b.scr, in the folder
+    int hardLink;     // else a folder
+    const char* what;
     const char* reason;
 };
 
-TEST_F(PermitProgramTest, ASettingsFileThatCannotBeTakenFailsAndChangesNothing)
+TEST_F(PermitProgramTest, ASettingsFileOrScreenSaverThatCannotBeTakenFailsAndChangesNothing)
 {
-    const UnusableSettingsFileRow rows[] = {
-        {"a folder", 0, "it is a folder"},
-        {"a hard link to a file outside the folder", 1,
+    const UnusableFileRow rows[] = {
+        {"a folder", "b.ini", 0, "settings file", "it is a folder"},
+        {"a hard link to a file outside the folder", "b.ini", 1, "settings file",
+         "it has more than one name (a hard link): it may also be some file outside this folder"},
+        {"a screen saver that is a hard link to a file outside the folder", "b.scr", 1, "screen saver",
          "it has more than one name (a hard link): it may also be some file outside this folder"},
     };
-    for (const UnusableSettingsFileRow& row : rows)
+    int index = 0;
+    for (const UnusableFileRow& row : rows)
     {
-        std::string name = row.hardLink ? "hard-link" : "folder";
+        std::string name = "unusable-" + std::to_string(index++);
         std::string target = MakeFolder(name);
         MakeFile(name + "\\a.scr");
-        MakeFile(name + "\\b.scr");
         std::string outside = MakeFileWith(name + "-outside.exe", "a program");
-        std::string unusable = target + "\\b.ini";
+        std::string unusable = target + "\\" + row.name;
+        if (strcmp(row.name, "b.scr") != 0)
+            MakeFile(name + "\\b.scr");
         if (row.hardLink)
             ASSERT_TRUE(CreateHardLinkA(unusable.c_str(), outside.c_str(), NULL)) << row.kind << ": " << GetLastError();
         else
-            MakeFolder(name + "\\b.ini");
+            MakeFolder(name + "\\" + row.name);
         ASSERT_EQ(1, OpenToEveryone(target)) << row.kind;
         DWORD outsideBefore = EveryoneRights(outside);
         ASSERT_FALSE(EveryoneCanWrite(outside)) << row.kind << ": Everyone could write the outside file before";
@@ -351,7 +358,7 @@ TEST_F(PermitProgramTest, ASettingsFileThatCannotBeTakenFailsAndChangesNothing)
         EXPECT_EQ(1u, run.exitCode) << row.kind << ": " << run.standardError;
         EXPECT_EQ("", run.standardOutput) << row.kind;
         EXPECT_EQ(1, CountLines(run.standardError)) << row.kind << ": \"" << run.standardError << "\"";
-        EXPECT_EQ("SlidoraPermit: cannot use the settings file \"" + unusable + "\": " + row.reason,
+        EXPECT_EQ("SlidoraPermit: cannot use the " + std::string(row.what) + " \"" + unusable + "\": " + row.reason,
                   run.standardError.substr(0, run.standardError.find_last_not_of("\r\n") + 1))
             << row.kind;
         EXPECT_EQ(before, FolderListing(target)) << row.kind;
