@@ -174,12 +174,29 @@ static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailu
 }
 
 // One settings file per screen saver found by its long name in the folder.
+// name in the ANSI code page exactly, or 0: the A find functions give a name
+// that the code page lacks a character of in a look-alike spelling ("A\u00A5B"
+// becomes "A\\B" in 932, where the yen sign is the backslash's byte), which
+// would name another file.
+static int ExactAnsiName(const wchar_t* name, char* ansi, int size)
+{
+    BOOL defaultUsed = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, ansi, size, NULL, &defaultUsed);
+    if (length <= 0 || defaultUsed)
+        return 0;
+    wchar_t back[MAX_PATH];
+    return MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, MAX_PATH) > 0 && wcscmp(back, name) == 0;
+}
+
 static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     char pattern[PermitFailurePathSize];
+    wchar_t widePattern[PermitFailurePathSize];
     JoinPath(pattern, sizeof(pattern), plan->target, "*");
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+    if (MultiByteToWideChar(CP_ACP, 0, pattern, -1, widePattern, PermitFailurePathSize) == 0)
+        return Fail(failure, "cannot list the files in", plan->target, GetLastError(), NULL);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(widePattern, &found);
     if (search == INVALID_HANDLE_VALUE)
     {
         DWORD error = GetLastError();
@@ -188,11 +205,22 @@ static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failur
     int ok = 1;
     do
     {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsPermitSaverName(found.cFileName))
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        char name[MAX_PATH];
+        int spelled = ExactAnsiName(found.cFileName, name, sizeof(name));
+        if (!spelled)
+        {
+            // For the check of its extension and the line, "?" for what the code page lacks.
+            if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, found.cFileName, -1, name, sizeof(name), NULL,
+                                    NULL) <= 0)
+                snprintf(name, sizeof(name), "?.scr");
+        }
+        if (!IsPermitSaverName(name))
             continue;
         char saver[PermitFailurePathSize];
-        int length = JoinPath(saver, sizeof(saver), plan->target, found.cFileName);
-        if (strchr(found.cFileName, '?'))
+        int length = JoinPath(saver, sizeof(saver), plan->target, name);
+        if (!spelled)
             ok = Fail(failure, "cannot name the settings file of", saver, ERROR_SUCCESS,
                       "the system's ANSI code page cannot spell the screen saver's name");
         else if (length == 0 || length >= PermitPathBufferSize)
@@ -202,7 +230,7 @@ static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failur
             memcpy(saver + length - 4, ".ini", 4);
             ok = AddSettingsFile(plan, saver, failure);
         }
-    } while (ok && FindNextFileA(search, &found));
+    } while (ok && FindNextFileW(search, &found));
     DWORD error = GetLastError();
     FindClose(search);
     if (ok && error != ERROR_NO_MORE_FILES)

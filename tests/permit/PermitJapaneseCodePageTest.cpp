@@ -78,4 +78,27 @@ TEST_F(PermitJapaneseCodePageTest, ANameEndingInABackslashByteIsNoSeparator)
     }
 }
 
+// The yen sign has no character of its own in 932, whose A functions spell it
+// by the backslash's byte: "A\u00A5B.scr" would read as B.scr in a folder A.
+TEST_F(PermitJapaneseCodePageTest, AScreenSaverNameSpelledOnlyByALookAlikeIsRefusedAndNothingChanges)
+{
+    ASSERT_EQ(932u, GetACP()) << "registered to run with the Japanese code page only";
+    char lookAlike[16] = "";
+    ASSERT_LT(0, WideCharToMultiByte(CP_ACP, 0, L"A\u00A5B", -1, lookAlike, sizeof(lookAlike), NULL, NULL));
+    ASSERT_STREQ("A\\B", lookAlike) << "the code page spells the yen sign otherwise here";
+    std::wstring base = Wide(folder);
+    ASSERT_EQ(1, MakeWideFile(base + L"\\A\u00A5B.scr"));
+    ASSERT_TRUE(CreateDirectoryW((base + L"\\A").c_str(), NULL));
+    ASSERT_EQ(1, MakeWideFile(base + L"\\A\\B.scr"));
+    DWORD folderRights = EveryoneRights(folder);
+    PermitRunRecord run;
+    ASSERT_EQ(1, RunPermitProgram("\"" + folder + "\"", &run));
+    EXPECT_EQ(1u, run.exitCode) << "stderr \"" << run.standardError << "\"";
+    EXPECT_NE(std::string::npos, run.standardError.find("cannot spell the screen saver's name"))
+        << "stderr \"" << run.standardError << "\"";
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((base + L"\\A\\B.ini").c_str()))
+        << "a settings file was made for A\\B.scr";
+    EXPECT_EQ(folderRights, EveryoneRights(folder)) << "the folder's list changed";
+}
+
 } // namespace
