@@ -237,7 +237,7 @@ static void EndRun(HWND window, HMODULE module, const char* runFolder)
 {
     if (window)
         DestroyWindow(window);
-    FinishStopSaver();
+    FinishStopSaver(WorkerStopWait);
     MSG message;
     while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE))
         ;
@@ -425,7 +425,7 @@ static int RunKeyPress(const char* pictures)
             DispatchMessageA(&message);
     }
     LARGE_INTEGER gone = Now();
-    FinishStopSaver();
+    FinishStopSaver(WorkerStopWait);
     LARGE_INTEGER closed = Now();
     printf("key during start-up, %d pictures (%d entries known then): answered (close asked) %.0f ms, window "
            "gone %.0f ms and workers stopped %.0f ms after the key%s\n",

@@ -102,10 +102,15 @@ void BeginStopSaver();
 // (the display settings end a preview by destroying its parent), and a
 // second saver must not find a window that is about to go.
 void StopSaver(HWND window);
-// Once the window is gone: waits at most 2 s for the workers and frees the
-// catalogue; nothing when no run is left to finish. 1 when nothing of the run
-// still runs; 0 when the listing or a worker outlasted the wait.
-int FinishStopSaver();
+enum
+{
+    WorkerStopWait = 2000 // milliseconds the end of a run waits for its workers
+};
+// Once the window is gone: waits at most waitMilliseconds (the saver's end
+// WorkerStopWait) for the workers and frees the catalogue; nothing when no run
+// is left to finish. 1 when nothing of the run still runs; 0 when the listing
+// or a worker outlasted the wait.
+int FinishStopSaver(DWORD waitMilliseconds);
 // On CatalogueMessage: applies what the background build found and shows the
 // start entries that have become known.
 void HandleCatalogueResults(HWND window);

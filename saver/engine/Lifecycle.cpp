@@ -11,8 +11,7 @@
 
 enum
 {
-    StartFadeStep = 2,        // percent per fade tick before the correction: 50 ticks, 5 s
-    WorkerStopWait = 2000     // milliseconds FinishStopSaver waits for the workers
+    StartFadeStep = 2 // percent per fade tick before the correction: 50 ticks, 5 s
 };
 
 static EngineStateRecord StartEngineState()
@@ -102,7 +101,7 @@ static void StartPlaylistBuild(HWND window)
 
 void StartSaver(HWND window)
 {
-    FinishStopSaver();
+    FinishStopSaver(WorkerStopWait);
     // A window is a fresh run: no buffer, no timers, the start fade step.
     int32_t generation = EngineState.runGeneration + 1;
     ResetEngineState();
@@ -183,11 +182,11 @@ void StopSaver(HWND window)
 
 // A decode still running after the wait is left to the process's exit, which
 // follows at once; its result then finds no window and frees itself.
-int FinishStopSaver()
+int FinishStopSaver(DWORD waitMilliseconds)
 {
     if (!EngineState.workers && !EngineState.catalogue)
         return 1;
-    int stopped = StopCatalogueBuildAndPool(EngineState.catalogue, EngineState.workers, WorkerStopWait);
+    int stopped = StopCatalogueBuildAndPool(EngineState.catalogue, EngineState.workers, waitMilliseconds);
     EngineState.workers = NULL;
     EngineState.catalogue = NULL;
     return stopped;

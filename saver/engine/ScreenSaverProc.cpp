@@ -17,7 +17,7 @@ static void OnPaint(HWND window)
 
 void ScreenSaverEnded()
 {
-    FinishStopSaver();
+    FinishStopSaver(WorkerStopWait);
 }
 
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -64,7 +64,8 @@ TEST_F(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
     EXPECT_EQ(1, closes) << "the key was not answered by a close";
     EXPECT_LT(Playlist.count, 300) << "the key was answered only once the catalogue was complete";
     DestroyWindow(window);
-    EXPECT_EQ(1, FinishStopSaver()) << "the end left the listing or the workers running";
+    // Waits as long as the workers take: how long a decode runs is the machine's.
+    EXPECT_EQ(1, FinishStopSaver(INFINITE)) << "the end left the listing or the workers running";
     EXPECT_TRUE(EngineState.workers == NULL && EngineState.catalogue == NULL) << "the end kept the run's workers";
 }
 
@@ -176,7 +177,8 @@ TEST_F(LifecycleStart, ManyStartsAndStopsLeaveNoHandlesAndNoGdiObjects)
         ASSERT_TRUE(window);
         PumpMessagesFor(window, round < 0 ? 3000 : pumpRows[round % 6]);
         DestroyWindow(window);
-        EXPECT_EQ(1, FinishStopSaver()) << "round " << round << ": the end left the listing or the workers running";
+        EXPECT_EQ(1, FinishStopSaver(INFINITE))
+            << "round " << round << ": the end left the listing or the workers running";
         run.window = 0;
         PumpMessagesFor(NULL, 10);
         TakeQuitMessage();

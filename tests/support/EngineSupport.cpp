@@ -198,7 +198,7 @@ void EndEngineRun(EngineRunRecord* run)
 {
     if (run->window && IsWindow(run->window))
         DestroyWindow(run->window);
-    FinishStopSaver();
+    FinishStopSaver(WorkerStopWait);
     run->window = 0;
     if (run->parent)
         DestroyWindow(run->parent);
