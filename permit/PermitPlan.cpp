@@ -72,8 +72,6 @@ static int JoinPath(char* buffer, int size, const char* folder, const char* name
 }
 
 // The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
-// itself and no other: neither a link nor one of several names.
-// The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
 // itself and no other: neither a link nor one of several names, so its list
 // changes nothing outside the folder. lookWhat and useWhat begin the failure's
 // line ("cannot look at the settings file", "cannot use the settings file").
@@ -173,21 +171,28 @@ static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailu
     return 1;
 }
 
-// One settings file per screen saver found by its long name in the folder.
-// name in the ANSI code page exactly, or 0: the A find functions give a name
-// that the code page lacks a character of in a look-alike spelling ("A\u00A5B"
-// becomes "A\\B" in 932, where the yen sign is the backslash's byte), which
-// would name another file.
-static int ExactAnsiName(const wchar_t* name, char* ansi, int size)
+int PermitExactAnsiName(UINT codePage, const wchar_t* name, char* ansi, int size)
 {
+    // UTF-8 spells every name, and takes neither the flag nor a default character.
+    int utf8 = codePage == CP_UTF8;
     BOOL defaultUsed = FALSE;
-    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, ansi, size, NULL, &defaultUsed);
+    int length = WideCharToMultiByte(codePage, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, name, -1, ansi, size, NULL,
+                                     utf8 ? NULL : &defaultUsed);
     if (length <= 0 || defaultUsed)
         return 0;
     wchar_t back[MAX_PATH];
-    return MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, MAX_PATH) > 0 && wcscmp(back, name) == 0;
+    return MultiByteToWideChar(codePage, 0, ansi, -1, back, MAX_PATH) > 0 && wcscmp(back, name) == 0;
 }
 
+// A screen saver by its wide long name, as IsPermitSaverName judges the ANSI one.
+static int IsWideSaverName(const wchar_t* name)
+{
+    size_t length = wcslen(name);
+    return length > 4 && _wcsicmp(name + length - 4, L".scr") == 0;
+}
+
+// One settings file per screen saver found by its long name in the folder;
+// other files are passed over whatever their names.
 static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     char pattern[PermitFailurePathSize];
@@ -205,19 +210,13 @@ static int FindSettingsFiles(PermitPlanRecord* plan, PermitFailureRecord* failur
     int ok = 1;
     do
     {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsWideSaverName(found.cFileName))
             continue;
         char name[MAX_PATH];
-        int spelled = ExactAnsiName(found.cFileName, name, sizeof(name));
-        if (!spelled)
-        {
-            // For the check of its extension and the line, "?" for what the code page lacks.
-            if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, found.cFileName, -1, name, sizeof(name), NULL,
-                                    NULL) <= 0)
-                snprintf(name, sizeof(name), "?.scr");
-        }
-        if (!IsPermitSaverName(name))
-            continue;
+        int spelled = PermitExactAnsiName(GetACP(), found.cFileName, name, sizeof(name));
+        // For the line, "?" for what the code page lacks.
+        if (!spelled && WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, name, sizeof(name), "?", NULL) <= 0)
+            snprintf(name, sizeof(name), "?.scr");
         char saver[PermitFailurePathSize];
         int length = JoinPath(saver, sizeof(saver), plan->target, name);
         if (!spelled)

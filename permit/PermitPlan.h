@@ -73,6 +73,12 @@ int IsPermitSaverName(const char* longName);
 // A settings file by its long name: ends in ".ini", after a base name.
 int IsPermitSettingsName(const char* longName);
 
+// name in codePage exactly into ansi (size bytes), or 0: the A find functions
+// give a name holding a character the code page lacks in a look-alike
+// spelling ("A\u00A5B" as "A\\B" in 932, where the yen sign is spelled by the
+// backslash's byte), which would name another file.
+int PermitExactAnsiName(UINT codePage, const wchar_t* name, char* ansi, int size);
+
 // Finds out what path needs, changing nothing. Refuses a file that is not a
 // settings file, a path that is a link (a reparse point), a settings file that
 // is a link or has more than one name (a hard link), whose list would reach

@@ -568,3 +568,33 @@ TEST_F(PermitPlanTest, AFolderWithMoreScreenSaversThanTheLimitFailsThePlan)
 }
 
 } // namespace
+
+// The code page of the names the tool takes: exact spellings only, and UTF-8
+// spells all. Windows refuses the no-best-fit flag and a default character with
+// UTF-8; Wine takes them, so the UTF-8 rows hold here either way.
+TEST(PermitExactAnsiName, ANameIsTakenOnlyWhenTheCodePageSpellsItExactly)
+{
+    const struct
+    {
+        UINT codePage;
+        const wchar_t* name;
+        const char* expected; // NULL: refused
+    } rows[] = {
+        {1252, L"Slidora.scr", "Slidora.scr"},
+        {1252, L"caf\u00E9.scr", "caf\xE9.scr"},
+        {1252, L"\u30BD.scr", NULL},
+        {932, L"\u30BD.scr", "\x83\x5C.scr"},
+        {932, L"A\u00A5B.scr", NULL}, // spelled "A\B.scr" by best fit
+        {CP_UTF8, L"Slidora.scr", "Slidora.scr"},
+        {CP_UTF8, L"\u30BD.scr", "\xE3\x82\xBD.scr"},
+        {CP_UTF8, L"A\u00A5B.scr", "A\xC2\xA5" "B.scr"},
+    };
+    for (const auto& row : rows)
+    {
+        char ansi[MAX_PATH] = "";
+        int taken = PermitExactAnsiName(row.codePage, row.name, ansi, sizeof(ansi));
+        EXPECT_EQ(row.expected != NULL, taken) << "code page " << row.codePage << ", row " << (&row - rows);
+        if (row.expected && taken)
+            EXPECT_STREQ(row.expected, ansi) << "code page " << row.codePage << ", row " << (&row - rows);
+    }
+}
