@@ -63,7 +63,7 @@ long long EstimatePictureBytes(const char* path)
         if (data && header.width && header.height)
         {
             pixels = header.width * header.height;
-            // What the decoder holds beyond the 32-bit pixels that are kept.
+            // The more of the 32-bit pixels kept and what the decoder holds a pixel.
             PictureCount decoderBytes = DecoderPixelBytes(&header);
             if (decoderBytes > pixelBytes)
                 pixelBytes = decoderBytes;
