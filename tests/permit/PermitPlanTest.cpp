@@ -172,7 +172,9 @@ TEST_F(PermitPlanTest, TheFolderCannotBeRenamedFromThePlanUntilItIsFreed)
 // The read-only attribute refuses every write whatever the access list grants,
 // so a settings file that keeps it could be saved by no one. Wine keeps the
 // attribute as the Unix mode's write bits, so there the list's mode 666 clears
-// it as well; Windows keeps the two apart.
+// it as well, and what this shows under Wine is that clearing it through the
+// file's handle succeeds (the changes fail when it does not); Windows keeps
+// the attribute and the list apart.
 TEST_F(PermitPlanTest, AReadOnlySettingsFileIsWritableAfterTheChanges)
 {
     MakeFile("a.scr");
