@@ -3,6 +3,7 @@
 #include "engine/OverlayLayout.h"
 #include "catalogue/Playlist.h"
 #include "settings/Settings.h"
+#include "support/CaptionTexts.h"
 #include "support/DrawingPictures.h"
 #include <string.h>
 
@@ -31,13 +32,7 @@ protected:
 TEST_F(OverlayCaptionJapaneseCodePage, ExtensionIsCutAtTheFileNamesOwnDot)
 {
     ASSERT_EQ(932u, GetACP()) << "registered to run with the Japanese code page only";
-    const struct
-    {
-        const char* path;
-        int showPath;
-        int showExtension;
-        const char* expected;
-    } rows[] = {
+    const CaptionTextRow rows[] = {
         // Read a byte at a time, the so's second byte ends a folder and the
         // name would seem to start with its dot.
         {"D:\\Pics\\\x83\x5C.jpg", 0, 0, "\x83\x5C"},
@@ -48,17 +43,7 @@ TEST_F(OverlayCaptionJapaneseCodePage, ExtensionIsCutAtTheFileNamesOwnDot)
         {"D:\\a.\x83\x5C\\README", 1, 0, "D:\\a.\x83\x5C\\README"},
         {"D:\\\x83\x5C.x\\\x83\x5C.y.jpg", 1, 0, "D:\\\x83\x5C.x\\\x83\x5C.y"},
     };
-    for (const auto& row : rows)
-    {
-        ResetSettingsToDefaults();
-        Settings.SHOW_FILE_PATH = row.showPath;
-        Settings.SHOW_FILE_EXT = row.showExtension;
-        char text[PathBufferSize];
-        memset(text, 'x', sizeof(text));
-        CaptionText(row.path, text, sizeof(text));
-        EXPECT_STREQ(row.expected, text) << row.path << " path " << row.showPath << " ext " << row.showExtension
-                                         << ": expected " << row.expected << ", got " << text;
-    }
+    ExpectCaptionTexts(rows, sizeof(rows) / sizeof(rows[0]));
 }
 
 // The caption's text is the code page's characters, whatever character set

@@ -3,6 +3,7 @@
 #include "engine/OverlayLayout.h"
 #include "catalogue/Playlist.h"
 #include "settings/Settings.h"
+#include "support/CaptionTexts.h"
 #include "support/DrawingPictures.h"
 #include <string.h>
 
@@ -52,13 +53,7 @@ protected:
 
 TEST_F(OverlayCaption, TextFollowsThePathAndExtensionSwitches)
 {
-    const struct
-    {
-        const char* path;
-        int showPath;
-        int showExtension;
-        const char* expected;
-    } rows[] = {
+    const CaptionTextRow rows[] = {
         {"D:\\Pictures\\Trip\\beach.jpg", 0, 0, "beach"},
         {"D:\\Pictures\\Trip\\beach.jpg", 0, 1, "beach.jpg"},
         {"D:\\Pictures\\Trip\\beach.jpg", 1, 0, "D:\\Pictures\\Trip\\beach"},
@@ -73,17 +68,7 @@ TEST_F(OverlayCaption, TextFollowsThePathAndExtensionSwitches)
         {"C:\\shots.2024\\photo.2024.png", 1, 0, "C:\\shots.2024\\photo.2024"},
         {"C:\\Pics\\.hidden", 1, 0, "C:\\Pics\\.hidden"},
     };
-    for (const auto& row : rows)
-    {
-        ResetSettingsToDefaults();
-        Settings.SHOW_FILE_PATH = row.showPath;
-        Settings.SHOW_FILE_EXT = row.showExtension;
-        char text[PathBufferSize];
-        memset(text, 'x', sizeof(text));
-        CaptionText(row.path, text, sizeof(text));
-        EXPECT_STREQ(row.expected, text) << row.path << " path " << row.showPath << " ext " << row.showExtension
-                                         << ": expected " << row.expected << ", got " << text;
-    }
+    ExpectCaptionTexts(rows, sizeof(rows) / sizeof(rows[0]));
 }
 
 TEST_F(OverlayCaption, TextIsCutToTheBuffer)
