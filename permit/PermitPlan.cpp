@@ -504,34 +504,24 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
     return 1;
 }
 
+// A saved list and a held handle, each released once.
+static void ReleaseHeld(PSECURITY_DESCRIPTOR* previous, HANDLE* handle)
+{
+    if (*previous)
+        LocalFree(*previous);
+    *previous = NULL;
+    if (*handle)
+        CloseHandle(*handle);
+    *handle = NULL;
+}
+
 void FreePermitPlan(PermitPlanRecord* plan)
 {
-    if (plan->folderPrevious)
-        LocalFree(plan->folderPrevious);
-    plan->folderPrevious = NULL;
-    if (plan->folder)
-        CloseHandle(plan->folder);
-    plan->folder = NULL;
+    ReleaseHeld(&plan->folderPrevious, &plan->folder);
     for (int i = 0; i < plan->fileCount; ++i)
-    {
-        PermitSettingsFileRecord* file = &plan->file[i];
-        if (file->previous)
-            LocalFree(file->previous);
-        file->previous = NULL;
-        if (file->handle)
-            CloseHandle(file->handle);
-        file->handle = NULL;
-    }
+        ReleaseHeld(&plan->file[i].previous, &plan->file[i].handle);
     plan->fileCount = 0;
     for (int i = 0; i < plan->saverCount; ++i)
-    {
-        PermitSaverRecord* saver = &plan->saver[i];
-        if (saver->previous)
-            LocalFree(saver->previous);
-        saver->previous = NULL;
-        if (saver->handle)
-            CloseHandle(saver->handle);
-        saver->handle = NULL;
-    }
+        ReleaseHeld(&plan->saver[i].previous, &plan->saver[i].handle);
     plan->saverCount = 0;
 }
