@@ -102,6 +102,55 @@ HWND WaitForChild(HWND parent, const char* className, const char* textStart, DWO
     return NULL;
 }
 
+struct TextSearchRecord
+{
+    const char* text;
+    HWND found;      // the top-level window that shows it
+    std::string seen; // every static text seen, for a failure message
+};
+
+BOOL CALLBACK MatchStatic(HWND window, LPARAM parameter)
+{
+    TextSearchRecord* search = (TextSearchRecord*)parameter;
+    char className[64] = "";
+    char text[512] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (_stricmp(className, "Static") != 0 || !IsWindowVisible(window) || !GetWindowTextA(window, text, sizeof(text)))
+        return TRUE;
+    search->seen += std::string(" \"") + text + "\"";
+    if (strcmp(text, search->text) == 0)
+    {
+        search->found = GetAncestor(window, GA_ROOT);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK SearchTopLevel(HWND window, LPARAM parameter)
+{
+    if (IsWindowVisible(window))
+        EnumChildWindows(window, MatchStatic, parameter);
+    return ((TextSearchRecord*)parameter)->found == NULL;
+}
+
+// Waits until a visible window shows text as a whole static text (a message
+// box's or a page's status line); the top-level window that shows it, or NULL
+// with what was seen.
+HWND WaitForShownText(const char* text, DWORD milliseconds, std::string* seen)
+{
+    TextSearchRecord search = {text, NULL, ""};
+    for (DWORD waited = 0; waited < milliseconds; waited += 100)
+    {
+        search.seen.clear();
+        EnumWindows(SearchTopLevel, (LPARAM)&search);
+        if (search.found)
+            return search.found;
+        Sleep(100);
+    }
+    *seen = search.seen;
+    return NULL;
+}
+
 } // namespace
 
 TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBackWhatSlidoraReplaced)
@@ -203,6 +252,85 @@ TEST(SilentUninstall, WhileSlidoraRunsRemovesNothingAndFailsThenSucceedsOnceItHa
             ASSERT_TRUE(EndPreview(parent, &preview)) << "the preview outlived its window";
         ASSERT_TRUE(UninstallSilently(folder)) << "the uninstaller did not finish";
         EXPECT_FALSE(FileExists(folder + "\\Slidora.scr"));
+        EXPECT_FALSE(UserKeyExists(AppsKey));
+        EXPECT_EQ("C:\\windows\\system32\\before.scr", DesktopValue("SCRNSAVE.EXE"));
+    }
+}
+
+// Slidora.scr refused to the uninstaller's delete after its wait for a running
+// Slidora has let it by: the uninstall removes nothing, ends with exit code 2 and
+// says which refusal it met, then succeeds once that has gone.
+TEST(Uninstaller, WhereSlidoraCannotBeDeletedRemovesNothingAndSaysWhy)
+{
+    static const struct
+    {
+        const char* how;
+        int notAllowed; // else held open as a Slidora started again after the wait
+        const char* shown;
+    } Rows[] = {
+        {"Slidora.scr held open without delete sharing", 0,
+         "Slidora is running. Close the screen saver settings and try again."},
+        // Measured here: Wine runs as root, whose deletes neither an access list
+        // nor the Unix mode it is kept as refuses. A folder in the file's place
+        // is refused as a file that this account may not delete, with access
+        // denied (5) to its opening for writing, for deleting and to its delete,
+        // under Wine as on Windows.
+        {"a folder in Slidora.scr's place", 1, nullptr},
+    };
+    std::string folder = DefaultInstallFolder();
+    std::string saver = folder + "\\Slidora.scr";
+    std::string notAllowedText = "Slidora could not be removed from " + folder +
+                                 ": this account may not change the files there. Ask an administrator to uninstall it.";
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.how);
+        WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+        ASSERT_EQ(0u, InstallSilently(""));
+        std::string installedValue = DesktopValue("SCRNSAVE.EXE");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (row.notAllowed)
+        {
+            ASSERT_TRUE(DeleteFileA(saver.c_str())) << "error " << GetLastError();
+            ASSERT_TRUE(CreateDirectoryA(saver.c_str(), NULL)) << "error " << GetLastError();
+        }
+        else
+        {
+            held = CreateFileA(saver.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                               NULL);
+            ASSERT_NE(INVALID_HANDLE_VALUE, held) << "error " << GetLastError();
+        }
+
+        EXPECT_EQ(2u, UninstallInPlace(folder)) << "the uninstall did not end as aborted";
+        SaverProcessRecord uninstaller = {};
+        ASSERT_TRUE(StartCommandLine("\"" + folder + "\\Uninstall.exe\" _?=" + folder, &uninstaller));
+        HWND window = WaitForTopLevel("Slidora Uninstall", 30000);
+        EXPECT_TRUE(window != NULL) << "no uninstaller window among" << VisibleTitles();
+        HWND uninstall = window ? WaitForChild(window, "Button", "&Uninstall", 10000) : NULL;
+        EXPECT_TRUE(uninstall != NULL) << "no Uninstall button";
+        if (uninstall)
+        {
+            SendMessageA(uninstall, BM_CLICK, 0, 0);
+            const char* shown = row.notAllowed ? notAllowedText.c_str() : row.shown;
+            std::string seen;
+            HWND shownIn = WaitForShownText(shown, 30000, &seen);
+            EXPECT_TRUE(shownIn != NULL) << "expected \"" << shown << "\", saw" << seen;
+            if (row.notAllowed && shownIn)
+            {
+                EXPECT_NE(window, shownIn) << "shown without a message box";
+                PostMessageA(shownIn, WM_COMMAND, IDOK, 0);
+            }
+        }
+        EndSaverProcess(&uninstaller);
+        for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
+            EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
+        EXPECT_TRUE(UserKeyExists(AppsKey));
+        EXPECT_EQ(installedValue, DesktopValue("SCRNSAVE.EXE"));
+
+        if (row.notAllowed)
+            ASSERT_TRUE(RemoveDirectoryA(saver.c_str())) << "error " << GetLastError();
+        else
+            CloseHandle(held);
+        ASSERT_TRUE(UninstallSilently(folder)) << "the uninstaller did not finish";
         EXPECT_FALSE(UserKeyExists(AppsKey));
         EXPECT_EQ("C:\\windows\\system32\\before.scr", DesktopValue("SCRNSAVE.EXE"));
     }
