@@ -328,3 +328,51 @@ TEST(SilentInstall, IntoAnotherFolderThanTheEarlierOneMovesItWithItsSettingsFile
     EXPECT_EQ("C:\\windows\\system32\\before.scr", ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
     EXPECT_EQ("0", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
 }
+
+TEST(SilentInstall, IntoAnotherFolderAfterTheEarlierOneWasDeletedByHandKeepsSlidoraTheScreenSaver)
+{
+    static const struct
+    {
+        const char* how;
+        const char* saverChosen; // after the first install; nullptr: Slidora stays
+    } Rows[] = {
+        {"Slidora still chosen", nullptr},
+        {"another saver chosen since", "C:\\windows\\system32\\later.scr"},
+    };
+    // With a blank, so that the first install writes the value in its short
+    // form, which cannot be told from the long one once the folder has gone.
+    const std::string earlier = "C:\\Slidora Test\\My Screen Savers";
+    const std::string folder = "C:\\Another Place";
+    for (const auto& row : Rows)
+    {
+        SCOPED_TRACE(row.how);
+        WriteUserValue(DesktopKey, "SCRNSAVE.EXE", "C:\\windows\\system32\\before.scr");
+        WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
+        ASSERT_EQ(0u, InstallSilently("/D=" + earlier));
+        std::string earlierValue = ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)");
+        ASSERT_EQ(std::string::npos, earlierValue.find(' ')) << earlierValue;
+        if (row.saverChosen)
+            WriteUserValue(DesktopKey, "SCRNSAVE.EXE", row.saverChosen);
+        WriteUserValue(DesktopKey, "ScreenSaveActive", "0");
+        for (const char* name : InstalledFiles)
+            ASSERT_TRUE(DeleteFileA((earlier + "\\" + name).c_str())) << name << ": error " << GetLastError();
+        ASSERT_TRUE(RemoveDirectoryA(earlier.c_str())) << "error " << GetLastError();
+
+        ASSERT_EQ(0u, InstallSilently("/D=" + folder));
+        ExpectFilesIn(folder, true);
+        std::string value = ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)");
+        if (row.saverChosen)
+            EXPECT_EQ(row.saverChosen, value);
+        else
+        {
+            EXPECT_EQ(std::string::npos, value.find(' ')) << value;
+            EXPECT_STRCASEEQ((folder + "\\Slidora.scr").c_str(), LongPathOf(value).c_str()) << value;
+        }
+        EXPECT_EQ("0", ValueOr(DesktopKey, "ScreenSaveActive", "(none)"));
+
+        ASSERT_TRUE(UninstallSilently(folder));
+        EXPECT_EQ(row.saverChosen ? row.saverChosen : "C:\\windows\\system32\\before.scr",
+                  ValueOr(DesktopKey, "SCRNSAVE.EXE", "(none)"));
+        RemoveDirectoryA("C:\\Slidora Test");
+    }
+}
