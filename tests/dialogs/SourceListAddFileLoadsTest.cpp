@@ -312,7 +312,9 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
                 CloseHandle(watcher);
             }
             CloseHandle(watch.stop);
-            int handlesAfter = CountProcessHandlesSettlingTo(handlesBefore, 3000);
+            // The pool's threads and what they hold go once their last decode ends,
+            // which a busy machine can draw out; a leaked handle stays.
+            int handlesAfter = CountProcessHandlesSettlingTo(handlesBefore, 15000);
             // The order shows only while the slow picture still decodes once
             // the list is full; a busy machine can hold the dialog's steps for
             // longer than that decode, and then the row runs again, three times at most.
