@@ -71,37 +71,69 @@ static int JoinPath(char* buffer, int size, const char* folder, const char* name
     return length > 0 && length < size ? length : 0;
 }
 
+// The beginnings of the failure lines about a file the plan holds.
+struct HeldFileTextsRecord
+{
+    const char* open;
+    const char* look;
+    const char* use;
+};
+
+static const HeldFileTextsRecord SettingsFileTexts = {
+    "cannot open the settings file", "cannot look at the settings file", "cannot use the settings file"};
+static const HeldFileTextsRecord SaverTexts = {
+    "cannot open the screen saver", "cannot look at the screen saver", "cannot use the screen saver"};
+
 // The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
 // itself and no other: neither a link nor one of several names, so its list
-// changes nothing outside the folder. lookWhat and useWhat begin the failure's
-// line ("cannot look at the settings file", "cannot use the settings file").
-static int CheckOwnFileHandle(HANDLE handle, const char* path, const char* lookWhat, const char* useWhat,
-                              DWORD* attributes, PermitFailureRecord* failure)
+// changes nothing outside the folder.
+static int CheckOwnFileHandle(HANDLE handle, const char* path, const HeldFileTextsRecord* texts, DWORD* attributes,
+                              PermitFailureRecord* failure)
 {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(handle, &information))
-        return Fail(failure, lookWhat, path, GetLastError(), NULL);
+        return Fail(failure, texts->look, path, GetLastError(), NULL);
     *attributes = information.dwFileAttributes;
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Fail(failure, useWhat, path, ERROR_SUCCESS,
+        return Fail(failure, texts->use, path, ERROR_SUCCESS,
                     "it is a link (a reparse point): its list would go to what it leads to");
     if (information.nNumberOfLinks != 1)
-        return Fail(failure, useWhat, path, ERROR_SUCCESS,
+        return Fail(failure, texts->use, path, ERROR_SUCCESS,
                     "it has more than one name (a hard link): it may also be some file outside this folder");
     return 1;
 }
 
-static int CheckSettingsFileHandle(HANDLE handle, const char* path, DWORD* attributes, PermitFailureRecord* failure)
+// Opens the existing file at path itself, not what a link leads to, into
+// *handle, checks it as CheckOwnFileHandle does and reads its list into
+// *previous (LocalFree). Read access with sharing but no delete sharing: a
+// handle without access to the data takes no part in sharing, so it would not
+// keep the file from being renamed or deleted until the plan is freed.
+static int HoldOwnFile(const char* path, DWORD access, const HeldFileTextsRecord* texts, HANDLE* handle,
+                       DWORD* attributes, PSECURITY_DESCRIPTOR* previous, PermitFailureRecord* failure)
 {
-    return CheckOwnFileHandle(handle, path, "cannot look at the settings file", "cannot use the settings file",
-                              attributes, failure);
+    *handle = CreateFileA(path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | access,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (*handle == INVALID_HANDLE_VALUE)
+    {
+        *handle = NULL;
+        return Fail(failure, texts->open, path, GetLastError(), NULL);
+    }
+    if (!CheckOwnFileHandle(*handle, path, texts, attributes, failure))
+        return 0;
+    DWORD result = GetSecurityInfo(*handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
+                                   previous);
+    if (result != ERROR_SUCCESS)
+    {
+        *previous = NULL;
+        return Fail(failure, "cannot read the access list of", path, result, NULL);
+    }
+    return 1;
 }
 
 static const char TooManySavers[] = "it holds more screen savers than the 128 this tool takes";
 
 // Held from here on without delete sharing, so that no other file can be put
-// under its name before its list is reset; read access for the same reason
-// as a settings file's.
+// under its name before its list is reset.
 static int AddSaver(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
 {
     if (plan->saverCount == PermitSettingsFileLimit)
@@ -109,25 +141,9 @@ static int AddSaver(PermitPlanRecord* plan, const char* path, PermitFailureRecor
     PermitSaverRecord* saver = &plan->saver[plan->saverCount++];
     memset(saver, 0, sizeof(*saver));
     snprintf(saver->path, sizeof(saver->path), "%s", path);
-    HANDLE handle = CreateFileA(path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                NULL);
-    if (handle == INVALID_HANDLE_VALUE)
-        return Fail(failure, "cannot open the screen saver", path, GetLastError(), NULL);
-    saver->handle = handle;
     // Its list is set by name, which a link would carry to what it leads to.
     DWORD attributes = 0;
-    if (!CheckOwnFileHandle(handle, path, "cannot look at the screen saver", "cannot use the screen saver",
-                            &attributes, failure))
-        return 0;
-    DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
-                                   &saver->previous);
-    if (result != ERROR_SUCCESS)
-    {
-        saver->previous = NULL;
-        return Fail(failure, "cannot read the access list of", path, result, NULL);
-    }
-    return 1;
+    return HoldOwnFile(path, 0, &SaverTexts, &saver->handle, &attributes, &saver->previous, failure);
 }
 
 static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
@@ -142,31 +158,17 @@ static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailu
     {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND)
-            return Fail(failure, "cannot look at the settings file", path, error, NULL);
+            return Fail(failure, SettingsFileTexts.look, path, error, NULL);
         ++plan->fileCount;
         return 1;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return Fail(failure, "cannot use the settings file", path, ERROR_SUCCESS, "it is a folder");
+        return Fail(failure, SettingsFileTexts.use, path, ERROR_SUCCESS, "it is a folder");
     // Counted in the plan from here on, so that freeing it closes the handle.
     ++plan->fileCount;
-    // Read access too: a handle without access to the data takes no part in
-    // sharing, so it would not keep the file from being renamed or deleted.
-    DWORD access = FILE_READ_DATA | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | READ_CONTROL | WRITE_DAC;
-    HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT, NULL);
-    if (handle == INVALID_HANDLE_VALUE)
-        return Fail(failure, "cannot open the settings file", path, GetLastError(), NULL);
-    file->handle = handle;
-    if (!CheckSettingsFileHandle(handle, path, &file->attributes, failure))
+    if (!HoldOwnFile(path, FILE_WRITE_ATTRIBUTES | WRITE_DAC, &SettingsFileTexts, &file->handle, &file->attributes,
+                     &file->previous, failure))
         return 0;
-    DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
-                                   &file->previous);
-    if (result != ERROR_SUCCESS)
-    {
-        file->previous = NULL;
-        return Fail(failure, "cannot read the access list of", path, result, NULL);
-    }
     file->existed = 1;
     return 1;
 }
@@ -455,7 +457,7 @@ int ApplyPermitPlan(PermitPlanRecord* plan, const PermitListsRecord* lists, Perm
         }
         file->handle = created;
         file->created = 1;
-        if (!CheckSettingsFileHandle(created, file->path, &file->attributes, failure))
+        if (!CheckOwnFileHandle(created, file->path, &SettingsFileTexts, &file->attributes, failure))
             return Undo(plan, failure, ERROR_SUCCESS);
     }
     for (int i = 0; i < plan->fileCount; ++i)
