@@ -8,8 +8,6 @@
 namespace
 {
 
-const char* const InstalledFiles[] = {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"};
-
 // Starts the screen saver the way the system does, "VALUE /s" as the value
 // stands, and ends it with a key once its window is up; 1 when it exited with 0.
 int RunSaverFromValue(const std::string& value)
@@ -33,12 +31,6 @@ int RunSaverFromValue(const std::string& value)
     }
     EndSaverProcess(&saver);
     return window && ended && exitCode == 0;
-}
-
-void ExpectFilesIn(const std::string& folder, bool present)
-{
-    for (const char* name : InstalledFiles)
-        EXPECT_EQ(present, FileExists(folder + "\\" + name) != 0) << folder << "\\" << name;
 }
 
 std::string ValueOr(const char* key, const char* name, const char* missing)

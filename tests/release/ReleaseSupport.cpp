@@ -1,4 +1,5 @@
 #include "release/ReleaseSupport.h"
+#include <gtest/gtest.h>
 #include "SlidoraVersion.h"
 #include "support/PlatformWindows.h"
 #include "support/TestFolders.h"
@@ -165,4 +166,13 @@ std::string LongPathOf(const std::string& path)
     char longPath[MAX_PATH];
     DWORD length = GetLongPathNameA(path.c_str(), longPath, sizeof(longPath));
     return length && length < sizeof(longPath) ? longPath : "";
+}
+
+const char* const InstalledFiles[InstalledFileCount] = {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE",
+                                                        "Uninstall.exe"};
+
+void ExpectFilesIn(const std::string& folder, bool present)
+{
+    for (const char* name : InstalledFiles)
+        EXPECT_EQ(present, FileExists(folder + "\\" + name) != 0) << folder << "\\" << name;
 }

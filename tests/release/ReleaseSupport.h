@@ -52,6 +52,16 @@ int UserKeyExists(const char* key);
 
 int FileExists(const std::string& path);
 
+// The files that the installer puts in its folder.
+enum
+{
+    InstalledFileCount = 5
+};
+extern const char* const InstalledFiles[InstalledFileCount];
+
+// Each of InstalledFiles is in folder (present) or not.
+void ExpectFilesIn(const std::string& folder, bool present);
+
 // The long form of an existing path (every component in its long name), or "".
 std::string LongPathOf(const std::string& path);
 

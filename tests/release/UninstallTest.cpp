@@ -31,6 +31,15 @@ std::string DesktopValue(const char* name)
     return ReadUserValue(DesktopKey, name, &value) ? value : None;
 }
 
+// After an uninstall that ended as aborted: its files, its Apps entry and the
+// screen saver value it wrote are all still there.
+void ExpectInstallKept(const std::string& folder, const std::string& installedValue)
+{
+    ExpectFilesIn(folder, true);
+    EXPECT_TRUE(UserKeyExists(AppsKey));
+    EXPECT_EQ(installedValue, DesktopValue("SCRNSAVE.EXE"));
+}
+
 struct ChildSearchRecord
 {
     const char* className;
@@ -187,8 +196,7 @@ TEST(SilentUninstall, RemovesTheProgramsAndTheAppsEntryKeepsTheSettingsAndPutsBa
             ASSERT_TRUE(WriteTextFile(settings.c_str(), settingsText));
 
         ASSERT_TRUE(UninstallSilently(folder)) << "the uninstaller did not finish";
-        for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
-            EXPECT_FALSE(FileExists(folder + "\\" + name)) << name;
+        ExpectFilesIn(folder, false);
         EXPECT_FALSE(UserKeyExists(AppsKey));
         EXPECT_EQ(row.saverAfter, DesktopValue("SCRNSAVE.EXE"));
         if (strcmp(row.saverChosenLater, None) == 0)
@@ -241,10 +249,7 @@ TEST(SilentUninstall, WhileSlidoraRunsRemovesNothingAndFailsThenSucceedsOnceItHa
         // Measured here: Wine, as Windows, refuses to delete or open for writing a
         // program that runs.
         EXPECT_EQ(2u, UninstallInPlace(folder)) << "the uninstall did not end as aborted";
-        for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
-            EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
-        EXPECT_TRUE(UserKeyExists(AppsKey));
-        EXPECT_EQ(installedValue, DesktopValue("SCRNSAVE.EXE"));
+        ExpectInstallKept(folder, installedValue);
 
         if (row.openedWithoutDeleteSharing)
             CloseHandle(held);
@@ -321,10 +326,7 @@ TEST(Uninstaller, WhereSlidoraCannotBeDeletedRemovesNothingAndSaysWhy)
             }
         }
         EndSaverProcess(&uninstaller);
-        for (const char* name : {"Slidora.scr", "SlidoraPermit.exe", "README.md", "LICENSE", "Uninstall.exe"})
-            EXPECT_TRUE(FileExists(folder + "\\" + name)) << name;
-        EXPECT_TRUE(UserKeyExists(AppsKey));
-        EXPECT_EQ(installedValue, DesktopValue("SCRNSAVE.EXE"));
+        ExpectInstallKept(folder, installedValue);
 
         if (row.notAllowed)
             ASSERT_TRUE(RemoveDirectoryA(saver.c_str())) << "error " << GetLastError();
