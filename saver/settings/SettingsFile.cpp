@@ -90,24 +90,28 @@ static void LoadSourceList(const char* path)
     free(section);
 }
 
-// A file, not a folder, stands at path.
-static int FileIsThere(const char* path)
+// The file at path, when a file (not a folder) stands there, opened into
+// *held for reading with the sharing the profile functions ask for, for the
+// caller to close; *held INVALID_HANDLE_VALUE when there is none. Returns
+// ERROR_SUCCESS, or the system's reason when the file is there but another
+// program holds it without sharing it: a profile read of such a file gives
+// the default as for a missing key. Held while they read, the handle keeps
+// any other program from taking the file that way.
+static DWORD HoldIfThere(const char* path, HANDLE* held)
 {
+    *held = INVALID_HANDLE_VALUE;
     DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ERROR_SUCCESS;
+    *held = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, NULL);
+    return *held == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
 }
 
-// The file opened for reading with the sharing the profile functions ask for,
-// for the caller to close; INVALID_HANDLE_VALUE with the system's reason in
-// *error when another program holds it without sharing it. A profile read of
-// such a file gives the default as for a missing key; held while they read,
-// this handle keeps any other program from taking the file that way.
-static HANDLE HoldForReading(const char* path, DWORD* error)
+static void LetGo(HANDLE held)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    *error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    return file;
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
 }
 
 DWORD LoadSettings()
@@ -118,19 +122,14 @@ DWORD LoadSettings()
     char path[PathBufferSize];
     if (!SettingsFilePath(path, sizeof(path)))
         return ERROR_SUCCESS;
-    HANDLE held = INVALID_HANDLE_VALUE;
-    if (FileIsThere(path))
-    {
-        DWORD error = ERROR_SUCCESS;
-        held = HoldForReading(path, &error);
-        if (held == INVALID_HANDLE_VALUE)
-            return error;
-    }
+    HANDLE held;
+    DWORD error = HoldIfThere(path, &held);
+    if (error != ERROR_SUCCESS)
+        return error;
     for (int index = 0; index < SettingsKeyCount; ++index)
         LoadSettingsKey(&Settings, &SettingsKeys[index], path);
     LoadSourceList(path);
-    if (held != INVALID_HANDLE_VALUE)
-        CloseHandle(held);
+    LetGo(held);
     return ERROR_SUCCESS;
 }
 
@@ -194,14 +193,9 @@ static void CountSourceKeyLines(const char* section, int* held)
 static int CountStaleSourceKeys(const char* path, int* held)
 {
     memset(held, 0, (SourceListCapacity + 1) * sizeof(held[0]));
-    HANDLE file = INVALID_HANDLE_VALUE;
-    if (FileIsThere(path))
-    {
-        DWORD error = ERROR_SUCCESS;
-        file = HoldForReading(path, &error);
-        if (file == INVALID_HANDLE_VALUE)
-            return 0;
-    }
+    HANDLE file;
+    if (HoldIfThere(path, &file) != ERROR_SUCCESS)
+        return 0;
     char* section = ReadSettingsSection(path);
     if (section)
         CountSourceKeyLines(section, held);
@@ -213,8 +207,7 @@ static int CountStaleSourceKeys(const char* path, int* held)
             held[number] = KeyIsInFile(key, path);
         }
     free(section);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
+    LetGo(file);
     return 1;
 }
 
@@ -271,14 +264,13 @@ int AddMissingSettingsKeys()
         return SaveSettings();
     if (FileRefusesWriting(path))
         return 0;
-    DWORD error = ERROR_SUCCESS;
-    HANDLE held = HoldForReading(path, &error);
-    if (held == INVALID_HANDLE_VALUE)
+    HANDLE held;
+    if (HoldIfThere(path, &held) != ERROR_SUCCESS || held == INVALID_HANDLE_VALUE)
         return 0;
     int missing[SettingsKeyCount];
     for (int index = 0; index < SettingsKeyCount; ++index)
         missing[index] = !KeyIsInFile(SettingsKeys[index].name, path);
-    CloseHandle(held);
+    LetGo(held);
     int allWritten = 1;
     for (int index = 0; index < SettingsKeyCount; ++index)
         if (missing[index] && !WriteSettingsKey(&SettingsKeys[index], path))
