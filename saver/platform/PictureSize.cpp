@@ -18,25 +18,30 @@ const PictureCount MostPixels = 1ull << 60;
 // was read within them.
 BYTE* ReadHeaderBytes(HANDLE file, long long fileSize, PictureHeaderRecord* header, DWORD* read)
 {
+    *read = 0;
+    BYTE* data = NULL;
     for (DWORD want = FirstHeaderBytes; want <= MostHeaderBytes; want *= 16)
     {
         DWORD size = fileSize < (long long)want ? (DWORD)fileSize : want;
-        BYTE* data = (BYTE*)HeapAlloc(GetProcessHeap(), 0, size ? size : 1);
-        LARGE_INTEGER start = {};
-        *read = 0;
-        if (!data || !SetFilePointerEx(file, start, NULL, FILE_BEGIN) || !ReadFile(file, data, size, read, NULL))
+        // The bytes read before stay; only the rest is read.
+        BYTE* grown = (BYTE*)(data ? HeapReAlloc(GetProcessHeap(), 0, data, size ? size : 1)
+                                   : HeapAlloc(GetProcessHeap(), 0, size ? size : 1));
+        DWORD added = 0;
+        if (!grown || !ReadFile(file, grown + *read, size - *read, &added, NULL))
         {
-            if (data)
-                HeapFree(GetProcessHeap(), 0, data);
+            HeapFree(GetProcessHeap(), 0, grown ? grown : data);
             return NULL;
         }
+        data = grown;
+        *read += added;
         int result = ReadPictureHeader(data, *read, header);
         if (result == PictureHeaderRead)
             return data;
-        HeapFree(GetProcessHeap(), 0, data);
         if (result != PictureHeaderCut || *read < size || (long long)size == fileSize)
-            return NULL;
+            break;
     }
+    if (data)
+        HeapFree(GetProcessHeap(), 0, data);
     return NULL;
 }
 
