@@ -250,6 +250,9 @@ static void OnAccept(HWND dialog)
 static void ChooseOverlayFont(HWND dialog, LOGFONTA* font, COLORREF* colour)
 {
     LOGFONTA chosen = *font;
+    // A character height, as the dialog gives it, so that it opens on the size stored.
+    if (chosen.lfHeight > 0)
+        chosen.lfHeight = -chosen.lfHeight;
     CHOOSEFONTA choice;
     ZeroMemory(&choice, sizeof(choice));
     choice.lStructSize = sizeof(choice);

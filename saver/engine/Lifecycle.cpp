@@ -55,9 +55,13 @@ int32_t CorrectedFadeStep(int32_t interval, int32_t fadeStep)
     return fadeStep;
 }
 
+// The stored height is the size the font dialog chose, a character height;
+// given as a positive height, CreateFontA would take it for the cell's and
+// draw the text smaller by the face's internal leading.
 static HFONT CreateFontFromDescription(const LOGFONTA* font)
 {
-    return CreateFontA(font->lfHeight, 0, 0, 0, font->lfWeight, font->lfItalic, font->lfUnderline,
+    LONG characterHeight = font->lfHeight < 0 ? font->lfHeight : -font->lfHeight;
+    return CreateFontA(characterHeight, 0, 0, 0, font->lfWeight, font->lfItalic, font->lfUnderline,
                        font->lfStrikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        DEFAULT_QUALITY, DEFAULT_PITCH, font->lfFaceName);
 }

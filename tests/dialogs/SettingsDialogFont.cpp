@@ -64,13 +64,17 @@ TEST_F(SettingsDialogTest, FontButtonsStoreChosenFacePositiveSizeAndColour)
     {
         std::string prefix = row.prefix;
         std::string what = prefix + (row.confirm ? " confirmed" : " cancelled");
-        WriteSettingsFile({ "SHOW_FILENAME=1", prefix + "_SIZE=13", prefix + "_NAME=" + storedFace, prefix + "_COLOR=000000" });
-        std::string faceAtStart, pickedFace, pickedSize;
+        // The stored height of 14 points, which the font dialog opens on.
+        const int storedSize = MulDiv(14, pixelsPerInch, 72);
+        WriteSettingsFile({ "SHOW_FILENAME=1", prefix + "_SIZE=" + std::to_string(storedSize), prefix + "_NAME=" + storedFace,
+            prefix + "_COLOR=000000" });
+        std::string faceAtStart, sizeAtStart, pickedFace, pickedSize;
         COLORREF pickedColour = CLR_INVALID;
         DialogRunRecord run = RunSettingsDialog({
             [&](HWND dialog) { ClickButton(dialog, row.buttonId); return true; },
             OnNestedDialog([&](HWND dialog) {
                 faceAtStart = ControlText(dialog, cmb1);
+                sizeAtStart = ControlText(dialog, cmb3);
                 int faceCount = (int)SendDlgItemMessageA(dialog, cmb1, CB_GETCOUNT, 0, 0);
                 for (int i = faceCount - 1; i >= 0 && pickedFace.empty(); i--)
                 {
@@ -97,11 +101,12 @@ TEST_F(SettingsDialogTest, FontButtonsStoreChosenFacePositiveSizeAndColour)
         ASSERT_EQ(3, run.stepsRun) << what;
         ASSERT_EQ(IDOK, run.result) << what;
         EXPECT_EQ(storedFace, faceAtStart) << what << ": the font dialog starts from the stored description";
+        EXPECT_EQ("14", sizeAtStart) << what << ": the font dialog starts on the stored size";
         ASSERT_FALSE(pickedFace.empty()) << what;
         ASSERT_EQ("20", pickedSize) << what;
         ASSERT_NE((COLORREF)0, pickedColour) << what << ": pick a colour other than the stored one";
 
-        int expectedSize = row.confirm ? MulDiv(20, pixelsPerInch, 72) : 13;
+        int expectedSize = row.confirm ? MulDiv(20, pixelsPerInch, 72) : storedSize;
         std::string expectedFace = row.confirm ? pickedFace : storedFace;
         COLORREF expectedColour = row.confirm ? pickedColour : 0;
         EXPECT_EQ(expectedSize, row.font->lfHeight) << what << ": expected height " << expectedSize << ", got " << row.font->lfHeight;

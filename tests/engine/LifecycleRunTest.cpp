@@ -80,19 +80,39 @@ TEST_F(LifecycleRun, FontsAreMadeFromTheTwoDescriptions)
     LOGFONTA clock;
     ASSERT_EQ((int)sizeof(caption), GetObjectA(EngineState.captionFont, sizeof(caption), &caption));
     ASSERT_EQ((int)sizeof(clock), GetObjectA(EngineState.clockFont, sizeof(clock), &clock));
-    EXPECT_EQ(30, caption.lfHeight);
+    // The stored sizes are character heights, as the font dialog chose them.
+    EXPECT_EQ(-30, caption.lfHeight);
     EXPECT_EQ(0, caption.lfWidth);
     EXPECT_EQ(700, caption.lfWeight);
     EXPECT_EQ(1, caption.lfItalic);
     EXPECT_EQ(0, caption.lfUnderline);
     EXPECT_EQ(DEFAULT_CHARSET, caption.lfCharSet);
     EXPECT_STREQ("Tahoma", caption.lfFaceName);
-    EXPECT_EQ(22, clock.lfHeight);
+    EXPECT_EQ(-22, clock.lfHeight);
     EXPECT_EQ(400, clock.lfWeight);
     EXPECT_EQ(0, clock.lfItalic);
     EXPECT_EQ(1, clock.lfUnderline);
     EXPECT_EQ(1, clock.lfStrikeOut);
     EXPECT_STREQ("Courier New", clock.lfFaceName);
+
+    // What the person sees: letters as tall as the size chosen, whatever the face's leading.
+    HDC dc = CreateCompatibleDC(NULL);
+    ASSERT_NE((HDC)NULL, dc);
+    const struct
+    {
+        HFONT font;
+        int height;
+    } drawn[] = {{EngineState.captionFont, 30}, {EngineState.clockFont, 22}};
+    for (const auto& row : drawn)
+    {
+        HGDIOBJ previous = SelectObject(dc, row.font);
+        TEXTMETRICA metrics = {};
+        EXPECT_TRUE(GetTextMetricsA(dc, &metrics));
+        EXPECT_NEAR(row.height, metrics.tmHeight - metrics.tmInternalLeading, 1)
+            << "cell " << metrics.tmHeight << ", leading " << metrics.tmInternalLeading;
+        SelectObject(dc, previous);
+    }
+    DeleteDC(dc);
 }
 
 // The tick only restarts the fade: the indices moved in the last settled
