@@ -14,7 +14,8 @@ struct WorkerPoolRecord
     int32_t threadCount;
     HANDLE stopEvent;             // manual reset, set once by StopWorkerPool
     HANDLE jobsQueued;            // semaphore: one count per queued job
-    HANDLE memoryGiven;           // manual reset: set when budget comes back
+    HANDLE memoryGiven;           // manual reset: set when budget comes back; the first in line waits on it
+    HANDLE lineMoved;             // manual reset: set when the first in line has taken its memory or left
     CRITICAL_SECTION lock;        // guards the queue and the budget
     WorkerJobRecord* firstJob;
     WorkerJobRecord* lastJob;
@@ -22,6 +23,8 @@ struct WorkerPoolRecord
     long long inFlightBytes;      // taken and not yet given back
     long long peakBytes;          // the most ever in flight
     int32_t picturesInFlight;     // takes not yet given back
+    int32_t firstInLine;          // 1 while a take that did not fit waits, and every later take behind it
+    int32_t takersWaiting;        // takes waiting, the first in line and those behind it
     int32_t postsClosed;          // 1 once CloseWorkerPosts ran
 };
 
@@ -84,6 +87,8 @@ static void FreePoolRecord(WorkerPoolRecord* pool)
         CloseHandle(pool->jobsQueued);
     if (pool->memoryGiven)
         CloseHandle(pool->memoryGiven);
+    if (pool->lineMoved)
+        CloseHandle(pool->lineMoved);
     DeleteCriticalSection(&pool->lock);
     free(pool);
 }
@@ -98,7 +103,8 @@ WorkerPoolRecord* StartWorkerPool(int requested, long long budgetBytes)
     pool->stopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
     pool->jobsQueued = CreateSemaphoreA(NULL, 0, 0x7FFFFFFF, NULL);
     pool->memoryGiven = CreateEventA(NULL, TRUE, FALSE, NULL);
-    if (!pool->stopEvent || !pool->jobsQueued || !pool->memoryGiven)
+    pool->lineMoved = CreateEventA(NULL, TRUE, FALSE, NULL);
+    if (!pool->stopEvent || !pool->jobsQueued || !pool->memoryGiven || !pool->lineMoved)
     {
         FreePoolRecord(pool);
         return NULL;
@@ -213,30 +219,62 @@ void CloseWorkerPosts(WorkerPoolRecord* pool)
     LeaveCriticalSection(&pool->lock);
 }
 
+// Takes are served in turn: a picture that waits for the budget (one larger
+// than all of it waits until nothing else is in flight) would otherwise wait
+// for as long as smaller ones behind it keep fitting in what is left.
+// Only the first in line waits for memory; the others wait for it to move.
 int TakePictureMemory(WorkerPoolRecord* pool, long long bytes)
 {
     if (bytes < 0)
         bytes = 0;
-    HANDLE waits[2] = {pool->stopEvent, pool->memoryGiven};
+    int first = 0;
+    int waiting = 0;
     for (;;)
     {
         EnterCriticalSection(&pool->lock);
+        int mayTake = first || !pool->firstInLine;
         // No sum: two estimates near the largest would overflow it and pass.
-        int fits = pool->picturesInFlight == 0 || bytes <= pool->budgetBytes - pool->inFlightBytes;
+        int fits = mayTake && (pool->picturesInFlight == 0 || bytes <= pool->budgetBytes - pool->inFlightBytes);
         if (fits)
         {
             pool->inFlightBytes += bytes;
             pool->picturesInFlight += 1;
             if (pool->inFlightBytes > pool->peakBytes)
                 pool->peakBytes = pool->inFlightBytes;
+            if (first)
+            {
+                pool->firstInLine = 0;
+                SetEvent(pool->lineMoved);
+            }
         }
-        else
+        else if (mayTake)
+        {
+            first = 1;
+            pool->firstInLine = 1;
             ResetEvent(pool->memoryGiven);
+            ResetEvent(pool->lineMoved);
+        }
+        if (!fits && !waiting)
+            pool->takersWaiting += 1;
+        else if (fits && waiting)
+            pool->takersWaiting -= 1;
+        waiting = !fits;
         LeaveCriticalSection(&pool->lock);
         if (fits)
             return 1;
+        HANDLE waits[2] = {pool->stopEvent, first ? pool->memoryGiven : pool->lineMoved};
         if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+        {
+            EnterCriticalSection(&pool->lock);
+            pool->takersWaiting -= 1;
+            if (first)
+            {
+                pool->firstInLine = 0;
+                SetEvent(pool->lineMoved);
+            }
+            LeaveCriticalSection(&pool->lock);
             return 0;
+        }
     }
 }
 
@@ -258,6 +296,14 @@ long long PictureMemoryInFlight(WorkerPoolRecord* pool)
     long long bytes = pool->inFlightBytes;
     LeaveCriticalSection(&pool->lock);
     return bytes;
+}
+
+int PictureMemoryTakersWaiting(WorkerPoolRecord* pool)
+{
+    EnterCriticalSection(&pool->lock);
+    int waiting = pool->takersWaiting;
+    LeaveCriticalSection(&pool->lock);
+    return waiting;
 }
 
 long long PictureMemoryPeak(WorkerPoolRecord* pool)

@@ -67,10 +67,13 @@ int PostWorkerResult(WorkerPoolRecord* pool, HWND window, UINT message, LPARAM l
 void CloseWorkerPosts(WorkerPoolRecord* pool);
 
 // For a job: waits until bytes more fit in the budget, or, for a picture
-// larger than the whole budget, until nothing else is in flight. 1 when taken,
-// 0 when the stop event was set first.
+// larger than the whole budget, until nothing else is in flight, and behind
+// every take that came first and waits. 1 when taken, 0 when the stop event
+// was set first.
 int TakePictureMemory(WorkerPoolRecord* pool, long long bytes);
 void GivePictureMemory(WorkerPoolRecord* pool, long long bytes);
 // Bytes taken now and the most ever taken at once.
 long long PictureMemoryInFlight(WorkerPoolRecord* pool);
 long long PictureMemoryPeak(WorkerPoolRecord* pool);
+// Takes waiting now, for the first in line or behind it.
+int PictureMemoryTakersWaiting(WorkerPoolRecord* pool);

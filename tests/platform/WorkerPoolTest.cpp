@@ -247,6 +247,54 @@ TEST_F(WorkerPool, PicturesWaitForTheBudgetAndOneLargerThanItRunsAlone)
     }
 }
 
+// Waits until count takes wait for memory, or job has taken; 1 when they wait.
+int TakersWaitWhileJobWaits(WorkerPoolRecord* pool, int count, MemoryJobRecord* job)
+{
+    for (int tries = 0; tries < 500; ++tries)
+    {
+        if (HasTaken(job, 0))
+            return 0;
+        if (PictureMemoryTakersWaiting(pool) == count)
+            return 1;
+        Sleep(10);
+    }
+    return 0;
+}
+
+// A picture larger than the budget waits until nothing else is in flight;
+// smaller ones coming after it, which would fit beside what runs, wait their
+// turn behind it, or it could wait for as long as they keep coming.
+TEST_F(WorkerPool, APictureWaitingForTheBudgetIsNotPassedByLaterOnes)
+{
+    pool = StartWorkerPool(3, 100);
+    ASSERT_TRUE(pool != NULL);
+    MemoryJobRecord& first = memoryJobs[0];
+    MemoryJobRecord& large = memoryJobs[1];
+    MemoryJobRecord& small = memoryJobs[2];
+    MakeMemoryJob(&first, 60);
+    MakeMemoryJob(&large, 500);
+    MakeMemoryJob(&small, 30);
+
+    ASSERT_EQ(1, QueueWorkerJob(pool, &first.job));
+    ASSERT_TRUE(HasTaken(&first, 5000));
+    ASSERT_EQ(1, QueueWorkerJob(pool, &large.job));
+    ASSERT_EQ(1, TakersWaitWhileJobWaits(pool, 1, &large)) << "the large picture did not wait for the budget";
+    ASSERT_EQ(1, QueueWorkerJob(pool, &small.job));
+    EXPECT_EQ(1, TakersWaitWhileJobWaits(pool, 2, &small)) << "a later picture took memory before the large one";
+    EXPECT_FALSE(HasTaken(&small, 0));
+
+    SetEvent(first.release);
+    ASSERT_TRUE(HasTaken(&large, 5000));
+    EXPECT_EQ(1, large.taken);
+    EXPECT_FALSE(HasTaken(&small, 0)) << "a picture ran beside the one larger than the budget";
+    SetEvent(large.release);
+    ASSERT_TRUE(HasTaken(&small, 5000));
+    EXPECT_EQ(1, small.taken);
+    EXPECT_EQ(0, PictureMemoryTakersWaiting(pool));
+    SetEvent(small.release);
+    EXPECT_EQ(1, StopPool());
+}
+
 int DiscardCount = 0;
 
 void CountDiscard(WorkerJobRecord*)
