@@ -264,6 +264,69 @@ static int HasSaverBeside(const char* path)
            _strnicmp(longName, name, baseLength) == 0;
 }
 
+// The folder at plan->target, held from here on, with one settings file for
+// each screen saver in it.
+static int PlanFolder(PermitPlanRecord* plan, PermitFailureRecord* failure)
+{
+    const char* path = plan->target;
+    // Held without delete sharing until the plan is freed: the folder
+    // cannot be renamed away and a junction put under its name, which
+    // would lead the files made and the list set by that name elsewhere.
+    // Listing access too, as a handle without access to the data takes no
+    // part in sharing.
+    HANDLE folder = CreateFileA(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
+    if (folder == INVALID_HANDLE_VALUE)
+        return Fail(failure, "cannot open", path, GetLastError(), NULL);
+    plan->folder = folder;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(folder, &information))
+        return Fail(failure, "cannot look at", path, GetLastError(), NULL);
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Fail(failure, "will not change", path, ERROR_SUCCESS,
+                    "it is a link (a reparse point): its list would go to what it leads to");
+    if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Fail(failure, "cannot use", path, ERROR_SUCCESS, "it changed from a folder to a file meanwhile");
+    DWORD error = ERROR_SUCCESS;
+    int kind = FindPermitSystemFolder(path, folder, &error);
+    if (kind < 0)
+        return Fail(failure, "cannot find the full name of", path, error, NULL);
+    if (kind != PermitOrdinaryFolder)
+        return Fail(failure, "will not change", path, ERROR_SUCCESS, PermitSystemFolderReason(kind));
+    plan->targetIsFolder = 1;
+    DWORD result = GetSecurityInfo(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
+                                   &plan->folderPrevious);
+    if (result != ERROR_SUCCESS)
+    {
+        plan->folderPrevious = NULL;
+        return Fail(failure, "cannot read the access list of", path, result, NULL);
+    }
+    return FindSettingsFiles(plan, failure);
+}
+
+// The existing file at plan->target, taken only when it is a settings file
+// beside its screen saver.
+static int PlanSettingsFile(PermitPlanRecord* plan, PermitFailureRecord* failure)
+{
+    const char* path = plan->target;
+    // Judged by the long name: a short one given on the command line hides it.
+    char longPath[PermitFailurePathSize];
+    DWORD length = GetLongPathNameA(path, longPath, sizeof(longPath));
+    if (length == 0 || length >= sizeof(longPath))
+        return Fail(failure, "cannot find the long name of", path, length ? ERROR_FILENAME_EXCED_RANGE : GetLastError(),
+                    NULL);
+    if (!IsPermitSettingsName(LastPart(longPath)))
+        return Fail(failure, "will not change", path, ERROR_SUCCESS,
+                    "only a folder or a settings file (.ini) is taken; any other file that every user may write "
+                    "could be a program that runs for whoever starts it next");
+    if (!HasSaverBeside(longPath))
+        return Fail(failure, "will not change", path, ERROR_SUCCESS,
+                    "a settings file is taken only beside a screen saver of its name (Slidora.scr for Slidora.ini); "
+                    "any other .ini may be read by Windows, a service or a program that trusts it");
+    return AddSettingsFile(plan, path, failure);
+}
+
 int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     plan->target[0] = '\0';
@@ -291,57 +354,8 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
         return Fail(failure, "will not change", path, ERROR_SUCCESS,
                     "it is a link (a reparse point): its list would go to what it leads to");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    {
-        // Held without delete sharing until the plan is freed: the folder
-        // cannot be renamed away and a junction put under its name, which
-        // would lead the files made and the list set by that name elsewhere.
-        // Listing access too, as a handle without access to the data takes no
-        // part in sharing.
-        HANDLE folder = CreateFileA(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
-        if (folder == INVALID_HANDLE_VALUE)
-            return Fail(failure, "cannot open", path, GetLastError(), NULL);
-        plan->folder = folder;
-        BY_HANDLE_FILE_INFORMATION information;
-        if (!GetFileInformationByHandle(folder, &information))
-            return Fail(failure, "cannot look at", path, GetLastError(), NULL);
-        if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return Fail(failure, "will not change", path, ERROR_SUCCESS,
-                        "it is a link (a reparse point): its list would go to what it leads to");
-        if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            return Fail(failure, "cannot use", path, ERROR_SUCCESS, "it changed from a folder to a file meanwhile");
-        DWORD error = ERROR_SUCCESS;
-        int kind = FindPermitSystemFolder(path, folder, &error);
-        if (kind < 0)
-            return Fail(failure, "cannot find the full name of", path, error, NULL);
-        if (kind != PermitOrdinaryFolder)
-            return Fail(failure, "will not change", path, ERROR_SUCCESS, PermitSystemFolderReason(kind));
-        plan->targetIsFolder = 1;
-        DWORD result = GetSecurityInfo(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
-                                       &plan->folderPrevious);
-        if (result != ERROR_SUCCESS)
-        {
-            plan->folderPrevious = NULL;
-            return Fail(failure, "cannot read the access list of", path, result, NULL);
-        }
-        return FindSettingsFiles(plan, failure);
-    }
-    // Judged by the long name: a short one given on the command line hides it.
-    char longPath[PermitFailurePathSize];
-    DWORD length = GetLongPathNameA(path, longPath, sizeof(longPath));
-    if (length == 0 || length >= sizeof(longPath))
-        return Fail(failure, "cannot find the long name of", path, length ? ERROR_FILENAME_EXCED_RANGE : GetLastError(),
-                    NULL);
-    if (!IsPermitSettingsName(LastPart(longPath)))
-        return Fail(failure, "will not change", path, ERROR_SUCCESS,
-                    "only a folder or a settings file (.ini) is taken; any other file that every user may write "
-                    "could be a program that runs for whoever starts it next");
-    if (!HasSaverBeside(longPath))
-        return Fail(failure, "will not change", path, ERROR_SUCCESS,
-                    "a settings file is taken only beside a screen saver of its name (Slidora.scr for Slidora.ini); "
-                    "any other .ini may be read by Windows, a service or a program that trusts it");
-    return AddSettingsFile(plan, path, failure);
+        return PlanFolder(plan, failure);
+    return PlanSettingsFile(plan, failure);
 }
 
 // Puts previous back on the file that handle names or, when handle is NULL,
