@@ -71,18 +71,61 @@ static int JoinPath(char* buffer, int size, const char* folder, const char* name
     return length > 0 && length < size ? length : 0;
 }
 
-// The beginnings of the failure lines about a file the plan holds.
+// The beginnings of the failure lines about a file or folder the plan holds.
 struct HeldFileTextsRecord
 {
     const char* open;
     const char* look;
-    const char* use;
+    const char* refuse; // it is not what the plan may change
 };
 
 static const HeldFileTextsRecord SettingsFileTexts = {
     "cannot open the settings file", "cannot look at the settings file", "cannot use the settings file"};
 static const HeldFileTextsRecord SaverTexts = {
     "cannot open the screen saver", "cannot look at the screen saver", "cannot use the screen saver"};
+static const HeldFileTextsRecord FolderTexts = {"cannot open", "cannot look at", "will not change"};
+
+static const char LinkReason[] = "it is a link (a reparse point): its list would go to what it leads to";
+
+// Opens the existing file or folder at path itself, not what a link leads
+// to, into *handle (NULL when it cannot). Read access (a folder's
+// FILE_LIST_DIRECTORY) with sharing but no delete sharing: a handle without
+// access to the data takes no part in sharing, so it would not keep the file
+// from being renamed or deleted until the plan is freed.
+static int OpenHeld(const char* path, DWORD access, DWORD flags, const HeldFileTextsRecord* texts, HANDLE* handle,
+                    PermitFailureRecord* failure)
+{
+    *handle = CreateFileA(path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | access,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | flags,
+                          NULL);
+    if (*handle != INVALID_HANDLE_VALUE)
+        return 1;
+    *handle = NULL;
+    return Fail(failure, texts->open, path, GetLastError(), NULL);
+}
+
+// What handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names, refused when
+// it is a link after all.
+static int LookAtHeld(HANDLE handle, const char* path, const HeldFileTextsRecord* texts,
+                      BY_HANDLE_FILE_INFORMATION* information, PermitFailureRecord* failure)
+{
+    if (!GetFileInformationByHandle(handle, information))
+        return Fail(failure, texts->look, path, GetLastError(), NULL);
+    if (information->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Fail(failure, texts->refuse, path, ERROR_SUCCESS, LinkReason);
+    return 1;
+}
+
+// The access list of what handle names into *previous (LocalFree; NULL when
+// it cannot be read).
+static int ReadHeldList(HANDLE handle, const char* path, PSECURITY_DESCRIPTOR* previous, PermitFailureRecord* failure)
+{
+    DWORD result = GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL, previous);
+    if (result == ERROR_SUCCESS)
+        return 1;
+    *previous = NULL;
+    return Fail(failure, "cannot read the access list of", path, result, NULL);
+}
 
 // The file that handle (opened with FILE_FLAG_OPEN_REPARSE_POINT) names is
 // itself and no other: neither a link nor one of several names, so its list
@@ -91,43 +134,23 @@ static int CheckOwnFileHandle(HANDLE handle, const char* path, const HeldFileTex
                               PermitFailureRecord* failure)
 {
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle, &information))
-        return Fail(failure, texts->look, path, GetLastError(), NULL);
+    if (!LookAtHeld(handle, path, texts, &information, failure))
+        return 0;
     *attributes = information.dwFileAttributes;
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Fail(failure, texts->use, path, ERROR_SUCCESS,
-                    "it is a link (a reparse point): its list would go to what it leads to");
     if (information.nNumberOfLinks != 1)
-        return Fail(failure, texts->use, path, ERROR_SUCCESS,
+        return Fail(failure, texts->refuse, path, ERROR_SUCCESS,
                     "it has more than one name (a hard link): it may also be some file outside this folder");
     return 1;
 }
 
-// Opens the existing file at path itself, not what a link leads to, into
-// *handle, checks it as CheckOwnFileHandle does and reads its list into
-// *previous (LocalFree). Read access with sharing but no delete sharing: a
-// handle without access to the data takes no part in sharing, so it would not
-// keep the file from being renamed or deleted until the plan is freed.
+// Opens the existing file at path as OpenHeld does, checks it as
+// CheckOwnFileHandle does and reads its list into *previous (LocalFree).
 static int HoldOwnFile(const char* path, DWORD access, const HeldFileTextsRecord* texts, HANDLE* handle,
                        DWORD* attributes, PSECURITY_DESCRIPTOR* previous, PermitFailureRecord* failure)
 {
-    *handle = CreateFileA(path, FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | access,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, NULL);
-    if (*handle == INVALID_HANDLE_VALUE)
-    {
-        *handle = NULL;
-        return Fail(failure, texts->open, path, GetLastError(), NULL);
-    }
-    if (!CheckOwnFileHandle(*handle, path, texts, attributes, failure))
-        return 0;
-    DWORD result = GetSecurityInfo(*handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
-                                   previous);
-    if (result != ERROR_SUCCESS)
-    {
-        *previous = NULL;
-        return Fail(failure, "cannot read the access list of", path, result, NULL);
-    }
-    return 1;
+    return OpenHeld(path, access, 0, texts, handle, failure) &&
+           CheckOwnFileHandle(*handle, path, texts, attributes, failure) &&
+           ReadHeldList(*handle, path, previous, failure);
 }
 
 static const char TooManySavers[] = "it holds more screen savers than the 128 this tool takes";
@@ -163,7 +186,7 @@ static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailu
         return 1;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return Fail(failure, SettingsFileTexts.use, path, ERROR_SUCCESS, "it is a folder");
+        return Fail(failure, SettingsFileTexts.refuse, path, ERROR_SUCCESS, "it is a folder");
     // Counted in the plan from here on, so that freeing it closes the handle.
     ++plan->fileCount;
     if (!HoldOwnFile(path, FILE_WRITE_ATTRIBUTES | WRITE_DAC, &SettingsFileTexts, &file->handle, &file->attributes,
@@ -269,39 +292,24 @@ static int HasSaverBeside(const char* path)
 static int PlanFolder(PermitPlanRecord* plan, PermitFailureRecord* failure)
 {
     const char* path = plan->target;
-    // Held without delete sharing until the plan is freed: the folder
-    // cannot be renamed away and a junction put under its name, which
-    // would lead the files made and the list set by that name elsewhere.
-    // Listing access too, as a handle without access to the data takes no
-    // part in sharing.
-    HANDLE folder = CreateFileA(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, NULL);
-    if (folder == INVALID_HANDLE_VALUE)
-        return Fail(failure, "cannot open", path, GetLastError(), NULL);
-    plan->folder = folder;
+    // Held until the plan is freed: the folder cannot be renamed away and a
+    // junction put under its name, which would lead the files made and the
+    // list set by that name elsewhere.
     BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(folder, &information))
-        return Fail(failure, "cannot look at", path, GetLastError(), NULL);
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Fail(failure, "will not change", path, ERROR_SUCCESS,
-                    "it is a link (a reparse point): its list would go to what it leads to");
+    if (!OpenHeld(path, 0, FILE_FLAG_BACKUP_SEMANTICS, &FolderTexts, &plan->folder, failure) ||
+        !LookAtHeld(plan->folder, path, &FolderTexts, &information, failure))
+        return 0;
     if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(failure, "cannot use", path, ERROR_SUCCESS, "it changed from a folder to a file meanwhile");
     DWORD error = ERROR_SUCCESS;
-    int kind = FindPermitSystemFolder(path, folder, &error);
+    int kind = FindPermitSystemFolder(path, plan->folder, &error);
     if (kind < 0)
         return Fail(failure, "cannot find the full name of", path, error, NULL);
     if (kind != PermitOrdinaryFolder)
         return Fail(failure, "will not change", path, ERROR_SUCCESS, PermitSystemFolderReason(kind));
     plan->targetIsFolder = 1;
-    DWORD result = GetSecurityInfo(folder, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, NULL, NULL, NULL, NULL,
-                                   &plan->folderPrevious);
-    if (result != ERROR_SUCCESS)
-    {
-        plan->folderPrevious = NULL;
-        return Fail(failure, "cannot read the access list of", path, result, NULL);
-    }
+    if (!ReadHeldList(plan->folder, path, &plan->folderPrevious, failure))
+        return 0;
     return FindSettingsFiles(plan, failure);
 }
 
@@ -351,8 +359,7 @@ int MakePermitPlan(const char* path, PermitPlanRecord* plan, PermitFailureRecord
     // A junction or symbolic link: the lists would go to what it leads to,
     // and a folder's down through everything below that.
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return Fail(failure, "will not change", path, ERROR_SUCCESS,
-                    "it is a link (a reparse point): its list would go to what it leads to");
+        return Fail(failure, "will not change", path, ERROR_SUCCESS, LinkReason);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return PlanFolder(plan, failure);
     return PlanSettingsFile(plan, failure);
