@@ -159,7 +159,7 @@ static const char TooManySavers[] = "it holds more screen savers than the 128 th
 // under its name before its list is reset.
 static int AddSaver(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
 {
-    if (plan->saverCount == PermitSettingsFileLimit)
+    if (plan->saverCount == PermitSaverLimit)
         return Fail(failure, "will not change", plan->target, ERROR_SUCCESS, TooManySavers);
     PermitSaverRecord* saver = &plan->saver[plan->saverCount++];
     memset(saver, 0, sizeof(*saver));
@@ -171,7 +171,7 @@ static int AddSaver(PermitPlanRecord* plan, const char* path, PermitFailureRecor
 
 static int AddSettingsFile(PermitPlanRecord* plan, const char* path, PermitFailureRecord* failure)
 {
-    if (plan->fileCount == PermitSettingsFileLimit)
+    if (plan->fileCount == PermitSaverLimit)
         return Fail(failure, "will not change", plan->target, ERROR_SUCCESS, TooManySavers);
     PermitSettingsFileRecord* file = &plan->file[plan->fileCount];
     memset(file, 0, sizeof(*file));

@@ -8,7 +8,7 @@
 
 enum
 {
-    PermitSettingsFileLimit = 128,
+    PermitSaverLimit = 128,                          // the screen savers of one folder, each with its one settings file
     PermitFailurePathSize = 2 * PermitPathBufferSize // a folder and a name of up to 259 characters each
 };
 
@@ -40,14 +40,14 @@ struct PermitSaverRecord
 
 struct PermitPlanRecord
 {
-    char target[PermitPathBufferSize];                      // the path given
-    int targetIsFolder;                                     // the folder's own list comes after the settings files'
-    PSECURITY_DESCRIPTOR folderPrevious;                    // the folder's list before, owned (LocalFree); else NULL
-    HANDLE folder;                                          // the folder, held as a settings file is; else NULL
-    int folderChanged;                                      // the folder's own list has been replaced
-    PermitSettingsFileRecord file[PermitSettingsFileLimit]; // in the order they were found
+    char target[PermitPathBufferSize];               // the path given
+    int targetIsFolder;                              // the folder's own list comes after the settings files'
+    PSECURITY_DESCRIPTOR folderPrevious;             // the folder's list before, owned (LocalFree); else NULL
+    HANDLE folder;                                   // the folder, held as a settings file is; else NULL
+    int folderChanged;                               // the folder's own list has been replaced
+    PermitSettingsFileRecord file[PermitSaverLimit]; // in the order they were found
     int fileCount;
-    PermitSaverRecord saver[PermitSettingsFileLimit]; // the screen savers those settings files were found for
+    PermitSaverRecord saver[PermitSaverLimit]; // the screen savers those settings files were found for
     int saverCount;
 };
 

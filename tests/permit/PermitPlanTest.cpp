@@ -548,7 +548,7 @@ TEST_F(PermitPlanTest, AListThatCannotBePutBackIsToldAndTheRestIsStillUndone)
 
 TEST_F(PermitPlanTest, AFolderWithMoreScreenSaversThanTheLimitFailsThePlan)
 {
-    const int rows[] = {PermitSettingsFileLimit, PermitSettingsFileLimit + 1};
+    const int rows[] = {PermitSaverLimit, PermitSaverLimit + 1};
     for (int count : rows)
     {
         std::string sub = MakeFolder("savers-" + std::to_string(count));
@@ -559,7 +559,7 @@ TEST_F(PermitPlanTest, AFolderWithMoreScreenSaversThanTheLimitFailsThePlan)
         memset(&failure, 0, sizeof(failure));
         int made = MakePermitPlan(sub.c_str(), &plan, &failure);
         FreePermitPlan(&plan);
-        EXPECT_EQ(count <= PermitSettingsFileLimit, made) << count << " screen savers";
+        EXPECT_EQ(count <= PermitSaverLimit, made) << count << " screen savers";
         if (!made)
         {
             EXPECT_STREQ("will not change", failure.what);
