@@ -203,18 +203,9 @@ static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
         // rewritten meanwhile is then found out by its first paint.
         int kept = decode->keep && ReadPictureFileStamp(decode->path, &result->stamp);
         ImageService picture;
-        HRESULT decoded = kept ? picture.Load(decode->path, pool) : E_FAIL;
-        // The trial decides admission, as in the one-by-one build: a picture
-        // too large for one bitmap just now (the commit limit, a full GDI
-        // table) is still admitted, and decoded again for its first paint.
-        if (decoded != S_OK)
-        {
-            kept = 0;
-            decoded = picture.TrialDecode(decode->path);
-        }
         result->admitted =
-            decoded == S_OK &&
-            PassesSizeCondition(&build->conditions, picture.GetWidth(), picture.GetHeight(), decode->foundInFolder);
+            AdmitCandidate(&build->conditions, decode->path, decode->foundInFolder, &picture, kept, pool);
+        kept = kept && !picture.IsNull();
         int firstEntry = 0;
         int lastEntry = 0;
         int entryCount = 0;

@@ -113,6 +113,19 @@ int PassesSizeCondition(const CatalogueConditionsRecord* conditions, int width, 
            MeetsSizeCondition(height, conditions->heightCondition, conditions->height);
 }
 
+int AdmitCandidate(const CatalogueConditionsRecord* conditions, const char* path, int foundInFolder,
+                   ImageService* picture, int keepPixels, WorkerPoolRecord* helpers)
+{
+    HRESULT decoded = keepPixels ? picture->Load(path, helpers) : E_FAIL;
+    // The trial decides: a picture too large for one bitmap just now (the
+    // commit limit, a full GDI table) is still admitted, and decoded again
+    // when it is shown.
+    if (decoded != S_OK)
+        decoded = picture->TrialDecode(path);
+    return decoded == S_OK &&
+           PassesSizeCondition(conditions, picture->GetWidth(), picture->GetHeight(), foundInFolder);
+}
+
 int AddPicture(int index, const char* path, int foundInFolder)
 {
     if (index < 0 || index >= PlaylistCapacity)
@@ -123,9 +136,7 @@ int AddPicture(int index, const char* path, int foundInFolder)
         return 0;
 
     ImageService picture;
-    if (picture.TrialDecode(path) != S_OK)
-        return 0;
-    if (!PassesSizeCondition(&conditions, picture.GetWidth(), picture.GetHeight(), foundInFolder))
+    if (!AdmitCandidate(&conditions, path, foundInFolder, &picture, 0, NULL))
         return 0;
 
     char* slot = Playlist.entries[index];

@@ -3,6 +3,9 @@
 // picture sources, in source order, never sorted or shuffled.
 #include "settings/Settings.h"
 
+class ImageService;
+struct WorkerPoolRecord;
+
 enum
 {
     PlaylistCapacity = 1024
@@ -74,6 +77,14 @@ int PassesTypeFilter(const CatalogueConditionsRecord* conditions, const char* pa
 // 1 when a decoded width x height picture may enter: always for a listed
 // file, under the size condition for one found in a folder.
 int PassesSizeCondition(const CatalogueConditionsRecord* conditions, int width, int height, int foundInFolder);
+
+// Decodes a candidate that passed the type filter into picture; 1 when it
+// enters the Playlist: it decodes and passes the size condition. With
+// keepPixels, picture holds the whole picture when one bitmap can take it
+// (idle workers of helpers share the work) and is left empty otherwise;
+// without, it keeps only the size. Either way the verdict is the trial's.
+int AdmitCandidate(const CatalogueConditionsRecord* conditions, const char* path, int foundInFolder,
+                   ImageService* picture, int keepPixels, WorkerPoolRecord* helpers);
 
 // Walks the candidates of a build: the sources in list order, folders depth
 // first as the search returns their entries. visit gets every file, filtered
