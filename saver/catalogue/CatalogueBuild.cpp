@@ -3,7 +3,6 @@
 // window's thread applies the results in that order.
 #include "catalogue/CatalogueBuild.h"
 #include "platform/ImageService.h"
-#include "platform/PictureSize.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -183,42 +182,45 @@ static void DiscardDecodeJob(WorkerJobRecord* job)
     free(job);
 }
 
-// On a worker: the trial decode of one candidate.
+// On a worker: the trial decode of one candidate, into its result.
+static void DecodeCandidate(void* context, WorkerPoolRecord* pool)
+{
+    CatalogueDecodeJobRecord* decode = (CatalogueDecodeJobRecord*)context;
+    CatalogueBuildRecord* build = decode->build;
+    CatalogueResultRecord* result = decode->result;
+    result->candidate = decode->candidate;
+    memcpy(result->path, decode->path, sizeof(result->path));
+    // Only the start entries' decodes serve a paint; the others only tell
+    // whether a candidate decodes. A kept decode is stamped first: a file
+    // rewritten meanwhile is then found out by its first paint.
+    int kept = decode->keep && ReadPictureFileStamp(decode->path, &result->stamp);
+    ImageService picture;
+    result->admitted = AdmitCandidate(&build->conditions, decode->path, decode->foundInFolder, &picture, kept, pool);
+    kept = kept && !picture.IsNull();
+    int firstEntry = 0;
+    int lastEntry = 0;
+    int entryCount = 0;
+    NoteOutcome(build, decode->candidate, result->admitted, &firstEntry, &lastEntry, &entryCount);
+    if (result->admitted && kept)
+    {
+        if (build->maker)
+            result->copies =
+                build->maker->make(build->maker, &result->stamp, &picture, firstEntry, lastEntry, entryCount, pool);
+        result->bitmap = picture.Detach();
+    }
+}
+
+// On a worker: a candidate's decode, and its result handed to the window.
 static void RunDecodeJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
     CatalogueDecodeJobRecord* decode = (CatalogueDecodeJobRecord*)job;
     CatalogueBuildRecord* build = decode->build;
     CatalogueResultRecord* result = decode->result;
-    long long bytes = EstimatePictureBytes(decode->path);
-    if (IsBuildCancelled(build) || !TakePictureMemory(pool, bytes))
+    if (IsBuildCancelled(build) || !RunWithPictureMemory(pool, decode->path, DecodeCandidate, decode))
     {
         DiscardDecodeJob(job);
         return;
     }
-    result->candidate = decode->candidate;
-    memcpy(result->path, decode->path, sizeof(result->path));
-    {
-        // Only the start entries' decodes serve a paint; the others only tell
-        // whether a candidate decodes. A kept decode is stamped first: a file
-        // rewritten meanwhile is then found out by its first paint.
-        int kept = decode->keep && ReadPictureFileStamp(decode->path, &result->stamp);
-        ImageService picture;
-        result->admitted =
-            AdmitCandidate(&build->conditions, decode->path, decode->foundInFolder, &picture, kept, pool);
-        kept = kept && !picture.IsNull();
-        int firstEntry = 0;
-        int lastEntry = 0;
-        int entryCount = 0;
-        NoteOutcome(build, decode->candidate, result->admitted, &firstEntry, &lastEntry, &entryCount);
-        if (result->admitted && kept)
-        {
-            if (build->maker)
-                result->copies = build->maker->make(build->maker, &result->stamp, &picture, firstEntry, lastEntry,
-                                                    entryCount, pool);
-            result->bitmap = picture.Detach();
-        }
-    }
-    GivePictureMemory(pool, bytes);
     EnterCriticalSection(&build->lock);
     result->next = build->outbox;
     build->outbox = result;

@@ -7,7 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include "platform/ImageService.h"
-#include "platform/PictureSize.h"
 #include "platform/WorkerPool.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
@@ -74,18 +73,18 @@ static void EnableLockedButtons(HWND dialog, BOOL enable)
 }
 
 // On a worker.
+static void TrialLoad(void* context, WorkerPoolRecord*)
+{
+    FileLoadJobRecord* load = (FileLoadJobRecord*)context;
+    load->decoded = TrialLoadPicture(load->path);
+}
+
+// On a worker.
 static void RunFileLoad(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
     FileLoadJobRecord* load = (FileLoadJobRecord*)job;
-    long long bytes = EstimatePictureBytes(load->path);
-    if (!TakePictureMemory(pool, bytes))
-    {
-        free(load);
-        return;
-    }
-    load->decoded = TrialLoadPicture(load->path);
-    GivePictureMemory(pool, bytes);
-    if (!PostWorkerResult(pool, load->dialog, FileLoadMessage, (LPARAM)load))
+    if (!RunWithPictureMemory(pool, load->path, TrialLoad, load) ||
+        !PostWorkerResult(pool, load->dialog, FileLoadMessage, (LPARAM)load))
         free(load);
 }
 

@@ -12,7 +12,6 @@
 #include "catalogue/Playlist.h"
 #include "platform/ImageService.h"
 #include "platform/PictureScaling.h"
-#include "platform/PictureSize.h"
 #include "platform/WorkerPool.h"
 #include "settings/Settings.h"
 #include <stdlib.h>
@@ -53,8 +52,9 @@ static void DiscardAheadJob(WorkerJobRecord* job)
 }
 
 // On a worker: decodes the picture and scales it to its place.
-static void DecodeAhead(PictureAheadJobRecord* ahead, WorkerPoolRecord* pool)
+static void DecodeAhead(void* context, WorkerPoolRecord* pool)
 {
+    PictureAheadJobRecord* ahead = (PictureAheadJobRecord*)context;
     ImageService picture;
     if (picture.Load(ahead->path, pool) != S_OK || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
         return;
@@ -74,16 +74,11 @@ static void DecodeAhead(PictureAheadJobRecord* ahead, WorkerPoolRecord* pool)
 static void RunAheadJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
 {
     PictureAheadJobRecord* ahead = (PictureAheadJobRecord*)job;
-    if (ReadPictureFileStamp(ahead->path, &ahead->stamp))
+    if (ReadPictureFileStamp(ahead->path, &ahead->stamp) &&
+        !RunWithPictureMemory(pool, ahead->path, DecodeAhead, ahead))
     {
-        long long bytes = EstimatePictureBytes(ahead->path);
-        if (!TakePictureMemory(pool, bytes))
-        {
-            FreeAheadJob(ahead);
-            return;
-        }
-        DecodeAhead(ahead, pool);
-        GivePictureMemory(pool, bytes);
+        FreeAheadJob(ahead);
+        return;
     }
     if (!PostWorkerResult(pool, ahead->window, PictureAheadMessage, (LPARAM)ahead))
         FreeAheadJob(ahead);

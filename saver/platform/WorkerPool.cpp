@@ -2,6 +2,7 @@
 // for pictures in flight.
 #include "platform/WorkerPool.h"
 #include "platform/ImageServiceStartup.h"
+#include "platform/PictureSize.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -288,6 +289,16 @@ void GivePictureMemory(WorkerPoolRecord* pool, long long bytes)
         pool->picturesInFlight -= 1;
     SetEvent(pool->memoryGiven);
     LeaveCriticalSection(&pool->lock);
+}
+
+int RunWithPictureMemory(WorkerPoolRecord* pool, const char* path, PictureWorkFunction work, void* context)
+{
+    long long bytes = EstimatePictureBytes(path);
+    if (!TakePictureMemory(pool, bytes))
+        return 0;
+    work(context, pool);
+    GivePictureMemory(pool, bytes);
+    return 1;
 }
 
 long long PictureMemoryInFlight(WorkerPoolRecord* pool)

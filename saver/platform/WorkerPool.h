@@ -72,6 +72,11 @@ void CloseWorkerPosts(WorkerPoolRecord* pool);
 // was set first.
 int TakePictureMemory(WorkerPoolRecord* pool, long long bytes);
 void GivePictureMemory(WorkerPoolRecord* pool, long long bytes);
+typedef void (*PictureWorkFunction)(void* context, WorkerPoolRecord* pool);
+// For a job: runs work(context, pool) with the memory that a decode of the
+// picture at path needs by its estimate (EstimatePictureBytes) taken, and gives
+// it back after. 0, with work never run, when the stop event was set first.
+int RunWithPictureMemory(WorkerPoolRecord* pool, const char* path, PictureWorkFunction work, void* context);
 // Bytes taken now and the most ever taken at once.
 long long PictureMemoryInFlight(WorkerPoolRecord* pool);
 long long PictureMemoryPeak(WorkerPoolRecord* pool);

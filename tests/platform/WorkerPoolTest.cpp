@@ -5,6 +5,7 @@
 #include "platform/WorkerPieces.h"
 #include "platform/ImageService.h"
 #include "platform/ImageServiceStartup.h"
+#include "platform/PictureSize.h"
 #include "support/PictureFixtures.h"
 #include "support/TestFolderFixture.h"
 #include <gtest/gtest.h>
@@ -326,6 +327,57 @@ TEST_F(WorkerPool, StopWakesAWaitForMemoryAndDiscardsJobsNeverStarted)
     ASSERT_TRUE(HasTaken(&waiter, 0));
     EXPECT_EQ(0, waiter.taken) << "expected the wait for memory to end without memory";
     EXPECT_EQ(3, DiscardCount) << "expected the jobs never started to be discarded";
+}
+
+// What a picture's work saw of the budget while it ran.
+struct PictureWorkProbeRecord
+{
+    int runs;
+    long long inFlight;
+};
+
+void ProbePictureWork(void* context, WorkerPoolRecord* pool)
+{
+    PictureWorkProbeRecord* probe = (PictureWorkProbeRecord*)context;
+    ++probe->runs;
+    probe->inFlight = PictureMemoryInFlight(pool);
+}
+
+TEST_F(WorkerPool, WorkOnAPictureHoldsItsEstimateWhileItRunsAndRunsNotAfterTheStop)
+{
+    char picture[MAX_PATH];
+    JoinPath(picture, sizeof(picture), folder, "work.png");
+    ASSERT_TRUE(WriteSolidPicture(picture, "png", 300, 200, RGB(0, 0, 200)));
+    char gone[MAX_PATH];
+    JoinPath(gone, sizeof(gone), folder, "gone.png");
+    long long estimate = EstimatePictureBytes(picture);
+    ASSERT_GT(estimate, 300ll * 200);
+    pool = StartWorkerPool(1, 1024 * 1024 * 1024);
+    ASSERT_TRUE(pool != NULL);
+
+    const struct
+    {
+        const char* name;
+        const char* path;
+        long long inFlight;
+    } rows[] = {{"a picture", picture, estimate}, {"a file that is gone", gone, 0}};
+    for (const auto& row : rows)
+    {
+        PictureWorkProbeRecord probe = {0, -1};
+        EXPECT_EQ(1, RunWithPictureMemory(pool, row.path, ProbePictureWork, &probe)) << row.name;
+        EXPECT_EQ(1, probe.runs) << row.name;
+        EXPECT_EQ(row.inFlight, probe.inFlight) << row.name << ": bytes in flight while the work ran";
+        EXPECT_EQ(0, PictureMemoryInFlight(pool)) << row.name << ": bytes left in flight after the work";
+    }
+
+    // The whole budget held elsewhere, the stop ends the wait for it before the work.
+    ASSERT_EQ(1, TakePictureMemory(pool, 1024 * 1024 * 1024));
+    SignalWorkerPoolStop(pool);
+    PictureWorkProbeRecord stopped = {0, -1};
+    EXPECT_EQ(0, RunWithPictureMemory(pool, picture, ProbePictureWork, &stopped));
+    EXPECT_EQ(0, stopped.runs) << "the work ran after the stop";
+    GivePictureMemory(pool, 1024 * 1024 * 1024);
+    EXPECT_EQ(0, PictureMemoryInFlight(pool)) << "the refused work left bytes in flight";
 }
 
 // A job that posts itself to a window and says what the post returned.
