@@ -139,14 +139,6 @@ static HWND MakeProgressBar(HWND dialog, int total)
     return bar;
 }
 
-// Frees the results posted and not yet taken, so that none is lost with the dialog.
-static void DropPostedFileLoads(HWND dialog)
-{
-    MSG message;
-    while (PeekMessageA(&message, dialog, FileLoadMessage, FileLoadMessage, PM_REMOVE))
-        free((FileLoadJobRecord*)message.lParam);
-}
-
 // Gives the dialog back from the pending loads, whose pool the caller has
 // stopped or retired: results not applied freed, the bar gone, the buttons back.
 static void CloseFileLoads(HWND dialog)
@@ -171,7 +163,7 @@ static void EndFileLoads(HWND dialog)
         return;
     StopWorkerPool(FileLoads.pool, 2000);
     CloseFileLoads(dialog);
-    DropPostedFileLoads(dialog);
+    DropPostedWorkerResults(dialog, FileLoadMessage, DiscardFileLoad);
 }
 
 // Ends the pending loads without waiting for the workers: a decode of seconds
@@ -286,5 +278,5 @@ void CancelFileLoads(HWND dialog)
     CloseWorkerPosts(FileLoads.retiring);
     EndFileLoads(dialog);
     StopRetiringFileLoads(2000);
-    DropPostedFileLoads(dialog);
+    DropPostedWorkerResults(dialog, FileLoadMessage, DiscardFileLoad);
 }

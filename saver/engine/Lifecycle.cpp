@@ -142,9 +142,7 @@ static void DeleteFontHandle(HFONT* font)
 static void CloseWorkerResults(HWND window)
 {
     CloseWorkerPosts(EngineState.workers);
-    MSG message;
-    while (PeekMessageA(&message, window, CatalogueMessage, CatalogueMessage, PM_REMOVE))
-        ;
+    DropPostedWorkerResults(window, CatalogueMessage, NULL);
     DiscardPicturesAhead(window);
 }
 

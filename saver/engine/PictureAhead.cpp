@@ -175,9 +175,7 @@ void HandlePictureAhead(HWND, LPARAM result)
 
 void DiscardPicturesAhead(HWND window)
 {
-    MSG message;
-    while (PeekMessageA(&message, window, PictureAheadMessage, PictureAheadMessage, PM_REMOVE))
-        FreeAheadJob((PictureAheadJobRecord*)message.lParam);
+    DropPostedWorkerResults(window, PictureAheadMessage, DiscardAheadJob);
 }
 
 // The start places, worked out on the window's thread at the start and

@@ -220,6 +220,14 @@ void CloseWorkerPosts(WorkerPoolRecord* pool)
     LeaveCriticalSection(&pool->lock);
 }
 
+void DropPostedWorkerResults(HWND window, UINT message, WorkerJobDiscard discard)
+{
+    MSG posted;
+    while (PeekMessageA(&posted, window, message, message, PM_REMOVE))
+        if (discard && posted.lParam)
+            discard((WorkerJobRecord*)posted.lParam);
+}
+
 // Takes are served in turn: a picture that waits for the budget (one larger
 // than all of it waits until nothing else is in flight) would otherwise wait
 // for as long as smaller ones behind it keep fitting in what is left.

@@ -17,7 +17,8 @@ struct WorkerJobRecord;
 struct WorkerPoolRecord; // made by StartWorkerPool, freed by StopWorkerPool
 // Runs on a worker thread; the job is the function's from then on, to free.
 typedef void (*WorkerJobFunction)(WorkerJobRecord* job, WorkerPoolRecord* pool);
-// Frees a job that never ran, on the owner's thread when the pool stops.
+// Frees a job left unread on the owner's thread: one that never ran, when the
+// pool stops, or one posted back as its result and never taken.
 typedef void (*WorkerJobDiscard)(WorkerJobRecord* job);
 
 // The head of every job record; the rest of the record is the job's own.
@@ -65,6 +66,11 @@ int PostWorkerResult(WorkerPoolRecord* pool, HWND window, UINT message, LPARAM l
 // now on, so the owner can take every one already posted off its queue and
 // none comes to the window after it; a job's post then fails as to a window gone.
 void CloseWorkerPosts(WorkerPoolRecord* pool);
+
+// On the thread of window: takes every message posted to it off the queue
+// and frees the job each carries, posted back as its result, with discard
+// (NULL for a message that carries none).
+void DropPostedWorkerResults(HWND window, UINT message, WorkerJobDiscard discard);
 
 // For a job: waits until bytes more fit in the budget, or, for a picture
 // larger than the whole budget, until nothing else is in flight, and behind

@@ -450,6 +450,50 @@ TEST_F(WorkerPool, AResultReachesTheWindowThatOwnsTheWorkUntilThePostsCloseOrThe
         CloseHandle(job.done);
 }
 
+// What the owner drops as its window goes: every result of one message freed
+// by its discard, and no other message touched.
+TEST_F(WorkerPool, DroppingPostedResultsFreesEachOfTheMessageAndLeavesTheOthers)
+{
+    pool = StartWorkerPool(2, DefaultPictureMemoryBudget);
+    ASSERT_TRUE(pool != NULL);
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, NULL, NULL, NULL);
+    ASSERT_TRUE(window != NULL);
+    const UINT OtherMessage = PostedResultMessage + 1;
+    PostingJobRecord jobs[3] = {};
+    for (PostingJobRecord& job : jobs)
+    {
+        job.job.run = RunPostingJob;
+        job.job.discard = DiscardNothing;
+        job.window = window;
+        job.posted = -1;
+        job.done = CreateEventA(NULL, TRUE, FALSE, NULL);
+        ASSERT_EQ(1, QueueWorkerJob(pool, &job.job));
+    }
+    for (PostingJobRecord& job : jobs)
+    {
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(job.done, 5000));
+        ASSERT_EQ(1, job.posted);
+    }
+    ASSERT_TRUE(PostMessageA(window, OtherMessage, 0, 7));
+
+    DiscardCount = 0;
+    DropPostedWorkerResults(window, PostedResultMessage, CountDiscard);
+    EXPECT_EQ(3, DiscardCount) << "expected every posted result freed";
+    EXPECT_EQ(0, ReceivePostedResult(window, 0)) << "a posted result was left on the queue";
+    MSG other;
+    EXPECT_TRUE(PeekMessageA(&other, window, OtherMessage, OtherMessage, PM_NOREMOVE))
+        << "another message was taken off the queue";
+
+    DropPostedWorkerResults(window, OtherMessage, NULL);
+    EXPECT_FALSE(PeekMessageA(&other, window, OtherMessage, OtherMessage, PM_NOREMOVE))
+        << "a message that carries no result was left on the queue";
+    EXPECT_EQ(3, DiscardCount);
+    DestroyWindow(window);
+    EXPECT_EQ(1, StopPool());
+    for (PostingJobRecord& job : jobs)
+        CloseHandle(job.done);
+}
+
 struct PieceTallyRecord
 {
     LONG runs[WorkerPieceCapacity + 8];
