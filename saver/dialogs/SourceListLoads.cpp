@@ -156,12 +156,12 @@ static void CloseFileLoads(HWND dialog)
 }
 
 // Ends the pending loads: the workers stopped (a load still running after
-// 2 s is left to the process; its post then finds no current Add File).
+// the wait is left to the process; its post then finds no current Add File).
 static void EndFileLoads(HWND dialog)
 {
     if (!FileLoads.pool)
         return;
-    StopWorkerPool(FileLoads.pool, 2000);
+    StopWorkerPool(FileLoads.pool, WorkerStopWait);
     CloseFileLoads(dialog);
     DropPostedWorkerResults(dialog, FileLoadMessage, DiscardFileLoad);
 }
@@ -195,7 +195,7 @@ void StartFileLoads(HWND dialog, int index, char (*paths)[PathBufferSize], int c
     // A person takes longer to free lines and pick files than the loads
     // running when the list filled take to end, so this seldom waits; a pool
     // stopped without the wait would be left to the process.
-    StopRetiringFileLoads(2000);
+    StopRetiringFileLoads(WorkerStopWait);
     if (count <= 0)
         return;
     FileLoads.arrived = (FileLoadJobRecord**)calloc((size_t)count, sizeof(FileLoadJobRecord*));
@@ -277,6 +277,6 @@ void CancelFileLoads(HWND dialog)
     CloseWorkerPosts(FileLoads.pool);
     CloseWorkerPosts(FileLoads.retiring);
     EndFileLoads(dialog);
-    StopRetiringFileLoads(2000);
+    StopRetiringFileLoads(WorkerStopWait);
     DropPostedWorkerResults(dialog, FileLoadMessage, DiscardFileLoad);
 }

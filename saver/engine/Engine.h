@@ -102,10 +102,6 @@ void BeginStopSaver();
 // (the display settings end a preview by destroying its parent), and a
 // second saver must not find a window that is about to go.
 void StopSaver(HWND window);
-enum
-{
-    WorkerStopWait = 2000 // milliseconds the end of a run waits for its workers
-};
 // Once the window is gone: waits at most waitMilliseconds (the saver's end
 // WorkerStopWait) for the workers and frees the catalogue; nothing when no run
 // is left to finish. 1 when nothing of the run still runs; 0 when the listing

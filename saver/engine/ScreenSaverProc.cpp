@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 #include "platform/ScreenSaverHost.h"
 #include "catalogue/CatalogueBuild.h"
+#include "platform/WorkerPool.h"
 
 // A frame is always drawn whole, since every monitor's picture moves on with
 // it: the update region becomes the whole client area before BeginPaint clips to it.

@@ -7,7 +7,8 @@
 
 enum
 {
-    WorkerCapacity = 8
+    WorkerCapacity = 8,
+    WorkerStopWait = 2000 // milliseconds an owner's stop waits for its workers before leaving them to the process
 };
 
 // Bytes of pictures that may be decoded at once.
