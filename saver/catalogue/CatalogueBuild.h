@@ -6,11 +6,11 @@
 #include <windows.h>
 #include "catalogue/Playlist.h"
 #include "platform/PictureFileStamp.h"
+#include "platform/WorkerMessages.h"
 #include "platform/WorkerPool.h"
 
 enum
 {
-    CatalogueMessage = WM_APP + 1, // posted to the window: results wait in the build's outbox
     CatalogueReorderWindow = 64,   // candidates listed ahead of the next one to apply
     KeptPictureCapacity = 8        // start entries whose trial decode is kept for their first paint
 };

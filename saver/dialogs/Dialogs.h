@@ -2,6 +2,7 @@
 // The configuration dialogs: settings (IDD_SETTINGS), edit entry (IDD_EDIT_ENTRY), folder
 // condition (IDD_FOLDER_CONDITION).
 #include <windows.h>
+#include "platform/WorkerMessages.h"
 
 // The module every dialog template and string comes from: the host's instance,
 // or the running program when there is none.
@@ -36,11 +37,6 @@ int TrialLoadPicture(const char* path);
 
 // A file known to decode goes in at index as InsertFileEntry puts it, without a trial load.
 int InsertLoadedFileEntry(HWND list, int index, const char* path);
-
-enum
-{
-    FileLoadMessage = WM_APP + 3 // posted to the settings dialog: lParam, one of Add File's trial loads done
-};
 
 // Add File's trial loads of count paths on worker threads; each file that
 // decodes goes in at index, in the order given, once its turn comes. Until

@@ -3,6 +3,7 @@
 // table, frame composition, picture drawing and the caption and clock overlays.
 #include <windows.h>
 #include "platform/MemoryBitmap.h"
+#include "platform/WorkerMessages.h"
 #include <stdint.h>
 
 struct WorkerPoolRecord;
@@ -14,8 +15,7 @@ enum
     MonitorCapacity = 256,
     PictureTimer = 32767,
     FadeTimer = 32766,
-    ClockTimer = 32765,
-    PictureAheadMessage = WM_APP + 2 // lParam: a picture decoded ahead, for HandlePictureAhead
+    ClockTimer = 32765
 };
 
 const UINT FadePeriod = 100;  // milliseconds between fade steps
