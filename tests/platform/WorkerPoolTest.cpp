@@ -398,6 +398,15 @@ void RunPostingJob(WorkerJobRecord* job, WorkerPoolRecord* pool)
     SetEvent(posting->done);
 }
 
+void MakePostingJob(PostingJobRecord* job, HWND window)
+{
+    job->job.run = RunPostingJob;
+    job->job.discard = DiscardNothing;
+    job->window = window;
+    job->posted = -1;
+    job->done = CreateEventA(NULL, TRUE, FALSE, NULL);
+}
+
 // The posted result, read from this thread's queue within waitMilliseconds; 0 when none came.
 LPARAM ReceivePostedResult(HWND window, DWORD waitMilliseconds)
 {
@@ -422,13 +431,7 @@ TEST_F(WorkerPool, AResultReachesTheWindowThatOwnsTheWorkUntilThePostsCloseOrThe
     ASSERT_TRUE(window != NULL);
     PostingJobRecord jobs[3] = {};
     for (PostingJobRecord& job : jobs)
-    {
-        job.job.run = RunPostingJob;
-        job.job.discard = DiscardNothing;
-        job.window = window;
-        job.posted = -1;
-        job.done = CreateEventA(NULL, TRUE, FALSE, NULL);
-    }
+        MakePostingJob(&job, window);
 
     ASSERT_EQ(1, QueueWorkerJob(pool, &jobs[0].job));
     EXPECT_EQ((LPARAM)&jobs[0], ReceivePostedResult(window, 5000)) << "expected the job's own record in the message";
@@ -462,11 +465,7 @@ TEST_F(WorkerPool, DroppingPostedResultsFreesEachOfTheMessageAndLeavesTheOthers)
     PostingJobRecord jobs[3] = {};
     for (PostingJobRecord& job : jobs)
     {
-        job.job.run = RunPostingJob;
-        job.job.discard = DiscardNothing;
-        job.window = window;
-        job.posted = -1;
-        job.done = CreateEventA(NULL, TRUE, FALSE, NULL);
+        MakePostingJob(&job, window);
         ASSERT_EQ(1, QueueWorkerJob(pool, &job.job));
     }
     for (PostingJobRecord& job : jobs)
