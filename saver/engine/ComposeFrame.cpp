@@ -195,6 +195,29 @@ static int KeepsPictureThisRound(int slot)
     return EngineState.waitsThisRound[slot] && EngineState.monitorStarted[slot];
 }
 
+// Draws the slot's entry from first on, by step, as DrawFirstLoadablePicture
+// does, and moves the slot's index on from what it drew; none drawn, the slot
+// goes on from the first entry not tried. Returns the index drawn, or -1.
+static int ShowSlotPicture(HDC dc, int slot, int monitorNumber, const RECT* rect, int first, int step)
+{
+    int untried = 0;
+    int shown = DrawFirstLoadablePicture(dc, monitorNumber, rect, first, step, &untried);
+    if (EngineState.playlistComplete)
+        EngineState.monitorStarted[slot] = 1;
+    if (shown < 0)
+    {
+        WaitWithShownPicture(dc, slot, monitorNumber, rect);
+        EngineState.pictureIndex[slot] = untried;
+        return -1;
+    }
+    EngineState.monitorStarted[slot] = 1;
+    EngineState.shownIndex[slot] = shown;
+    EngineState.pictureIndex[slot] = shown;
+    if (IsSettledFrame())
+        EngineState.pictureIndex[slot] = NextPictureIndex(shown, step);
+    return shown;
+}
+
 // Sliding monitors show neighbouring entries, so while the catalogue is
 // incomplete they move on together, once every one's next entry is known: a
 // monitor that moved on alone would reach the entry its waiting neighbour
@@ -244,22 +267,7 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
                 EngineState.pictureIndex[k] = NextPictureIndex(EngineState.shownIndex[k], step);
             continue;
         }
-        int untried = 0;
-        int shown = DrawFirstLoadablePicture(dc, k + 1, &MonitorTable.clientRects[k], first, step, &untried);
-        neighbourShown = shown;
-        if (EngineState.playlistComplete)
-            EngineState.monitorStarted[k] = 1;
-        if (shown < 0)
-        {
-            WaitWithShownPicture(dc, k, k + 1, &MonitorTable.clientRects[k]);
-            EngineState.pictureIndex[k] = untried;
-            continue;
-        }
-        EngineState.monitorStarted[k] = 1;
-        EngineState.shownIndex[k] = shown;
-        EngineState.pictureIndex[k] = shown;
-        if (IsSettledFrame())
-            EngineState.pictureIndex[k] = NextPictureIndex(shown, step);
+        neighbourShown = ShowSlotPicture(dc, k, k + 1, &MonitorTable.clientRects[k], first, step);
     }
 }
 
@@ -305,21 +313,7 @@ static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
         DrawShownPicture(dc, 0, 1, client);
         return;
     }
-    int untried = 0;
-    int shown = DrawFirstLoadablePicture(dc, 1, client, EngineState.pictureIndex[0], 1, &untried);
-    if (EngineState.playlistComplete)
-        EngineState.monitorStarted[0] = 1;
-    if (shown < 0)
-    {
-        WaitWithShownPicture(dc, 0, 1, client);
-        EngineState.pictureIndex[0] = untried;
-        return;
-    }
-    EngineState.monitorStarted[0] = 1;
-    EngineState.shownIndex[0] = shown;
-    EngineState.pictureIndex[0] = shown;
-    if (IsSettledFrame())
-        EngineState.pictureIndex[0] = NextPictureIndex(shown, 1);
+    ShowSlotPicture(dc, 0, 1, client, EngineState.pictureIndex[0], 1);
 }
 
 void ComposeFrame(HWND window, HDC dc)
