@@ -26,10 +26,10 @@ static int SomeSlotStartsNow()
     return 0;
 }
 
-void HandleCatalogueResults(HWND window)
+// Applies the results that arrived and hands the kept decodes of the start
+// entries to the picture cache. Returns the number of entries added.
+static int TakeCatalogueEntries()
 {
-    if (!EngineState.catalogue || EngineState.playlistComplete)
-        return;
     KeptPictureRecord kept[KeptPictureCapacity];
     int keptCount = 0;
     int added = ApplyCatalogueResults(EngineState.catalogue, kept, &keptCount);
@@ -43,9 +43,16 @@ void HandleCatalogueResults(HWND window)
         StoreStartPicture(Playlist.entries[kept[k].index], &kept[k].stamp, kept[k].bitmap);
         TakeStartCopies(kept[k].index, kept[k].copies);
     }
+    return added;
+}
+
+// Shows what the added entries, or the catalogue's end, let the monitors show.
+static void ShowArrivedEntries(HWND window, int added)
+{
     // The end can also wrap an index round to an entry no monitor has asked for yet.
-    if (added > 0 || EngineState.playlistComplete)
-        RequestPicturesAhead(window);
+    if (added <= 0 && !EngineState.playlistComplete)
+        return;
+    RequestPicturesAhead(window);
     // The first pictures get a whole interval: the picture timer starts again
     // with them, so that its tick neither cuts them short nor comes in the
     // middle of their fade. They fade in from black as at a start, also when
@@ -61,8 +68,8 @@ void HandleCatalogueResults(HWND window)
     // Not while the settled frame of a fade just ended is still to paint: it
     // moves the started monitors on, which, kept from here, would show their
     // pictures for another interval; the new ones start in it unfaded.
-    if ((added > 0 || EngineState.playlistComplete) && Settings.FADE_IN && !IsFadeRunning() &&
-        EngineState.pendingPaint != PaintWholeFrame && started < PictureSlotCount() && SomeSlotStartsNow())
+    if (Settings.FADE_IN && !IsFadeRunning() && EngineState.pendingPaint != PaintWholeFrame &&
+        started < PictureSlotCount() && SomeSlotStartsNow())
     {
         FadeInStartingMonitors(window);
         return;
@@ -70,10 +77,17 @@ void HandleCatalogueResults(HWND window)
     // Monitors that show something already wait for their tick; a paint for
     // the others leaves them as they are, unless the system asked for a paint
     // it has not had yet (after it erased the window, say).
-    if ((added > 0 || EngineState.playlistComplete) && started < PictureSlotCount())
+    if (started < PictureSlotCount())
     {
         if (EngineState.pendingPaint == PaintAsAsked && !GetUpdateRect(window, NULL, FALSE))
             EngineState.pendingPaint = PaintNewMonitors;
         InvalidateRect(window, NULL, FALSE);
     }
+}
+
+void HandleCatalogueResults(HWND window)
+{
+    if (!EngineState.catalogue || EngineState.playlistComplete)
+        return;
+    ShowArrivedEntries(window, TakeCatalogueEntries());
 }
