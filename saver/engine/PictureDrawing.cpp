@@ -161,39 +161,85 @@ static int LoadPlaylistPicture(ImageService* picture, const char* path)
     return picture->Load(path) == S_OK && picture->GetWidth() > 0 && picture->GetHeight() > 0;
 }
 
+// Where a paint's pixels come from.
+struct PictureSourceRecord
+{
+    const char* path;                      // the Playlist path
+    PictureFileStampRecord stamp;          // the file as it is now, when stamped
+    int32_t stamped;                       // 1 when the file's stamp could be read
+    const PictureCacheEntryRecord* cached; // the monitor's copy of the file as it is now, or 0
+    ImageService* picture;                 // the catalogue's kept decode, or the paint's own
+    int32_t imgW;                          // the picture's size as decoded
+    int32_t imgH;
+};
+
+// Finds the source of Playlist entry index for the monitor: its copy when one
+// matches the file, else the kept decode, else a decode into decoded, which
+// the caller frees. 0 when the file does not load.
+static int FindPictureSource(int monitorNumber, int index, ImageService* decoded, PictureSourceRecord* source)
+{
+    source->path = Playlist.entries[index];
+    // A file deleted or rewritten since the monitor's copy was made no longer
+    // matches it and is decoded anew; a deleted one fails to load as ever.
+    source->stamped = ReadPictureFileStamp(source->path, &source->stamp);
+    source->cached = source->stamped ? FindCachedPicture(monitorNumber, source->path, &source->stamp) : 0;
+    // The catalogue's trial decode serves the entry's first paint; it is
+    // marked used, and freed after the frame, also when a copy serves.
+    source->picture = source->stamped ? FindStartPicture(source->path, &source->stamp) : 0;
+    if (!source->picture)
+        source->picture = decoded;
+    if (source->cached)
+    {
+        source->imgW = source->cached->imgW;
+        source->imgH = source->cached->imgH;
+        return 1;
+    }
+    if (source->picture->IsNull() && !LoadPlaylistPicture(source->picture, source->path))
+        return 0;
+    source->imgW = source->picture->GetWidth();
+    source->imgH = source->picture->GetHeight();
+    return 1;
+}
+
 // The paints of one fade show the same picture at the same size: the first
 // keeps it scaled in the monitor's cache entry, the later ones copy that
 // without touching the file, whether they compose it in the back buffer or,
 // where the buffer cannot hold the area, draw it straight onto the window.
-static int DrawPicture(HDC windowDC, int monitorNumber, const char* path, const PictureFileStampRecord* stamp,
-                       const PictureCacheEntryRecord* cached, ImageService* picture, int imgW, int imgH,
-                       const RECT* area, const PicturePlacementRecord* placement, int letterboxed, int throughBuffer)
+static int DrawPicture(HDC windowDC, int monitorNumber, const PictureSourceRecord* source, const RECT* area,
+                       const PicturePlacementRecord* placement)
 {
+    int letterboxed = IsLetterboxed(area, placement);
+    // The back buffer serves only an area that fits in it; a larger one
+    // (one picture over several monitors) is drawn straight onto the window.
+    int throughBuffer = BackBufferHolds(area->right - area->left, area->bottom - area->top);
     int dstW = placement->dstW;
     int dstH = placement->dstH;
     HDC sourceDC = 0;
     int sourceW = dstW;
     int sourceH = dstH;
     HDC pictureDC = 0;
+    const PictureCacheEntryRecord* cached = source->cached;
+    ImageService* picture = source->picture;
     if (cached && cached->dstW == dstW && cached->dstH == dstH)
         sourceDC = cached->copy.dc;
     else
     {
         // The monitor's copy may be of this file at another size; then it is decoded after all.
-        if (picture->IsNull() && !LoadPlaylistPicture(picture, path))
+        if (picture->IsNull() && !LoadPlaylistPicture(picture, source->path))
             return 0;
         pictureDC = picture->GetDC();
         if (!pictureDC)
             return 0;
         HDC likeDC = throughBuffer ? EngineState.backBuffer.dc : windowDC;
-        if (stamp)
-            sourceDC = StoreScaledPicture(monitorNumber, path, stamp, likeDC, pictureDC, imgW, imgH, dstW, dstH);
+        if (source->stamped)
+            sourceDC = StoreScaledPicture(monitorNumber, source->path, &source->stamp, likeDC, pictureDC,
+                                          source->imgW, source->imgH, dstW, dstH);
         if (!sourceDC)
         {
             // No copy could be kept: this paint scales from the decoded picture itself.
             sourceDC = pictureDC;
-            sourceW = imgW;
-            sourceH = imgH;
+            sourceW = source->imgW;
+            sourceH = source->imgH;
         }
     }
     if (throughBuffer)
@@ -210,33 +256,10 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
 {
     if (Playlist.count <= 0 || index < 0 || index >= Playlist.count)
         return 0;
-    const char* path = Playlist.entries[index];
-    // A file deleted or rewritten since the monitor's copy was made no longer
-    // matches it and is decoded anew; a deleted one fails to load as ever.
-    PictureFileStampRecord stamp;
-    int stamped = ReadPictureFileStamp(path, &stamp);
-    const PictureCacheEntryRecord* cached = stamped ? FindCachedPicture(monitorNumber, path, &stamp) : 0;
     ImageService decoded;
-    // The catalogue's trial decode serves the entry's first paint; it is
-    // marked used, and freed after the frame, also when a copy serves.
-    ImageService* picture = stamped ? FindStartPicture(path, &stamp) : 0;
-    if (!picture)
-        picture = &decoded;
-    int imgW = 0;
-    int imgH = 0;
-    if (cached)
-    {
-        imgW = cached->imgW;
-        imgH = cached->imgH;
-    }
-    else
-    {
-        if (picture->IsNull() && !LoadPlaylistPicture(picture, path))
-            return 0;
-        imgW = picture->GetWidth();
-        imgH = picture->GetHeight();
-    }
-
+    PictureSourceRecord source;
+    if (!FindPictureSource(monitorNumber, index, &decoded, &source))
+        return 0;
     RECT drawnBand = {0, 0, 0, 0};
     RECT area = TakeOverlaysOff(windowDC, monitorNumber, rect, index, &drawnBand);
     int width = area.right - area.left;
@@ -248,15 +271,11 @@ int DrawPlaylistPicture(HDC windowDC, int monitorNumber, const RECT* rect, int i
     {
         RememberPictureArea(monitorNumber, width, height);
         PicturePlacementRecord placement =
-            PlacePicture(&area, imgW, imgH, Settings.ORG_SIZE, Settings.ORG_SIZE_RETIO);
-        int letterboxed = IsLetterboxed(&area, &placement);
-        // The back buffer serves only an area that fits in it; a larger one
-        // (one picture over several monitors) is drawn straight onto the window.
+            PlacePicture(&area, source.imgW, source.imgH, Settings.ORG_SIZE, Settings.ORG_SIZE_RETIO);
         int savedDC = 0;
         if (!Settings.SEPARATE_MONITOR)
             savedDC = KeepOverlaysClear(windowDC, Settings.SHOW_FILENAME ? &drawnBand : 0);
-        shown = DrawPicture(windowDC, monitorNumber, path, stamped ? &stamp : 0, cached, picture, imgW, imgH, &area,
-                            &placement, letterboxed, BackBufferHolds(width, height));
+        shown = DrawPicture(windowDC, monitorNumber, &source, &area, &placement);
         if (savedDC)
             RestoreDC(windowDC, savedDC);
     }
