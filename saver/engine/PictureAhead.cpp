@@ -178,6 +178,16 @@ void DiscardPicturesAhead(HWND window)
     DropPostedWorkerResults(window, PictureAheadMessage, DiscardAheadJob);
 }
 
+enum
+{
+    // Monitors that start with a catalogue entry: one scaling call makes an
+    // entry's copies for all of them.
+    StartPlaceCapacity = ScaledSizeCapacity
+};
+
+// A monitor whose start entry's decode the catalogue keeps also gets its copy.
+static_assert((int)KeptPictureCapacity <= (int)StartPlaceCapacity, "a kept start entry's monitor has no start place");
+
 // The start places, worked out on the window's thread at the start and
 // copied by the catalogue build, which hands them to its workers read-only.
 struct StartPlacesRecord
@@ -185,7 +195,7 @@ struct StartPlacesRecord
     StartCopyMakerRecord maker;
     int32_t placeCount;            // monitors that start with a catalogue entry
     int32_t sharedEntry;           // 1: every place starts with the first entry; 0: place m with entry m
-    SIZE area[ScaledSizeCapacity]; // each place's picture area
+    SIZE area[StartPlaceCapacity]; // each place's picture area
     int32_t orgSize;               // ORG_SIZE and ORG_SIZE_RETIO of the run
     int32_t keepRatio;
 };
@@ -197,9 +207,9 @@ struct StartCopiesRecord
     int32_t imgW;
     int32_t imgH;
     int32_t count;
-    int32_t monitorNumber[ScaledSizeCapacity];
-    SIZE size[ScaledSizeCapacity];
-    HBITMAP bitmap[ScaledSizeCapacity];
+    int32_t monitorNumber[StartPlaceCapacity];
+    SIZE size[StartPlaceCapacity];
+    HBITMAP bitmap[StartPlaceCapacity];
 };
 
 static void DiscardStartCopies(void* copies)
@@ -278,8 +288,8 @@ const StartCopyMakerRecord* PrepareStartCopies(HWND window, size_t* makerBytes)
     GetClientRect(window, &client);
     StartPlaces.sharedEntry = !Settings.SEPARATE_MONITOR || Settings.DISP_SAME_PICTURE;
     StartPlaces.placeCount = Settings.SEPARATE_MONITOR ? MonitorTable.monitorCount : 1;
-    if (StartPlaces.placeCount > ScaledSizeCapacity)
-        StartPlaces.placeCount = ScaledSizeCapacity;
+    if (StartPlaces.placeCount > StartPlaceCapacity)
+        StartPlaces.placeCount = StartPlaceCapacity;
     for (int place = 0; place < StartPlaces.placeCount; ++place)
     {
         RECT area = PictureAreaFor(dc, Settings.SEPARATE_MONITOR ? &MonitorTable.clientRects[place] : &client);

@@ -3,6 +3,7 @@
 // so that the paints of one fade copy it instead of decoding the file again.
 #include <windows.h>
 #include <stdint.h>
+#include "catalogue/CatalogueBuild.h"
 #include "platform/MemoryBitmap.h"
 #include "platform/PictureFileStamp.h"
 #include "settings/Settings.h"
@@ -12,7 +13,9 @@ class ImageService;
 enum
 {
     PictureCacheCapacity = 32, // monitors 1 to 32 keep their picture; later ones decode at every paint
-    StartPictureCapacity = 8   // trial decodes of the catalogue kept for the first paint of start entries
+    // Trial decodes of the catalogue kept for the first paint of start entries:
+    // room for every one the catalogue hands over.
+    StartPictureCapacity = KeptPictureCapacity
 };
 
 struct PictureCacheEntryRecord
