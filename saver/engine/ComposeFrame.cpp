@@ -117,20 +117,6 @@ static void KeepDateTimeRectsShown(const RECT* client)
     EngineState.dateTimeRectCount = kept;
 }
 
-static void LargestClientRect(int* width, int* height)
-{
-    *width = 0;
-    *height = 0;
-    for (int k = 0; k < MonitorTable.monitorCount; ++k)
-    {
-        const RECT* rect = &MonitorTable.clientRects[k];
-        if (rect->right - rect->left > *width)
-            *width = rect->right - rect->left;
-        if (rect->bottom - rect->top > *height)
-            *height = rect->bottom - rect->top;
-    }
-}
-
 // In the preview's miniature the space around and between the monitors
 // belongs to none of them; it stays black.
 static void BlackenOutsideMonitors(HWND window, HDC dc)
@@ -335,10 +321,7 @@ void ComposeFrame(HWND window, HDC dc)
     if (Settings.SEPARATE_MONITOR)
     {
         // The buffer grows when a larger monitor has come.
-        int width = 0;
-        int height = 0;
-        LargestClientRect(&width, &height);
-        EnsureBackBuffer(dc, width, height);
+        EnsureBackBuffer(dc, MonitorTable.largestWidth, MonitorTable.largestHeight);
         BlackenOutsideMonitors(window, dc);
         if (Settings.DISP_SAME_PICTURE)
             ComposeSamePicture(dc, newMonitorsOnly);

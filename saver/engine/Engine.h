@@ -67,8 +67,8 @@ struct MonitorTableRecord
 {
     RECT monitorRects[MonitorCapacity];  // virtual-screen rectangles in the system's order
     int32_t monitorCount;                // valid entries, 0 to 256
-    int32_t largestWidth;                // greatest right - left over the entries
-    int32_t largestHeight;               // greatest bottom - top over the entries
+    int32_t largestWidth;                // greatest right - left over clientRects
+    int32_t largestHeight;               // greatest bottom - top over clientRects
     // The same monitors where the saver window shows them, in its client
     // coordinates: the virtual-screen rectangles moved by the window's origin
     // in a top-level window, a scaled miniature of the whole layout in a child

@@ -10,12 +10,6 @@ static BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM)
     if (MonitorTable.monitorCount >= MonitorCapacity)
         return FALSE;
     MonitorTable.monitorRects[MonitorTable.monitorCount] = *rect;
-    int width = rect->right - rect->left;
-    int height = rect->bottom - rect->top;
-    if (width > MonitorTable.largestWidth)
-        MonitorTable.largestWidth = width;
-    if (height > MonitorTable.largestHeight)
-        MonitorTable.largestHeight = height;
     MonitorTable.monitorCount += 1;
     return TRUE;
 }
@@ -88,11 +82,24 @@ static void PlaceMonitorsInWindow(HWND window)
     }
 }
 
+// The back buffer holds the largest of the rectangles a monitor's picture is drawn into.
+static void MeasureLargestClientRect()
+{
+    MonitorTable.largestWidth = 0;
+    MonitorTable.largestHeight = 0;
+    for (int k = 0; k < MonitorTable.monitorCount; ++k)
+    {
+        const RECT* rect = &MonitorTable.clientRects[k];
+        if (rect->right - rect->left > MonitorTable.largestWidth)
+            MonitorTable.largestWidth = rect->right - rect->left;
+        if (rect->bottom - rect->top > MonitorTable.largestHeight)
+            MonitorTable.largestHeight = rect->bottom - rect->top;
+    }
+}
+
 void RefreshMonitorTable(HWND window)
 {
     MonitorTable.monitorCount = 0;
-    MonitorTable.largestWidth = 0;
-    MonitorTable.largestHeight = 0;
     // A system that reports no monitor at all is treated as a failed enumeration.
     if (!EnumDisplayMonitors(NULL, NULL, AddMonitor, 0) || MonitorTable.monitorCount == 0)
     {
@@ -100,12 +107,9 @@ void RefreshMonitorTable(HWND window)
         GetClientRect(window, &client);
         MonitorTable.monitorRects[0] = client;
         MonitorTable.clientRects[0] = client;
-        MonitorTable.largestWidth = client.right - client.left;
-        MonitorTable.largestHeight = client.bottom - client.top;
         MonitorTable.monitorCount = 1;
-        return;
     }
-    if (IsPreviewWindow(window))
+    else if (IsPreviewWindow(window))
     {
         if (Settings.SEPARATE_MONITOR)
             PlaceMonitorsInMiniature(window);
@@ -114,6 +118,7 @@ void RefreshMonitorTable(HWND window)
     }
     else
         PlaceMonitorsInWindow(window);
+    MeasureLargestClientRect();
 }
 
 int MonitorRectInWindow(int monitorNumber, RECT* rect)
