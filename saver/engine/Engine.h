@@ -132,7 +132,8 @@ void TakeStartCopies(int index, void* copies);
 void HandlePictureAhead(HWND window, LPARAM result);
 // Frees the pictures decoded ahead that wait in the queue for window.
 void DiscardPicturesAhead(HWND window);
-// Puts EngineState back to its start values (fadeStep 2, all else 0).
+// Puts EngineState back to its start values: fadeStep 2, playlistComplete 1
+// (no build runs, so the Playlist is what it is), all else 0.
 void ResetEngineState();
 // The fade-step correction for an interval in seconds, from a step in percent.
 int32_t CorrectedFadeStep(int32_t interval, int32_t fadeStep);

@@ -4,8 +4,8 @@
 // Overlay texts are in the system's ANSI code page, but the A text functions
 // read bytes in the code page of the font's realised character set: a face
 // without the system's set (Verdana on a Japanese system) is realised in its
-// own, and a Japanese file name came out one Western glyph a byte. The wide
-// functions also let the system link in glyphs the face lacks.
+// own, where a Japanese file name would show one Western glyph a byte. The
+// wide functions also let the system link in glyphs the face lacks.
 static int WideOverlayText(const char* text, int length, WCHAR* wide, int wideSize)
 {
     // A character of the code page never takes more UTF-16 units than bytes.

@@ -37,8 +37,9 @@ static void CopySourceValue(char* entry, const char* value, int length)
 }
 
 // The whole section in one read, for the caller to free: a read per key
-// parses the file anew each time, which for the 1024 source keys took longer
-// than a launch. NULL when it does not fit, and the caller asks key by key.
+// parses the file anew each time, which for the 1024 source keys takes longer
+// than the rest of the saver's start. NULL when it does not fit, and the
+// caller asks key by key.
 static char* ReadSettingsSection(const char* path)
 {
     char* section = (char*)malloc(SectionBufferSize);
