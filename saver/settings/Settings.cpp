@@ -1,16 +1,18 @@
 // The settings record and the picture source list, and their built-in defaults.
 #include "settings/Settings.h"
-#include "settings/SettingsKeys.h"
 #include <string.h>
+
+// What the caption's and the clock's font descriptions hold before a load reads them.
+static constexpr LOGFONTA BuiltInFont = {16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, ""};
 
 // Constant data, so the record holds its defaults before any code of the
 // process runs, static initialisers of other files included.
 static constexpr SettingsRecord BuiltInSettings = {
     48,                                                                  // FONTSIZE
-    {16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, ""}, // filenameFont
+    BuiltInFont,                                                         // filenameFont
     RGB(255, 255, 255),                                                  // FILENAME_FONT_COLOR
     CornerBottomRight,                                                   // SHOW_FILE_POS
-    {16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, ""}, // clockFont
+    BuiltInFont,                                                         // clockFont
     RGB(255, 255, 255),                                                  // CLOCK_FONT_COLOR
     CornerBottomRight,                                                   // SHOW_CLOCK_POS
     10,                                                                  // INTERVAL
@@ -41,19 +43,11 @@ PictureSourceListRecord PictureSourceList; // empty
 
 void ResetFontDescription(LOGFONTA* font)
 {
-    memset(font, 0, sizeof(*font));
-    font->lfHeight = 16;
-    font->lfWeight = FW_NORMAL;
-    font->lfCharSet = DEFAULT_CHARSET;
-}
-
-void FillBuiltInSettings(SettingsRecord* record)
-{
-    *record = BuiltInSettings;
+    *font = BuiltInFont;
 }
 
 void ResetSettingsToDefaults()
 {
-    FillBuiltInSettings(&Settings);
+    Settings = BuiltInSettings;
     memset(&PictureSourceList, 0, sizeof(PictureSourceList));
 }

@@ -38,9 +38,6 @@ enum
 extern const char SettingsSection[];
 extern const SettingsKey SettingsKeys[SettingsKeyCount];
 
-// Fills record with the built-in defaults.
-void FillBuiltInSettings(SettingsRecord* record);
-
 // Reads key from the file at path over its field in record, by the key's rule;
 // a missing or refused value leaves the field as it was.
 void LoadSettingsKey(SettingsRecord* record, const SettingsKey* key, const char* path);
