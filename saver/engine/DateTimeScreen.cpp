@@ -1,30 +1,7 @@
 #include "engine/Engine.h"
 #include "engine/OverlayLayout.h"
 #include "settings/Settings.h"
-#include <stdio.h>
 #include <string.h>
-
-int ReadLocalTime(struct tm* time)
-{
-    __time64_t now = _time64(NULL);
-    if (now == -1 || _localtime64_s(time, &now) != 0)
-    {
-        memset(time, 0, sizeof(*time));
-        return 0;
-    }
-    return 1;
-}
-
-void FormatClockText(const struct tm* time, char* text, int textSize)
-{
-    sprintf_s(text, textSize, "%02d:%02d:%02d", time->tm_hour, time->tm_min, time->tm_sec);
-}
-
-void FormatDateTimeText(const struct tm* time, char* text, int textSize)
-{
-    sprintf_s(text, textSize, "%04d/%02d/%02d %02d:%02d:%02d", time->tm_year + 1900, time->tm_mon + 1,
-              time->tm_mday, time->tm_hour, time->tm_min, time->tm_sec);
-}
 
 void DrawDateTimeScreen(HDC windowDC, const RECT* rect)
 {
