@@ -49,24 +49,38 @@ protected:
         return bytes ? std::string(bytes, SizeofResource(module, found)) : std::string();
     }
 
-    // String id of the string table in one language, in that language's ANSI code page.
-    std::string StringInLanguage(int id, const LanguageRow& row)
+    // String id of the string table in one language, in that language's ANSI
+    // code page: 1 when it is there and spelled whole, 0 when the table holds
+    // no text for it, -1 when the code page cannot spell it.
+    int StringInLanguage(int id, const LanguageRow& row, std::string* text)
     {
+        *text = "<missing>";
         std::string block = ResourceBytes(RT_STRING, id / 16 + 1, row.language);
         const WCHAR* entry = (const WCHAR*)block.data();
         const WCHAR* end = (const WCHAR*)(block.data() + block.size());
         for (int index = 0; index < 16 && entry < end; index++)
         {
             int length = *entry++;
-            if (index == id % 16)
+            if (index != id % 16)
             {
-                char text[256] = "";
-                WideCharToMultiByte(row.codePage, 0, entry, length, text, sizeof(text) - 1, NULL, NULL);
-                return text;
+                entry += length;
+                continue;
             }
-            entry += length;
+            if (length == 0 || entry + length > end)
+                return 0;
+            BOOL defaulted = FALSE;
+            int size = WideCharToMultiByte(row.codePage, 0, entry, length, NULL, 0, NULL, &defaulted);
+            std::string spelled(size > 0 ? size : 1, '\0');
+            if (size <= 0 || defaulted ||
+                WideCharToMultiByte(row.codePage, 0, entry, length, &spelled[0], size, NULL, NULL) != size)
+            {
+                *text = "<not in code page " + std::to_string(row.codePage) + ">";
+                return -1;
+            }
+            *text = spelled;
+            return 1;
         }
-        return "<missing>";
+        return 0;
     }
 
     char folder[MAX_PATH];
@@ -87,7 +101,10 @@ TEST_F(SettingsDialogResources, TemplatesAndStringsInBothLanguages)
             EXPECT_EQ(0xFFFF, *(const WORD*)(bytes.data() + 2)) << row.name << " template " << id;
         }
         for (int id = IDS_SETTINGS_FILE_NAME; id <= IDS_READ_FAILED; id++)
-            EXPECT_NE("<missing>", StringInLanguage(id, row)) << row.name << " string " << id;
+        {
+            std::string text;
+            EXPECT_EQ(1, StringInLanguage(id, row, &text)) << row.name << " string " << id << ": got " << text;
+        }
     }
 }
 
@@ -116,7 +133,8 @@ TEST_F(SettingsDialogResources, PositionBoxItemsMatchTheCornerNames)
                 ASSERT_LE(at + length, data.size()) << where;
                 std::string text(data.data() + at, length);
                 at += length;
-                std::string expected = StringInLanguage(corner, row);
+                std::string expected;
+                EXPECT_EQ(1, StringInLanguage(corner, row, &expected)) << where << ": got " << expected;
                 EXPECT_EQ(expected + '\0', text) << where << ": expected \"" << expected << "\" with its NUL";
             }
         ASSERT_LE(at + 2, data.size()) << row.name;
