@@ -81,6 +81,22 @@ int ImportedDlls(HMODULE module, std::string* names, int capacity)
     return count;
 }
 
+// DLLs that every Windows from 7 on ships in its system folder. The UCRT's
+// api-ms-win-crt-* forwarders and the Visual C++ runtimes are not among them:
+// Wine has stand-ins for them that a clean Windows 7 lacks.
+const char* const StockSystemDlls[] = {
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll", "msimg32.dll", "msvcrt.dll",
+    "ole32.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "version.dll", "windowscodecs.dll",
+};
+
+int IsStockSystemDll(const std::string& name)
+{
+    for (const char* stock : StockSystemDlls)
+        if (_stricmp(stock, name.c_str()) == 0)
+            return 1;
+    return 0;
+}
+
 } // namespace
 
 TEST(BinaryResources, SaverHasOneIconInGroup3000AndNoIcon100)
@@ -184,6 +200,8 @@ TEST(BinaryResources, ProgramsImportOnlyLibrariesOfTheSystem)
             JoinPath(path, sizeof(path), system, imports[i].c_str());
             EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path))
                 << name << " imports " << imports[i] << ", which is not in " << system;
+            EXPECT_TRUE(IsStockSystemDll(imports[i]))
+                << name << " imports " << imports[i] << ", which a clean Windows 7 or 10 may lack";
         }
         FreeLibrary(module);
     }
