@@ -51,11 +51,11 @@ std::string SettingsDialogTest::FileContent()
     return length < 0 ? std::string("<no file>") : std::string(content, length);
 }
 
-DialogRunRecord SettingsDialogTest::RunSettingsDialog(const std::vector<DialogStep>& steps)
+DialogRunRecord SettingsDialogTest::RunSettingsDialog(const std::vector<DialogStep>& steps, int allowed)
 {
     return RunDialogSteps([]() {
         return DialogBoxParamW(hMainInstance, MAKEINTRESOURCEW(IDD_SETTINGS), NULL, ScreenSaverConfigureDialog, 0);
-    }, steps);
+    }, steps, allowed);
 }
 
 // The system's words for error without the line end they come with.

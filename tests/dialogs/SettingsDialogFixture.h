@@ -35,8 +35,9 @@ public:
     std::string FileContent();
 
     // Shows template IDD_SETTINGS modally, unowned, with the real procedure, as a Unicode
-    // dialog as RegisterDialogClasses shows it, and runs the steps.
-    DialogRunRecord RunSettingsDialog(const std::vector<DialogStep>& steps);
+    // dialog as RegisterDialogClasses shows it, and runs the steps (allowed as
+    // for RunDialogSteps).
+    DialogRunRecord RunSettingsDialog(const std::vector<DialogStep>& steps, int allowed = DialogRunsEveryStep);
 
     // Shows the dialog while the settings file is held open without sharing
     // (CreateFileA, share 0); its first step lets the file go, as the other

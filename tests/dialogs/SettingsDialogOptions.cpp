@@ -1,5 +1,6 @@
 // Check boxes, position boxes and the caption options switch of the settings dialog.
 #include "SettingsDialogFixture.h"
+#include <algorithm>
 #include <string>
 #include "platform/ScreenSaverHost.h"
 #include "dialogs/resource.h"
@@ -37,6 +38,7 @@ TEST_F(SettingsDialogTest, CheckBoxesShowAndStoreTheirSettings)
             lines.push_back(std::string(CheckRows[i].key) + "=" + std::to_string((i + pattern) % 2));
         WriteSettingsFile(lines);
         int shown[CheckRowCount];
+        std::fill_n(shown, CheckRowCount, -1);
         DialogRunRecord run = RunSettingsDialog({ [&](HWND dialog) {
             for (int i = 0; i < CheckRowCount; i++)
             {
@@ -131,6 +133,7 @@ TEST_F(SettingsDialogTest, ShowFilenameSwitchesTheCaptionOptionsTogether)
     WriteSettingsFile({ "SHOW_FILENAME=0", "SHOW_CLOCK=0" });
     const int captionAfterLook[] = { 0, 1, 0, 0 };
     int enabled[4][EnabledRowCount];
+    std::fill_n(&enabled[0][0], 4 * EnabledRowCount, -1);
     int look = 0;
     auto lookThen = [&](int clickId) {
         return [&, clickId](HWND dialog) {
@@ -158,12 +161,14 @@ TEST_F(SettingsDialogTest, CaptionOptionsEnabledWhenShowFilenameStoredOn)
 {
     WriteSettingsFile({ "SHOW_FILENAME=1" });
     int enabled[EnabledRowCount];
-    RunSettingsDialog({ [&](HWND dialog) {
+    std::fill_n(enabled, EnabledRowCount, -1);
+    DialogRunRecord run = RunSettingsDialog({ [&](HWND dialog) {
         for (int i = 0; i < EnabledRowCount; i++)
             enabled[i] = IsWindowEnabled(GetDlgItem(dialog, EnabledRows[i].controlId)) ? 1 : 0;
         ClickButton(dialog, IDCANCEL);
         return true;
     } });
+    EXPECT_EQ(IDCANCEL, run.result);
     for (int i = 0; i < EnabledRowCount; i++)
-        EXPECT_EQ(1, enabled[i]) << "control " << EnabledRows[i].controlId << ": expected enabled";
+        EXPECT_EQ(1, enabled[i]) << "control " << EnabledRows[i].controlId << ": expected enabled, got " << enabled[i];
 }

@@ -302,7 +302,7 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
                 return true;
             });
             HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountLoadResults, NULL, GetCurrentThreadId());
-            DialogRunRecord run = RunSettingsDialog(steps);
+            DialogRunRecord run = RunSettingsDialog(steps, DialogStepMayTimeOut);
             if (hook)
                 UnhookWindowsHookEx(hook);
             SetEvent(watch.stop);

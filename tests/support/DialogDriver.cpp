@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include <gtest/gtest.h>
 #include <string.h>
 
 enum
@@ -16,6 +17,7 @@ struct DialogDriverRecord
     int idleTicks;
     int forcedClose;
     int stepsRun;
+    int timedOutStep;
 };
 
 static DialogDriverRecord* Driver = NULL; // the run in progress; runs do not nest
@@ -53,6 +55,8 @@ static void CALLBACK DriveTick(HWND, UINT, UINT_PTR, DWORD)
         {
             if (done)
                 Driver->stepsRun++;
+            else if (Driver->timedOutStep < 0)
+                Driver->timedOutStep = (int)Driver->next;
             Driver->next++;
             Driver->retries = 0;
         }
@@ -67,9 +71,9 @@ static void CALLBACK DriveTick(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
-DialogRunRecord RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps)
+DialogRunRecord RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps, int allowed)
 {
-    DialogDriverRecord state = { &steps, 0, 0, 0, 0, 0 };
+    DialogDriverRecord state = { &steps, 0, 0, 0, 0, 0, -1 };
     Driver = &state;
     UINT_PTR timer = SetTimer(NULL, 0, StepTimerPeriod, DriveTick);
     DialogRunRecord run;
@@ -78,11 +82,18 @@ DialogRunRecord RunDialogSteps(const DialogLaunch& launch, const std::vector<Dia
     Driver = NULL;
     run.stepsRun = state.stepsRun;
     run.forcedClose = state.forcedClose;
+    run.timedOutStep = state.timedOutStep;
     // Drop a tick that was already queued for the timer.
     MSG message;
     while (PeekMessageA(&message, NULL, WM_TIMER, WM_TIMER, PM_REMOVE))
     {
     }
+    if (run.timedOutStep >= 0 && !(allowed & DialogStepMayTimeOut))
+        ADD_FAILURE() << "step " << run.timedOutStep + 1 << " of " << steps.size() << " waited " << StepRetryLimit
+                      << " ticks for what it needs and was passed over";
+    if (run.forcedClose && !(allowed & DialogMayStayOpen))
+        ADD_FAILURE() << "the dialogs were still open after the last of " << steps.size() << " steps ("
+                      << run.stepsRun << " done) and were closed by force";
     return run;
 }
 

@@ -18,11 +18,23 @@ struct DialogRunRecord
     INT_PTR result;     // what the launch returned
     int stepsRun;       // steps that returned true
     int forcedClose;    // 1 when the dialogs were still open after the last step and were closed by force
+    int timedOutStep;   // the first step passed over for returning false too long, -1 when none
+};
+
+// What a run may end with and still pass: a test that shows that something
+// never comes, or that a dialog stays open, says so.
+enum
+{
+    DialogRunsEveryStep = 0,
+    DialogStepMayTimeOut = 1, // a step may wait in vain and be passed over
+    DialogMayStayOpen = 2     // the dialogs may be left open after the last step and closed by force
 };
 
 // Shows the dialogs through launch (a DialogBoxParamA or RegisterDialogClasses
-// call) and runs steps; dialogs left open after the last step are closed.
-DialogRunRecord RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps);
+// call) and runs steps; dialogs left open after the last step are closed. A step
+// passed over or a forced close fails the test unless allowed says it may happen.
+DialogRunRecord RunDialogSteps(const DialogLaunch& launch, const std::vector<DialogStep>& steps,
+                               int allowed = DialogRunsEveryStep);
 
 // The enabled, visible dialog window of this thread, or 0.
 HWND TopDialog();
