@@ -11,16 +11,27 @@ rig_wine_start() {
     RIG_WINE_PID=$!
 }
 
-# Waits up to $2 seconds for process $1 to end; sets RIG_EXIT_CODE (empty on time-out).
+# Waits up to $2 seconds for process $1 to end; sets RIG_EXIT_CODE (empty on
+# time-out). With RIG_WATCH_SAVER_WINDOWS=1 it looks for a saver window at every
+# try and counts the tries that found one in RIG_SAVER_WINDOW_SAMPLES: a window
+# of a process that has ended has gone with it, so only a look while it runs can tell.
 rig_wait_exit() {
     local pid=$1 limit=${2:-10}
     RIG_EXIT_CODE=
-    if rig_wait_for "$limit" rig_pid_gone "$pid"; then
+    RIG_SAVER_WINDOW_SAMPLES=0
+    if rig_wait_for "$limit" rig_gone_noting_windows "$pid"; then
         wait "$pid" 2>/dev/null
         RIG_EXIT_CODE=$?
         return 0
     fi
     return 1
+}
+
+rig_gone_noting_windows() {
+    if [ "${RIG_WATCH_SAVER_WINDOWS:-0}" = 1 ] && rig_has_saver_window; then
+        RIG_SAVER_WINDOW_SAMPLES=$((RIG_SAVER_WINDOW_SAMPLES + 1))
+    fi
+    rig_pid_gone "$1"
 }
 
 # Window ids whose title matches the regular expression $1, one per line.

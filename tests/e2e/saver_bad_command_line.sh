@@ -3,12 +3,13 @@
 # gives exit code -1 (255 in the shell) and opens no window.
 . "$SLIDORA_RIG/e2e.sh"
 rig_e2e_begin "$@"
+RIG_WATCH_SAVER_WINDOWS=1
 
 # arguments | expected exit code
 while IFS='|' read -r arguments expected; do
     # shellcheck disable=SC2086 # the row's words are the arguments
     rig_expect_saver_exit "of \"Slidora.scr $arguments\"" 20 "$expected" $arguments
-    rig_expect "saver windows after \"Slidora.scr $arguments\"" 0 "$(rig_saver_windows | wc -l)"
+    rig_expect "looks that found a saver window while \"Slidora.scr $arguments\" ran" 0 "$RIG_SAVER_WINDOW_SAMPLES"
 done <<'ROWS'
 /x|255
 -q|255

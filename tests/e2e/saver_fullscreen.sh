@@ -10,5 +10,4 @@ rig_expect "saver windows open" 1 "$(rig_saver_windows | wc -l)"
 sleep 1.5
 rig_expect_true "still running before any input" rig_pid_alive "$RIG_WINE_PID"
 rig_expect_exit_on_key
-rig_expect_true "no saver window left" rig_wait_for 5 sh -c '[ -z "$(xdotool search --name "^Screen Saver\$" 2>/dev/null)" ]'
 rig_e2e_end
