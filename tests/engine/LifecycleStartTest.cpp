@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "catalogue/Playlist.h"
 #include "platform/ScreenSaverHost.h"
+#include "platform/WorkerPool.h"
 #include "support/EngineSupport.h"
 #include "support/PictureFixtures.h"
 #include "support/PlatformWindows.h"
@@ -58,11 +59,14 @@ TEST_F(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
     ASSERT_TRUE(window);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(0, EngineState.playlistComplete) << "the catalogue was built before StartSaver returned";
-    EXPECT_TRUE(EngineState.workers != NULL);
+    ASSERT_TRUE(EngineState.workers != NULL);
+    // No decode goes on while the key waits for its answer, however fast the machine.
+    int held = HoldPictureMemory(EngineState.workers, DefaultPictureMemoryBudget);
     PostMessageA(window, WM_KEYDOWN, 'A', 0x001E0001);
     int closes = PumpMessagesFor(window, 200);
     EXPECT_EQ(1, closes) << "the key was not answered by a close";
     EXPECT_LT(Playlist.count, 300) << "the key was answered only once the catalogue was complete";
+    LetPictureMemoryGo(EngineState.workers, held);
     DestroyWindow(window);
     // Waits as long as the workers take: how long a decode runs is the machine's.
     EXPECT_EQ(1, FinishStopSaver(INFINITE)) << "the end left the listing or the workers running";
@@ -76,6 +80,10 @@ TEST_F(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
     ASSERT_TRUE(AddLargeCopies(&run, 300));
     HWND window = CreateRunWindowAtOnce(&run);
     ASSERT_TRUE(window);
+    ASSERT_TRUE(EngineState.workers != NULL);
+    // Room for the small start entry's decode and none for a large copy's, so
+    // the catalogue cannot complete before the monitor starts.
+    int held = HoldPictureMemory(EngineState.workers, DefaultPictureMemoryBudget - 1024 * 1024);
     RECT monitor = MonitorTable.clientRects[0];
     COLORREF shown = CLR_INVALID;
     int completeWhenShown = -1;
@@ -93,6 +101,7 @@ TEST_F(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
     EXPECT_EQ(RunColours[0], shown) << "expected the first entry " << DescribeColour(RunColours[0]) << ", got "
                                     << DescribeColour(shown);
     EXPECT_EQ(0, completeWhenShown) << "the monitor started only once the catalogue was complete";
+    LetPictureMemoryGo(EngineState.workers, held);
 }
 
 // The show over a catalogue that is still incomplete, entries made known by hand.

@@ -1,4 +1,5 @@
 #include "support/EngineSupport.h"
+#include "platform/WorkerPool.h"
 #include "support/DrawingSurface.h"
 #include "support/PictureFixtures.h"
 #include "support/SettingsSupport.h"
@@ -267,4 +268,23 @@ void ExpectClientPixels(HWND window, const char* what, const ClientPixelRow* row
             << what << " at (" << rows[r].x << ", " << rows[r].y << "): expected " << DescribeColour(rows[r].expected)
             << ", got " << DescribeColour(pixel);
     }
+}
+
+int HoldPictureMemory(WorkerPoolRecord* pool, long long bytes)
+{
+    const long long Piece = 1024 * 1024;
+    int pieces = 0;
+    for (long long held = 0; held + Piece <= bytes; held += Piece)
+    {
+        if (!TakePictureMemory(pool, Piece))
+            break;
+        ++pieces;
+    }
+    return pieces;
+}
+
+void LetPictureMemoryGo(WorkerPoolRecord* pool, int pieces)
+{
+    for (int k = 0; k < pieces; ++k)
+        GivePictureMemory(pool, 1024 * 1024);
 }

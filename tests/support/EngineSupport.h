@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <string>
 
+struct WorkerPoolRecord;
+
 enum
 {
     EngineRunPictureCapacity = 16
@@ -91,6 +93,13 @@ void RunFadeToItsEnd(HWND window);
 // Destroys the window (WM_DESTROY ends the engine and saves), waits for its workers, takes the
 // quit message and everything else the run posted off the queue, and removes the folder.
 void EndEngineRun(EngineRunRecord* run);
+
+// Takes bytes of the pool's picture memory in 1 MB pieces, waiting as the
+// decodes in flight give theirs back, so that busy workers cannot keep it from
+// the test; no decode that needs more than the rest starts until it is let go.
+// The number of pieces held, which LetPictureMemoryGo takes back.
+int HoldPictureMemory(WorkerPoolRecord* pool, long long bytes);
+void LetPictureMemoryGo(WorkerPoolRecord* pool, int pieces);
 
 // A frame drawn into the window's own DC, as its paint draws it, without a
 // paint message (nothing pumps the test's messages).
