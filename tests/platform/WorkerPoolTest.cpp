@@ -104,8 +104,12 @@ class WorkerPool : public TestFolderTest
 protected:
     void TearDown() override
     {
-        if (pool)
-            StopWorkerPool(pool, 5000);
+        // Workers that did not end still use the jobs' events: those are left to the process's exit.
+        if (pool && !StopWorkerPool(pool, StopWait))
+        {
+            TestFolderTest::TearDown();
+            return;
+        }
         for (ThreadProbeJobRecord& probe : probes)
             if (probe.done)
             {
@@ -121,12 +125,17 @@ protected:
     }
 
     // Stops the pool (the test's own stop, which it checks); 1 when every worker ended.
+    // The pool stays set when a worker did not end, so that TearDown leaves its jobs alone.
     int StopPool()
     {
-        int ended = StopWorkerPool(pool, 2000);
-        pool = NULL;
+        int ended = StopWorkerPool(pool, StopWait);
+        if (ended)
+            pool = NULL;
         return ended;
     }
+
+    // Long enough for a worker on a busy machine; a worker that never sees the stop still fails.
+    static const DWORD StopWait = 30000;
 
     WorkerPoolRecord* pool = NULL;
     ThreadProbeJobRecord probes[2] = {};
@@ -497,14 +506,28 @@ struct PieceTallyRecord
 {
     LONG runs[WorkerPieceCapacity + 8];
     DWORD threads[WorkerPieceCapacity + 8];
+    HANDLE secondThread; // when set up: set once a piece runs on another thread than the first piece's
+    LONG firstThread;
 };
 
 void RunTalliedPiece(void* context, int piece)
 {
     PieceTallyRecord* tally = (PieceTallyRecord*)context;
     InterlockedIncrement(&tally->runs[piece]);
-    tally->threads[piece] = GetCurrentThreadId();
-    Sleep(10); // long enough for idle workers to take pieces
+    DWORD thread = GetCurrentThreadId();
+    tally->threads[piece] = thread;
+    if (!tally->secondThread)
+    {
+        Sleep(10); // time for a worker that should not take a piece to take one
+        return;
+    }
+    // Held until an idle worker has taken a piece too; a wait that runs out
+    // lets the others through at once, and the threads' count tells.
+    InterlockedCompareExchange(&tally->firstThread, (LONG)thread, 0);
+    if ((DWORD)tally->firstThread != thread)
+        SetEvent(tally->secondThread);
+    if (WaitForSingleObject(tally->secondThread, 10000) != WAIT_OBJECT_0)
+        SetEvent(tally->secondThread);
 }
 
 // Holds the one worker of a pool until released.
@@ -566,7 +589,11 @@ TEST_F(WorkerPool, EveryPieceRunsOnceWhereverItRunsAndThePiecesNoWorkerTookRunOn
             SignalWorkerPoolStop(pool);
         PieceTallyRecord tally;
         memset(&tally, 0, sizeof(tally));
+        if (row.otherThreadsRun)
+            tally.secondThread = CreateEventA(NULL, TRUE, FALSE, NULL);
         RunPiecesOnWorkers(pool, row.count, RunTalliedPiece, &tally);
+        if (tally.secondThread)
+            CloseHandle(tally.secondThread);
         int otherThreads = 0;
         for (int piece = 0; piece < row.expectedPieces; ++piece)
         {
