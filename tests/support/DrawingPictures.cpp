@@ -18,12 +18,9 @@ int OpenPictureScene(PictureSceneRecord* scene, COLORREF windowFill, int bufferW
     Settings.FADE_IN = 0;
     Settings.ORG_SIZE = 0;
     Settings.ORG_SIZE_RETIO = 1;
-    EngineState.fadeLevel = 0;
-    EngineState.fadeTimerId = 0;
-    EngineState.captionFont = 0;
-    EngineState.clockFont = 0;
+    // Every field as a run starts, none carried from the test before.
+    ResetEngineState();
     Playlist.count = 0;
-    DropBackBuffer();
     if (!MakeTestFolder(scene->folder, sizeof(scene->folder)))
         return 0;
     if (!MakeDrawingSurface(&scene->window, 1920, 1080, windowFill))
@@ -101,6 +98,7 @@ int OpenOverlayScene(OverlaySceneRecord* scene, COLORREF backdrop, int captionHe
 {
     ZeroMemory(scene, sizeof(*scene));
     ResetSettingsToDefaults();
+    ResetEngineState();
     Settings.filenameFont.lfItalic = 0;
     Settings.clockFont.lfItalic = 0;
     if (captionHeight > 0)

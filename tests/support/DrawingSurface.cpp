@@ -52,13 +52,6 @@ COLORREF SurfacePixel(const DrawingSurfaceRecord* surface, int x, int y)
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
-static int IsNear(COLORREF a, COLORREF b, int tolerance)
-{
-    return abs((int)GetRValue(a) - (int)GetRValue(b)) <= tolerance &&
-           abs((int)GetGValue(a) - (int)GetGValue(b)) <= tolerance &&
-           abs((int)GetBValue(a) - (int)GetBValue(b)) <= tolerance;
-}
-
 static RECT ClipToSurface(const DrawingSurfaceRecord* surface, const RECT* rect)
 {
     RECT all = MakeRect(0, 0, surface->width, surface->height);
@@ -74,7 +67,7 @@ int CountPixelsNear(const DrawingSurfaceRecord* surface, const RECT* rect, COLOR
     int count = 0;
     for (int y = clipped.top; y < clipped.bottom; ++y)
         for (int x = clipped.left; x < clipped.right; ++x)
-            if (IsNear(SurfacePixel(surface, x, y), color, tolerance))
+            if (ColoursNear(SurfacePixel(surface, x, y), color, tolerance))
                 ++count;
     return count;
 }
