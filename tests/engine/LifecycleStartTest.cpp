@@ -61,7 +61,7 @@ TEST_F(LifecycleStart, WindowIsThereAndAnswersAKeyBeforeTheCatalogueIsComplete)
     EXPECT_EQ(0, EngineState.playlistComplete) << "the catalogue was built before StartSaver returned";
     ASSERT_TRUE(EngineState.workers != NULL);
     // No decode goes on while the key waits for its answer, however fast the machine.
-    int held = HoldPictureMemory(EngineState.workers, DefaultPictureMemoryBudget);
+    long long held = HoldPictureMemory(EngineState.workers, DefaultPictureMemoryBudget);
     PostMessageA(window, WM_KEYDOWN, 'A', 0x001E0001);
     int closes = PumpMessagesFor(window, 200);
     EXPECT_EQ(1, closes) << "the key was not answered by a close";
@@ -83,7 +83,7 @@ TEST_F(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
     ASSERT_TRUE(EngineState.workers != NULL);
     // Room for the small start entry's decode and none for a large copy's, so
     // the catalogue cannot complete before the monitor starts.
-    int held = HoldPictureMemory(EngineState.workers, DefaultPictureMemoryBudget - 1024 * 1024);
+    long long held = HoldPictureMemory(EngineState.workers, DefaultPictureMemoryBudget - 1024 * 1024);
     RECT monitor = MonitorTable.clientRects[0];
     COLORREF shown = CLR_INVALID;
     int completeWhenShown = -1;

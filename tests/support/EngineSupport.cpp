@@ -270,21 +270,13 @@ void ExpectClientPixels(HWND window, const char* what, const ClientPixelRow* row
     }
 }
 
-int HoldPictureMemory(WorkerPoolRecord* pool, long long bytes)
+long long HoldPictureMemory(WorkerPoolRecord* pool, long long bytes)
 {
-    const long long Piece = 1024 * 1024;
-    int pieces = 0;
-    for (long long held = 0; held + Piece <= bytes; held += Piece)
-    {
-        if (!TakePictureMemory(pool, Piece))
-            break;
-        ++pieces;
-    }
-    return pieces;
+    return TakePictureMemory(pool, bytes) ? bytes : 0;
 }
 
-void LetPictureMemoryGo(WorkerPoolRecord* pool, int pieces)
+void LetPictureMemoryGo(WorkerPoolRecord* pool, long long held)
 {
-    for (int k = 0; k < pieces; ++k)
-        GivePictureMemory(pool, 1024 * 1024);
+    if (held > 0)
+        GivePictureMemory(pool, held);
 }

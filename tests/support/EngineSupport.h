@@ -94,12 +94,12 @@ void RunFadeToItsEnd(HWND window);
 // quit message and everything else the run posted off the queue, and removes the folder.
 void EndEngineRun(EngineRunRecord* run);
 
-// Takes bytes of the pool's picture memory in 1 MB pieces, waiting as the
-// decodes in flight give theirs back, so that busy workers cannot keep it from
-// the test; no decode that needs more than the rest starts until it is let go.
-// The number of pieces held, which LetPictureMemoryGo takes back.
-int HoldPictureMemory(WorkerPoolRecord* pool, long long bytes);
-void LetPictureMemoryGo(WorkerPoolRecord* pool, int pieces);
+// Takes bytes of the pool's picture memory as a job does, in turn with the
+// decodes, waiting for those in flight to give theirs back; no decode that
+// needs more than the rest starts until it is let go. The bytes held, which
+// LetPictureMemoryGo gives back (0 when the pool stopped first).
+long long HoldPictureMemory(WorkerPoolRecord* pool, long long bytes);
+void LetPictureMemoryGo(WorkerPoolRecord* pool, long long held);
 
 // A frame drawn into the window's own DC, as its paint draws it, without a
 // paint message (nothing pumps the test's messages).
