@@ -43,16 +43,49 @@ static int JoinFolderPath(char* buffer, const char* folder, const char* name)
     return 1;
 }
 
+enum
+{
+    IntoConditions = 0,
+    IntoSettings = 1
+};
+
+// One list of the fields for both ways, so that what is read from Settings
+// and what is stored back cannot drift apart.
+static void ExchangeCatalogueConditions(CatalogueConditionsRecord* conditions, int direction)
+{
+    int32_t* pairs[][2] = {
+        {&conditions->typeFilter, &Settings.SPEC_TYPE_ENABLE},
+        {&conditions->sizeCondition, &Settings.SPEC_SIZE_ENABLE},
+        {&conditions->width, &Settings.SPEC_SIZE_WIDTH},
+        {&conditions->height, &Settings.SPEC_SIZE_HEIGHT},
+        {&conditions->widthCondition, &Settings.SPEC_WIDTH_COND},
+        {&conditions->heightCondition, &Settings.SPEC_HEIGHT_COND},
+    };
+    for (size_t i = 0; i < sizeof(pairs) / sizeof(pairs[0]); ++i)
+    {
+        if (direction == IntoSettings)
+            *pairs[i][1] = *pairs[i][0];
+        else
+            *pairs[i][0] = *pairs[i][1];
+    }
+    for (int type = 0; type < PictureTypeCount; ++type)
+    {
+        if (direction == IntoSettings)
+            Settings.ENABLE_TYPE[type] = conditions->typeSwitches[type];
+        else
+            conditions->typeSwitches[type] = Settings.ENABLE_TYPE[type];
+    }
+}
+
 void ReadCatalogueConditions(CatalogueConditionsRecord* conditions)
 {
-    conditions->typeFilter = Settings.SPEC_TYPE_ENABLE;
-    for (int type = 0; type < PictureTypeCount; ++type)
-        conditions->typeSwitches[type] = Settings.ENABLE_TYPE[type];
-    conditions->sizeCondition = Settings.SPEC_SIZE_ENABLE;
-    conditions->width = Settings.SPEC_SIZE_WIDTH;
-    conditions->height = Settings.SPEC_SIZE_HEIGHT;
-    conditions->widthCondition = Settings.SPEC_WIDTH_COND;
-    conditions->heightCondition = Settings.SPEC_HEIGHT_COND;
+    ExchangeCatalogueConditions(conditions, IntoConditions);
+}
+
+void WriteCatalogueConditions(const CatalogueConditionsRecord* conditions)
+{
+    CatalogueConditionsRecord stored = *conditions;
+    ExchangeCatalogueConditions(&stored, IntoSettings);
 }
 
 // The row of the table for the extension after the last dot of the whole

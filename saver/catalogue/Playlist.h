@@ -56,7 +56,8 @@ int AddPicture(int index, const char* path, int foundInFolder);
 int MeetsSizeCondition(int value, int condition, int limit);
 
 // The folder conditions a build applies, copied from Settings on the window's
-// thread so that a build on other threads never reads Settings.
+// thread so that a build on other threads never reads Settings; the folder
+// condition dialog shows and takes the same record.
 struct CatalogueConditionsRecord
 {
     int32_t typeFilter;                     // SPEC_TYPE_ENABLE
@@ -69,6 +70,9 @@ struct CatalogueConditionsRecord
 };
 
 void ReadCatalogueConditions(CatalogueConditionsRecord* conditions);
+// The other way: Settings take conditions (in memory only), as the folder
+// condition dialog's OK stores them.
+void WriteCatalogueConditions(const CatalogueConditionsRecord* conditions);
 
 // 1 when the type filter lets path through: a known extension and, for a file
 // found in a folder, its type switched on (always 1 with the filter off).

@@ -1,9 +1,9 @@
 // The folder condition dialog (IDD_FOLDER_CONDITION): the size and type conditions that pictures
-// found in folders must pass. The dialog works on a FolderConditionRecord that it keeps
+// found in folders must pass. The dialog works on a CatalogueConditionsRecord that it keeps
 // with DWLP_USER; Settings change, in memory only, when it ends with IDOK.
 #include <windows.h>
 #include <commctrl.h>
-#include <string.h>
+#include "catalogue/Playlist.h"
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/resource.h"
@@ -28,21 +28,9 @@ static const int TypeBoxIds[PictureTypeCount] =
     IDC_TYPE_JPEG, IDC_TYPE_BMP, IDC_TYPE_GIF, IDC_TYPE_PNG, IDC_TYPE_TIFF, IDC_TYPE_ICON
 };
 
-// The conditions the dialog shows and takes, handed over through DialogBoxParamA.
-struct FolderConditionRecord
+static CatalogueConditionsRecord* ConditionsOf(HWND dialog)
 {
-    int32_t sizeEnable;
-    int32_t width;
-    int32_t height;
-    int32_t widthCondition;
-    int32_t heightCondition;
-    int32_t typeEnable;
-    int32_t types[PictureTypeCount];
-};
-
-static FolderConditionRecord* ConditionsOf(HWND dialog)
-{
-    return (FolderConditionRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
+    return (CatalogueConditionsRecord*)GetWindowLongPtrA(dialog, DWLP_USER);
 }
 
 static int IsChecked(HWND dialog, int controlId)
@@ -83,10 +71,10 @@ static int32_t CheckedCondition(HWND dialog, const int* rowIds, int32_t current)
     return current;
 }
 
-static void OnInitDialog(HWND dialog, FolderConditionRecord* conditions)
+static void OnInitDialog(HWND dialog, CatalogueConditionsRecord* conditions)
 {
     SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)conditions);
-    SetCheck(dialog, IDC_SIZE_ENABLE, conditions->sizeEnable);
+    SetCheck(dialog, IDC_SIZE_ENABLE, conditions->sizeCondition);
     RaiseFrameCaption(dialog, IDC_SIZE_ENABLE);
     SendDlgItemMessageA(dialog, IDC_WIDTH_SPIN, UDM_SETRANGE, 0, MAKELPARAM(SizeSpinMaximum, SizeMinimum));
     SendDlgItemMessageA(dialog, IDC_HEIGHT_SPIN, UDM_SETRANGE, 0, MAKELPARAM(SizeSpinMaximum, SizeMinimum));
@@ -94,10 +82,10 @@ static void OnInitDialog(HWND dialog, FolderConditionRecord* conditions)
     SetDlgItemInt(dialog, IDC_SIZE_HEIGHT, (UINT)conditions->height, FALSE);
     ShowCondition(dialog, WidthConditionIds, conditions->widthCondition);
     ShowCondition(dialog, HeightConditionIds, conditions->heightCondition);
-    SetCheck(dialog, IDC_TYPE_ENABLE, conditions->typeEnable);
+    SetCheck(dialog, IDC_TYPE_ENABLE, conditions->typeFilter);
     RaiseFrameCaption(dialog, IDC_TYPE_ENABLE);
     for (int i = 0; i < PictureTypeCount; i++)
-        SetCheck(dialog, TypeBoxIds[i], conditions->types[i]);
+        SetCheck(dialog, TypeBoxIds[i], conditions->typeSwitches[i]);
 }
 
 // Reads a size field into size; a failed read or 0 puts the stored size back
@@ -119,21 +107,21 @@ static int ReadSize(HWND dialog, int controlId, int32_t stored, int32_t* size)
 // by Cancel leaves the record as the dialog found it.
 static void OnAccept(HWND dialog)
 {
-    FolderConditionRecord* conditions = ConditionsOf(dialog);
+    CatalogueConditionsRecord* conditions = ConditionsOf(dialog);
     int32_t width = 0;
     int32_t height = 0;
     int widthTaken = ReadSize(dialog, IDC_SIZE_WIDTH, conditions->width, &width);
     int heightTaken = ReadSize(dialog, IDC_SIZE_HEIGHT, conditions->height, &height);
     if (!widthTaken || !heightTaken)
         return;
-    conditions->sizeEnable = IsChecked(dialog, IDC_SIZE_ENABLE);
+    conditions->sizeCondition = IsChecked(dialog, IDC_SIZE_ENABLE);
     conditions->width = width;
     conditions->height = height;
     conditions->widthCondition = CheckedCondition(dialog, WidthConditionIds, conditions->widthCondition);
     conditions->heightCondition = CheckedCondition(dialog, HeightConditionIds, conditions->heightCondition);
-    conditions->typeEnable = IsChecked(dialog, IDC_TYPE_ENABLE);
+    conditions->typeFilter = IsChecked(dialog, IDC_TYPE_ENABLE);
     for (int i = 0; i < PictureTypeCount; i++)
-        conditions->types[i] = IsChecked(dialog, TypeBoxIds[i]);
+        conditions->typeSwitches[i] = IsChecked(dialog, TypeBoxIds[i]);
     EndDialog(dialog, IDOK);
 }
 
@@ -142,7 +130,7 @@ static INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPA
     switch (message)
     {
     case WM_INITDIALOG:
-        OnInitDialog(dialog, (FolderConditionRecord*)lParam);
+        OnInitDialog(dialog, (CatalogueConditionsRecord*)lParam);
         break;
     case WM_COMMAND:
         switch (LOWORD(wParam))
@@ -159,45 +147,13 @@ static INT_PTR CALLBACK FolderConditionDialogProc(HWND dialog, UINT message, WPA
     return FALSE;
 }
 
-enum
-{
-    IntoTheDialog = 0,
-    IntoSettings = 1
-};
-
-// One list of the fields for both ways, so that what the dialog is shown and
-// what it stores back cannot drift apart.
-static void ExchangeConditions(FolderConditionRecord* conditions, int direction)
-{
-    int32_t* pairs[][2] =
-    {
-        { &conditions->sizeEnable, &Settings.SPEC_SIZE_ENABLE },
-        { &conditions->width, &Settings.SPEC_SIZE_WIDTH },
-        { &conditions->height, &Settings.SPEC_SIZE_HEIGHT },
-        { &conditions->widthCondition, &Settings.SPEC_WIDTH_COND },
-        { &conditions->heightCondition, &Settings.SPEC_HEIGHT_COND },
-        { &conditions->typeEnable, &Settings.SPEC_TYPE_ENABLE }
-    };
-    for (size_t i = 0; i < sizeof(pairs) / sizeof(pairs[0]); ++i)
-    {
-        if (direction == IntoSettings)
-            *pairs[i][1] = *pairs[i][0];
-        else
-            *pairs[i][0] = *pairs[i][1];
-    }
-    if (direction == IntoSettings)
-        memcpy(Settings.ENABLE_TYPE, conditions->types, sizeof(Settings.ENABLE_TYPE));
-    else
-        memcpy(conditions->types, Settings.ENABLE_TYPE, sizeof(conditions->types));
-}
-
 INT_PTR ShowFolderConditionDialog(HWND owner)
 {
-    FolderConditionRecord conditions;
-    ExchangeConditions(&conditions, IntoTheDialog);
+    CatalogueConditionsRecord conditions;
+    ReadCatalogueConditions(&conditions);
     INT_PTR result = DialogBoxParamA(DialogModule(), MAKEINTRESOURCEA(IDD_FOLDER_CONDITION), owner,
                                      FolderConditionDialogProc, (LPARAM)&conditions);
     if (result == IDOK)
-        ExchangeConditions(&conditions, IntoSettings);
+        WriteCatalogueConditions(&conditions);
     return result;
 }
