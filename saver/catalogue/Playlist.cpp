@@ -298,6 +298,22 @@ int SplitFolderPattern(const char* path, char* folder, int folderSize, char* pat
     return 1;
 }
 
+int ClassifySource(const char* source, char* path, char* pattern)
+{
+    strncpy(path, source, PathBufferSize - 1);
+    path[PathBufferSize - 1] = '\0';
+    pattern[0] = '\0';
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        SplitFolderPattern(path, path, PathBufferSize, pattern, PathBufferSize);
+
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return SourceFile;
+    if (attributes != INVALID_FILE_ATTRIBUTES || pattern[0] != '\0')
+        return SourceFolder;
+    return SourceNothing;
+}
+
 int WalkSources(const PictureSourceListRecord* sources, CandidateVisitorRecord* visitor)
 {
     int sourceCount = sources->count;
@@ -309,16 +325,9 @@ int WalkSources(const PictureSourceListRecord* sources, CandidateVisitorRecord* 
     {
         // Work on a copy: the source list is saved back exactly as listed.
         char workingPath[PathBufferSize];
-        strncpy(workingPath, sources->entries[source], PathBufferSize - 1);
-        workingPath[PathBufferSize - 1] = '\0';
         char pattern[PathBufferSize];
-        pattern[0] = '\0';
-
-        if (GetFileAttributesA(workingPath) == INVALID_FILE_ATTRIBUTES)
-            SplitFolderPattern(workingPath, workingPath, sizeof(workingPath), pattern,
-                               sizeof(pattern));
-
-        if (GetFileAttributesA(workingPath) & FILE_ATTRIBUTE_DIRECTORY)
+        // A source that names nothing is tried as a folder too, and finds nothing.
+        if (ClassifySource(sources->entries[source], workingPath, pattern) != SourceFile)
         {
             EnteredFoldersRecord entered;
             BeginEnteredFolders(&entered);

@@ -40,6 +40,20 @@ extern const PictureExtension PictureExtensionTable[PictureExtensionCount];
 // stands for is the caller's rule.
 int SplitFolderPattern(const char* path, char* folder, int folderSize, char* pattern, int patternSize);
 
+enum SourceKind
+{
+    SourceNothing = 0, // names nothing that exists and holds no pattern
+    SourceFile = 1,
+    SourceFolder = 2   // a folder that exists, or a folder and a pattern
+};
+
+// What a source line names, as a build and the edit-entry dialog read it: a
+// file that exists, a folder that exists, or a path whose last part is a
+// wildcard pattern (its folder need not exist). path gets the file or the
+// folder, pattern the pattern or "" (both PathBufferSize bytes); a line that
+// is not split is left whole in path. Returns a SourceKind.
+int ClassifySource(const char* source, char* path, char* pattern);
+
 // Fills Playlist from PictureSourceList; returns and stores the count.
 int BuildPlaylist();
 

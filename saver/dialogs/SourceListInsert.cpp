@@ -92,29 +92,17 @@ int InsertFolderEntry(HWND list, int index, const char* folder, const char* patt
     return PlaceLine(list, index, line, replace);
 }
 
-static int IsExistingFile(DWORD attributes)
-{
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-static int IsExistingFolder(DWORD attributes)
-{
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 int InsertTypedEntry(HWND list, int index, const char* text, int replace)
 {
     if (text == NULL)
         return 0;
     char candidate[PathBufferSize] = "";
     char pattern[PathBufferSize] = "";
-    strncpy_s(candidate, sizeof(candidate), text, _TRUNCATE);
-
-    if (GetFileAttributesA(candidate) == INVALID_FILE_ATTRIBUTES)
-        SplitFolderPattern(candidate, candidate, sizeof(candidate), pattern, sizeof(pattern));
-
-    DWORD attributes = GetFileAttributesA(candidate);
-    if (pattern[0] == '\0' && (IsExistingFile(attributes) || IsExistingFolder(attributes)))
+    int kind = ClassifySource(text, candidate, pattern);
+    // Names nothing that exists and holds no pattern: nothing could show it.
+    if (kind == SourceNothing)
+        return 0;
+    if (pattern[0] == '\0')
     {
         // A relative path would later be resolved against whatever folder
         // the saver runs in, not the one this dialog saw.
@@ -124,10 +112,7 @@ int InsertTypedEntry(HWND list, int index, const char* text, int replace)
             return 0;
         strcpy_s(candidate, sizeof(candidate), full);
     }
-    if (IsExistingFile(attributes))
+    if (kind == SourceFile)
         return InsertFileEntry(list, index, candidate, replace);
-    if (IsExistingFolder(attributes) || pattern[0] != '\0')
-        return InsertFolderEntry(list, index, candidate, pattern, replace);
-    // Names nothing that exists and holds no pattern: nothing could show it.
-    return 0;
+    return InsertFolderEntry(list, index, candidate, pattern, replace);
 }

@@ -136,6 +136,46 @@ TEST_F(CatalogueTest, WildcardSourceIsScannedAndLeftAsListed)
     }
 }
 
+// How a build and the edit-entry dialog read a source line. A file followed by
+// a pattern still names the file; a wildcard in a folder component is no pattern.
+TEST_F(CatalogueTest, SourceLineNamesAFileAFolderOrNothing)
+{
+    std::string file = MakePicture("listed.bmp", "bmp", 200, 150);
+    std::string photos = MakeFolder("Photos");
+    struct Row
+    {
+        const char* what;
+        std::string source;
+        int expectedKind;
+        std::string expectedPath;
+        std::string expectedPattern;
+    } rows[] = {
+        {"existing file", file, SourceFile, file, ""},
+        {"existing folder", photos, SourceFolder, photos, ""},
+        {"folder and pattern", photos + "\\*.jpg", SourceFolder, photos, "*.jpg"},
+        {"folder with dots and pattern", photos + "\\.\\*.j?g", SourceFolder, photos, "*.j?g"},
+        {"pattern in a missing folder", PathOf("absent\\*.png"), SourceFolder, PathOf("absent"), "*.png"},
+        {"file followed by a pattern", file + "\\*.jpg", SourceFile, file, "*.jpg"},
+        {"missing path", PathOf("absent\\picture.jpg"), SourceNothing, PathOf("absent\\picture.jpg"), ""},
+        {"wildcard in a folder component", PathOf("Pho*\\x.jpg"), SourceNothing, PathOf("Pho*\\x.jpg"), ""},
+        {"empty line", "", SourceNothing, "", ""},
+    };
+    for (const Row& row : rows)
+    {
+        char path[PathBufferSize];
+        char pattern[PathBufferSize];
+        memset(path, 'X', sizeof(path));
+        memset(pattern, 'X', sizeof(pattern));
+        int kind = ClassifySource(row.source.c_str(), path, pattern);
+        EXPECT_EQ(row.expectedKind, kind) << row.what << " (" << row.source << "): expected kind " << row.expectedKind
+                                          << ", got " << kind;
+        EXPECT_EQ(row.expectedPath, std::string(path)) << row.what << ": expected path " << row.expectedPath
+                                                       << ", got " << path;
+        EXPECT_EQ(row.expectedPattern, std::string(pattern)) << row.what << ": expected pattern "
+                                                             << row.expectedPattern << ", got " << pattern;
+    }
+}
+
 // A pattern at a drive's root: the folder becomes the bare drive "C:", which the
 // scan joins back into "C:\pattern". The current folder is elsewhere on C:, so a
 // scan of "C:" + pattern without the backslash would search the wrong folder.
