@@ -77,5 +77,6 @@ char (*CollectChosenFiles(const char* chosen, int* count))[260];
 void KeepFolderOfFile(const char* path);
 // The folder browser opened at DEFAULT_DIR with the title string IDS_SELECT_IMAGE_FOLDER; the
 // chosen folder goes into path (260 characters), as its short form when the ANSI code
-// page cannot spell it. Returns 1 when it gave a file system folder with an ANSI form.
+// page cannot spell it, and becomes DEFAULT_DIR. Returns 1 when it gave a file system
+// folder with an ANSI form.
 int BrowsePictureFolder(HWND owner, char* path);

@@ -136,7 +136,6 @@ static void OnPickFolder(HWND dialog)
     if (!BrowsePictureFolder(dialog, folder))
         return;
     SetDlgItemTextA(dialog, IDC_ENTRY_TEXT, folder);
-    strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
 }
 
 // The caret goes into the text field with its text selected, so typing replaces it.

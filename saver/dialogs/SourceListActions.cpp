@@ -131,7 +131,6 @@ void AddFolderAction(HWND settingsDialog)
     if (!BrowsePictureFolder(settingsDialog, folder))
         return;
     InsertFolderEntry(list, index, folder, NULL, 0);
-    strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), folder);
 }
 
 void EditAction(HWND settingsDialog)

@@ -189,6 +189,8 @@ int BrowsePictureFolder(HWND owner, char* path)
                 AnsiPathOf(widePath, path, PathBufferSize) ? 1 : 0;
         CoTaskMemFree(items);
     }
+    if (found)
+        strcpy_s(Settings.DEFAULT_DIR, sizeof(Settings.DEFAULT_DIR), path);
     if (SUCCEEDED(apartment))
         CoUninitialize();
     return found;

@@ -426,26 +426,37 @@ TEST(ChosenFiles, ChosenFilesTakeTheBufferTheDialogFilled)
 
 TEST_F(EditEntryTest, FolderPickerOpensAtDefaultDirAndFillsTheField)
 {
-    StartWith(pictures, 1, {});
-    std::string shown;
-    std::vector<std::string> after;
-    DialogRunRecord run = RunSettingsDialog({
-        StartEdit({ "old text" }, 0),
-        OnEditDialog([this](HWND dialog) {
-            // Folders on the way that are read for the first time since they changed.
-            EXPECT_EQ(1, AgeLastAccess(folder));
-            EXPECT_EQ(1, AgeLastAccess(pictures));
-            ClickButton(dialog, IDC_PICK_FOLDER);
-        }),
-        AcceptFolderBrowser(NULL),
-        OnEditDialog([&shown](HWND dialog) {
-            shown = ControlText(dialog, IDC_ENTRY_TEXT);
-            ClickButton(dialog, IDC_UPDATE);
-        }),
-        ReadLinesAndCancel(&after),
-    });
-    EXPECT_EQ(5, run.stepsRun);
-    EXPECT_EQ(pictures, shown);
-    EXPECT_EQ(std::vector<std::string>{ pictures }, after);
-    EXPECT_STREQ(pictures, Settings.DEFAULT_DIR);
+    struct Row
+    {
+        bool chooseParent;   // the browser's selection moves up before OK
+        const char* chosen;  // what the field, the line and DEFAULT_DIR then hold
+    } rows[] = {
+        { false, pictures },
+        { true, folder },
+    };
+    for (const Row& row : rows)
+    {
+        StartWith(pictures, 1, {});
+        std::string shown;
+        std::vector<std::string> after;
+        DialogRunRecord run = RunSettingsDialog({
+            StartEdit({ "old text" }, 0),
+            OnEditDialog([this](HWND dialog) {
+                // Folders on the way that are read for the first time since they changed.
+                EXPECT_EQ(1, AgeLastAccess(folder));
+                EXPECT_EQ(1, AgeLastAccess(pictures));
+                ClickButton(dialog, IDC_PICK_FOLDER);
+            }),
+            row.chooseParent ? AcceptParentInFolderBrowser(NULL) : AcceptFolderBrowser(NULL),
+            OnEditDialog([&shown](HWND dialog) {
+                shown = ControlText(dialog, IDC_ENTRY_TEXT);
+                ClickButton(dialog, IDC_UPDATE);
+            }),
+            ReadLinesAndCancel(&after),
+        });
+        EXPECT_EQ(5, run.stepsRun) << row.chosen;
+        EXPECT_EQ(row.chosen, shown);
+        EXPECT_EQ(std::vector<std::string>{ row.chosen }, after);
+        EXPECT_STREQ(row.chosen, Settings.DEFAULT_DIR);
+    }
 }

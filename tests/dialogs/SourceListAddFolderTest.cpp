@@ -1,5 +1,6 @@
 // Add Folder through the real folder browser: it opens at DEFAULT_DIR, the
-// chosen folder goes before the selection, and a full list shows no browser.
+// chosen folder goes before the selection and becomes DEFAULT_DIR, and a full
+// list shows no browser.
 #include "SourceListFixture.h"
 #include "settings/Settings.h"
 #include "dialogs/resource.h"
@@ -14,9 +15,12 @@ TEST_F(SourceListTest, AddFolderOpensAtDefaultDirAndInsertsBeforeTheSelection)
         const char* defaultDir;
         int selected;
         std::vector<std::string> expected;
+        bool chooseParent;              // the browser's selection moves up before OK
+        const char* expectedDefaultDir; // the chosen folder
     } rows[] = {
-        { pictures, -1, { "x0", "x1", pictures } },
-        { other, 1, { "x0", other, "x1" } },
+        { pictures, -1, { "x0", "x1", pictures }, false, pictures },
+        { other, 1, { "x0", other, "x1" }, false, other },
+        { other, 1, { "x0", folder, "x1" }, true, folder },
     };
     for (const Row& row : rows)
     {
@@ -31,14 +35,14 @@ TEST_F(SourceListTest, AddFolderOpensAtDefaultDirAndInsertsBeforeTheSelection)
                 EXPECT_EQ(1, AgeLastAccess(row.defaultDir));
                 ClickButton(dialog, IDC_ADD_FOLDER);
             }),
-            AcceptFolderBrowser(&title),
+            row.chooseParent ? AcceptParentInFolderBrowser(&title) : AcceptFolderBrowser(&title),
             ReadSourceLinesAndClick(&after, IDCANCEL),
         });
         EXPECT_EQ(3, run.stepsRun) << row.defaultDir;
         EXPECT_EQ("Select Image Folder", title);
         EXPECT_EQ(row.expected, after) << "DEFAULT_DIR " << row.defaultDir << ": expected " << JoinLines(row.expected)
                                        << ", got " << JoinLines(after);
-        EXPECT_STREQ(row.defaultDir, Settings.DEFAULT_DIR);
+        EXPECT_STREQ(row.expectedDefaultDir, Settings.DEFAULT_DIR) << "DEFAULT_DIR " << row.defaultDir;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/SourcesSupport.h"
 #include <string.h>
+#include <commctrl.h>
 #include <memory>
 #include "support/PictureFixtures.h"
 #include "support/TestFolders.h"
@@ -132,6 +133,23 @@ DialogStep AcceptFolderBrowser(std::string* shownTitle)
     return [shownTitle](HWND dialog) {
         if (GetDlgItem(dialog, FolderBrowserTreeId) == NULL)
             return false;
+        if (shownTitle != NULL)
+            *shownTitle = ControlText(dialog, FolderBrowserTitleId);
+        ClickButton(dialog, IDOK);
+        return true;
+    };
+}
+
+DialogStep AcceptParentInFolderBrowser(std::string* shownTitle)
+{
+    return [shownTitle](HWND dialog) {
+        HWND tree = GetDlgItem(dialog, FolderBrowserTreeId);
+        if (tree == NULL)
+            return false;
+        LPARAM opened = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        LPARAM parent = opened != 0 ? SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, opened) : 0;
+        if (parent != 0)
+            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, parent);
         if (shownTitle != NULL)
             *shownTitle = ControlText(dialog, FolderBrowserTitleId);
         ClickButton(dialog, IDOK);

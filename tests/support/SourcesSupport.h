@@ -32,6 +32,9 @@ DialogStep CancelDialogTitled(const char* title);
 // A step for the folder browser: reads the title text it shows into shownTitle
 // (when given) and presses OK.
 DialogStep AcceptFolderBrowser(std::string* shownTitle);
+// The same, after moving the browser's selection from the folder it opened at
+// to that folder's parent, as a click in its tree does.
+DialogStep AcceptParentInFolderBrowser(std::string* shownTitle);
 
 // A step that waits until the settings dialog is on top again, with no trial
 // loads of Add File pending, and runs action on it.
