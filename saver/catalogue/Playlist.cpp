@@ -111,7 +111,7 @@ static int LongNameExtensionRowOf(const char* path)
         return -1;
     wchar_t widePath[PathBufferSize];
     wchar_t longPath[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, PathBufferSize) == 0)
+    if (WidePathOf(path, widePath, PathBufferSize) == 0)
         return -1;
     DWORD length = GetLongPathNameW(widePath, longPath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
@@ -178,20 +178,6 @@ int AddPicture(int index, const char* path, int foundInFolder)
     return 1;
 }
 
-// The name under which the ANSI calls reach a found entry: its own name when
-// the ANSI code page spells it exactly, otherwise its short (8.3) name, which
-// the volume may lack. Returns 0 when neither can be spelled.
-static int AnsiNameOf(const WIN32_FIND_DATAW& found, char* name, int nameSize)
-{
-    const wchar_t* candidates[2] = {found.cFileName, found.cAlternateFileName};
-    for (int i = 0; i < 2; ++i)
-    {
-        if (candidates[i][0] != L'\0' && ExactAnsiText(CP_ACP, candidates[i], name, nameSize) > 0)
-            return 1;
-    }
-    return 0;
-}
-
 // 0 when the visitor ended the walk. Within the walk of one source, a folder
 // entered before is not entered again.
 static int WalkFolder(CandidateVisitorRecord* visitor, const char* folder, const char* pattern, int recurse,
@@ -203,7 +189,7 @@ static int WalkFolder(CandidateVisitorRecord* visitor, const char* folder, const
     if (!JoinFolderPath(specification, folder, (pattern != NULL && pattern[0] != '\0') ? pattern : "*.*"))
         return 1;
     wchar_t wideSpecification[PathBufferSize];
-    if (MultiByteToWideChar(CP_ACP, 0, specification, -1, wideSpecification, PathBufferSize) == 0)
+    if (WidePathOf(specification, wideSpecification, PathBufferSize) == 0)
         return 1;
 
     WIN32_FIND_DATAW found;
@@ -228,7 +214,8 @@ static int WalkFolder(CandidateVisitorRecord* visitor, const char* folder, const
         if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
             continue;
         char name[PathBufferSize];
-        if (!AnsiNameOf(found, name, sizeof(name)))
+        // The name the ANSI calls reach the entry by: its own or its short name.
+        if (!AnsiNameOf(found.cFileName, found.cAlternateFileName, name, sizeof(name)))
             continue;
         char path[PathBufferSize];
         if (!JoinFolderPath(path, folder, name))

@@ -32,19 +32,21 @@ static const wchar_t PictureFileTypes[] =
 // last component of the entry's short path. Returns 0 when it has neither.
 static int AnsiNameIn(const wchar_t* folder, const wchar_t* name, char* ansi, int ansiSize)
 {
-    if (ExactAnsiText(CP_ACP, name, ansi, ansiSize) > 0)
-        return 1;
     wchar_t full[PathBufferSize];
     wchar_t shortPath[PathBufferSize];
+    const wchar_t* shortName = L"";
     size_t folderLength = wcslen(folder);
     const wchar_t* separator = folderLength > 0 && folder[folderLength - 1] == L'\\' ? L"" : L"\\";
-    if (swprintf(full, PathBufferSize, L"%ls%ls%ls", folder, separator, name) < 0)
-        return 0;
-    DWORD length = GetShortPathNameW(full, shortPath, PathBufferSize);
-    if (length == 0 || length >= PathBufferSize)
-        return 0;
-    const wchar_t* lastBackslash = wcsrchr(shortPath, L'\\');
-    return ExactAnsiText(CP_ACP, lastBackslash != NULL ? lastBackslash + 1 : shortPath, ansi, ansiSize) > 0 ? 1 : 0;
+    if (swprintf(full, PathBufferSize, L"%ls%ls%ls", folder, separator, name) >= 0)
+    {
+        DWORD length = GetShortPathNameW(full, shortPath, PathBufferSize);
+        if (length > 0 && length < PathBufferSize)
+        {
+            const wchar_t* lastBackslash = wcsrchr(shortPath, L'\\');
+            shortName = lastBackslash != NULL ? lastBackslash + 1 : shortPath;
+        }
+    }
+    return AnsiNameOf(name, shortName, ansi, ansiSize);
 }
 
 int ChosenFilesToAnsi(const wchar_t* chosen, char* files, int fileCapacity)
@@ -78,7 +80,7 @@ int ShowPictureOpenDialog(HWND owner, char* files, int fileCapacity, DWORD flags
     wchar_t title[PickerTitleSize] = L"";
     wchar_t initialDir[PathBufferSize] = L"";
     LoadStringW(DialogModule(), IDS_SELECT_IMAGE_FILE, title, PickerTitleSize);
-    MultiByteToWideChar(CP_ACP, 0, Settings.DEFAULT_DIR, -1, initialDir, PathBufferSize);
+    WidePathOf(Settings.DEFAULT_DIR, initialDir, PathBufferSize);
     files[0] = '\0';
     // The wide dialog, so that names the ANSI code page cannot spell come
     // back whole and can be turned into their short forms.

@@ -27,6 +27,17 @@ int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize)
     return ExactAnsiText(CP_ACP, shortPath, path, pathSize) > 0 ? 1 : 0;
 }
 
+int AnsiNameOf(const wchar_t* name, const wchar_t* shortName, char* ansi, int ansiSize)
+{
+    const wchar_t* candidates[2] = {name, shortName};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (candidates[i][0] != L'\0' && ExactAnsiText(CP_ACP, candidates[i], ansi, ansiSize) > 0)
+            return 1;
+    }
+    return 0;
+}
+
 int WidePathOf(const char* path, wchar_t* widePath, int widePathSize)
 {
     return MultiByteToWideChar(AreFileApisANSI() ? CP_ACP : CP_OEMCP, 0, path, -1, widePath, widePathSize);

@@ -15,6 +15,12 @@ int ExactAnsiText(UINT codePage, const wchar_t* text, char* ansi, int ansiSize);
 // code page spells either, or none that fits.
 int AnsiPathOf(const wchar_t* widePath, char* path, int pathSize);
 
+// The ANSI form of a folder entry's name, in ansi of ansiSize bytes: the name
+// itself when the code page spells it exactly, else its short (8.3) name
+// shortName, which the volume may lack (then empty). Returns 0 when neither
+// can be spelled.
+int AnsiNameOf(const wchar_t* name, const wchar_t* shortName, char* ansi, int ansiSize);
+
 // The wide form of a path that the A file functions take, in widePath of
 // widePathSize characters: turned in their code page, not the thread's, which
 // follows the user's regional format and can differ, naming another file.

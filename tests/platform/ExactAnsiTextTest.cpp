@@ -102,3 +102,30 @@ TEST_F(ExactAnsiNames, ANameGoesInOnlyWhenTheCodePageSpellsEveryCharacter)
                 << row.name << ": expected " << HexOf(row.bytes, row.expected) << ", got " << HexOf(ansi, got);
     }
 }
+
+TEST_F(ExactAnsiNames, AnEntryGoesInByItsOwnNameOrElseByItsShortName)
+{
+    ASSERT_EQ(1252u, GetACP()) << "the rows are spelled for code page 1252";
+    static const struct
+    {
+        const char* what;
+        const wchar_t* name;
+        const wchar_t* shortName;
+        int expected;          // 1: spelled as expectedName
+        const char* expectedName;
+    } Cases[] = {
+        {"a Latin name, short name at hand", L"Caf\u00E9 au lait.jpg", L"CAFAU~1.JPG", 1, "Caf\xE9 au lait.jpg"},
+        {"a Japanese name", L"\u5199\u771F.jpg", L"__~1.JPG", 1, "__~1.JPG"},
+        {"a Japanese name on a volume without short names", L"\u5199\u771F.jpg", L"", 0, ""},
+        {"a short name the code page cannot spell either", L"\u5199\u771F.jpg", L"\u5199~1.JPG", 0, ""},
+    };
+    for (const auto& row : Cases)
+    {
+        char ansi[64];
+        memset(ansi, 0x5A, sizeof(ansi));
+        int got = AnsiNameOf(row.name, row.shortName, ansi, sizeof(ansi));
+        EXPECT_EQ(row.expected, got) << row.what << ": expected " << row.expected << ", got " << got;
+        if (row.expected == 1 && got == 1)
+            EXPECT_STREQ(row.expectedName, ansi) << row.what;
+    }
+}
