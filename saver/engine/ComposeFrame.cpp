@@ -143,9 +143,9 @@ static void BlackenOutsideMonitors(HWND window, HDC dc)
 
 // A paint for entries that came from the catalogue draws only the monitors
 // that have shown nothing yet; the others keep their picture until their tick.
-static int IsMonitorPainted(int slot, int newMonitorsOnly)
+static int IsMonitorPainted(int slot, int paint)
 {
-    return !newMonitorsOnly || !EngineState.monitorStarted[slot];
+    return paint != PaintNewMonitors || !EngineState.monitorStarted[slot];
 }
 
 // The picture the slot showed last, drawn again: the system may have erased
@@ -172,13 +172,16 @@ static void WaitWithShownPicture(HDC dc, int slot, int monitorNumber, const RECT
     EngineState.waitsThisRound[slot] = 1;
 }
 
-// A slot that waited for its next entry at this tick keeps its picture until
-// the next one, also when the entry comes during the tick's fade: moved on
-// then, it would change pictures in the middle of the fade and show the new
-// one for less than an interval.
-static int KeepsPictureThisRound(int slot)
+// Only a timer's paint moves a slot on. One the system asks for (the window
+// erased by a display change or a window over it gone) draws what the slot
+// shows again: moving on there would cut the picture's interval short and
+// change it without its fade. A slot that waited for its next entry at this
+// tick keeps its picture until the next one, also when the entry comes during
+// the tick's fade: moved on then, it would change pictures in the middle of
+// the fade and show the new one for less than an interval.
+static int KeepsPictureThisRound(int slot, int paint)
 {
-    return EngineState.waitsThisRound[slot] && EngineState.monitorStarted[slot];
+    return EngineState.monitorStarted[slot] && (paint == PaintAsAsked || EngineState.waitsThisRound[slot]);
 }
 
 // Draws the slot's entry from first on, by step, as DrawFirstLoadablePicture
@@ -210,9 +213,9 @@ static int ShowSlotPicture(HDC dc, int slot, int monitorNumber, const RECT* rect
 // shows next, and the two would show the same pictures from then on. Each
 // monitor goes on from the entry after its neighbour's, so the last one needs
 // at least the first one's index plus the monitors before it.
-static int SlidingMonitorsWait(int step, int newMonitorsOnly)
+static int SlidingMonitorsWait(int step, int paint)
 {
-    if (step != 1 || newMonitorsOnly || EngineState.playlistComplete || MonitorTable.monitorCount <= 0)
+    if (step != 1 || paint == PaintNewMonitors || EngineState.playlistComplete || MonitorTable.monitorCount <= 0)
         return 0;
     if (EngineState.pictureIndex[0] + MonitorTable.monitorCount - 1 >= Playlist.count)
         return 1;
@@ -227,10 +230,10 @@ static int SlidingMonitorsWait(int step, int newMonitorsOnly)
 // the entry after the one its left neighbour drew in this frame: a file passed
 // over by the neighbour would otherwise bring both onto the same entry, and
 // from then on they would show the same pictures.
-static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
+static void ComposeOwnPictures(HDC dc, int paint)
 {
     int step = Settings.SLIDE_PICTURE ? 1 : MonitorTable.monitorCount;
-    int slidingWait = SlidingMonitorsWait(step, newMonitorsOnly);
+    int slidingWait = SlidingMonitorsWait(step, paint);
     int neighbourShown = -1;
     for (int k = 0; k < MonitorTable.monitorCount; ++k)
     {
@@ -238,9 +241,9 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
         if (step == 1 && neighbourShown >= 0)
             first = NextPictureIndex(neighbourShown, 1);
         neighbourShown = -1;
-        if (!IsMonitorPainted(k, newMonitorsOnly))
+        if (!IsMonitorPainted(k, paint))
             continue;
-        if (KeepsPictureThisRound(k))
+        if (KeepsPictureThisRound(k, paint))
         {
             DrawShownPicture(dc, k, k + 1, &MonitorTable.clientRects[k]);
             continue;
@@ -259,11 +262,11 @@ static void ComposeOwnPictures(HDC dc, int newMonitorsOnly)
 
 // The same picture everywhere; it moves on whether or not it could be shown,
 // once it is known.
-static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
+static void ComposeSamePicture(HDC dc, int paint)
 {
-    if (!IsMonitorPainted(0, newMonitorsOnly))
+    if (!IsMonitorPainted(0, paint))
         return;
-    if (KeepsPictureThisRound(0))
+    if (KeepsPictureThisRound(0, paint))
     {
         for (int k = 0; k < MonitorTable.monitorCount; ++k)
             DrawShownPicture(dc, 0, k + 1, &MonitorTable.clientRects[k]);
@@ -290,11 +293,11 @@ static void ComposeSamePicture(HDC dc, int newMonitorsOnly)
     }
 }
 
-static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
+static void ComposeOnePicture(HDC dc, const RECT* client, int paint)
 {
-    if (!IsMonitorPainted(0, newMonitorsOnly))
+    if (!IsMonitorPainted(0, paint))
         return;
-    if (KeepsPictureThisRound(0))
+    if (KeepsPictureThisRound(0, paint))
     {
         DrawShownPicture(dc, 0, 1, client);
         return;
@@ -304,10 +307,10 @@ static void ComposeOnePicture(HDC dc, const RECT* client, int newMonitorsOnly)
 
 void ComposeFrame(HWND window, HDC dc)
 {
-    int newMonitorsOnly = EngineState.pendingPaint == PaintNewMonitors;
+    int paint = EngineState.pendingPaint;
     EngineState.pendingPaint = PaintAsAsked;
     // A paint of the new monitors alone leaves the others as they were, date-time screens too.
-    if (!newMonitorsOnly)
+    if (paint != PaintNewMonitors)
         EngineState.dateTimeRectCount = 0;
     // The window's class has CS_OWNDC: what a frame selects or sets would stay in the DC.
     int savedDC = SaveDC(dc);
@@ -324,16 +327,16 @@ void ComposeFrame(HWND window, HDC dc)
         EnsureBackBuffer(dc, MonitorTable.largestWidth, MonitorTable.largestHeight);
         BlackenOutsideMonitors(window, dc);
         if (Settings.DISP_SAME_PICTURE)
-            ComposeSamePicture(dc, newMonitorsOnly);
+            ComposeSamePicture(dc, paint);
         else
-            ComposeOwnPictures(dc, newMonitorsOnly);
+            ComposeOwnPictures(dc, paint);
     }
     else
     {
         // One picture over the whole window, which on several monitors is
         // larger than any one of them: the buffer is made as large as the window.
         EnsureBackBuffer(dc, client.right - client.left, client.bottom - client.top);
-        ComposeOnePicture(dc, &client, newMonitorsOnly);
+        ComposeOnePicture(dc, &client, paint);
     }
     RestoreDC(dc, savedDC);
     if (EngineState.dateTimeRectCount > 0)

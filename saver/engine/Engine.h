@@ -24,7 +24,7 @@ const UINT ClockPeriod = 1000; // milliseconds between clock ticks
 // What the next paint has to draw.
 enum PendingPaint
 {
-    PaintAsAsked = 0,       // a paint the system asked for: every monitor
+    PaintAsAsked = 0,       // a paint the system asked for: every monitor, what it shows drawn again
     PaintNewMonitors = 1,   // entries came from the catalogue: only monitors that have shown nothing yet
     PaintWholeFrame = 2     // a timer moved the show: every monitor, whatever came meanwhile
 };

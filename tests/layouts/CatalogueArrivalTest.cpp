@@ -159,19 +159,17 @@ TEST_F(DualMonitorCatalogue, AnErasedWindowGetsEveryMonitorDrawnAgain)
         if (!row.erasedFirst)
             RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
         UpdateWindow(window);
-        // Like any paint the system asks for, it draws a whole frame, which may
-        // move the show on: each monitor shows the entry it drew last.
+        // The first monitor keeps the entry it showed, drawn again; the second
+        // starts with the one that came.
         const COLORREF entryColours[] = {RunColours[0], RunColours[EngineRunPictureCapacity - 1]};
         ClientPixelRow rows[2];
         for (int k = 0; k < 2; ++k)
         {
             ASSERT_TRUE(EngineState.monitorStarted[k]) << row.name << ": monitor " << k;
-            ASSERT_GE(EngineState.shownIndex[k], 0);
-            ASSERT_LT(EngineState.shownIndex[k], 2);
+            EXPECT_EQ(k, EngineState.shownIndex[k]) << row.name << ": monitor " << k;
             rows[k] = {MonitorTable.clientRects[k].left + 100, MonitorTable.clientRects[k].top + 100,
-                       entryColours[EngineState.shownIndex[k]]};
+                       entryColours[k]};
         }
-        EXPECT_NE(EngineState.shownIndex[0], EngineState.shownIndex[1]) << row.name;
         ExpectClientPixels(window, row.name, rows, 2, 8);
         EndEngineRun(&run);
     }

@@ -244,6 +244,52 @@ TEST_F(DualMonitorModes, SlidingMonitorsStayNeighboursWhenAFileGoesMissing)
     }
 }
 
+// A paint the system asks for (a display change, a window over the saver
+// gone) draws what each monitor shows again; only the next tick moves on.
+TEST_F(DualMonitorModes, ASystemPaintDrawsTheShownPicturesAgainWithoutMovingOn)
+{
+    static const ModeRow rows[] = {
+        {"dual", TakingTurns, 5, 2, {{0, 1}, {2, 3}}},
+        {"dual", Sliding, 5, 2, {{0, 1}, {1, 2}}},
+        {"dual", SamePicture, 5, 2, {{0, 0}, {1, 1}}},
+        {"dual", OnePicture, 5, 2, {{0, 0}, {1, 1}}},
+    };
+    const RigLayoutRecord* layout = CurrentRigLayout();
+    ASSERT_TRUE(layout != NULL && strcmp(layout->name, "dual") == 0) << "this test runs under the dual layout";
+    for (const ModeRow& row : rows)
+    {
+        SCOPED_TRACE(ModeName(row.mode));
+        const RunSettingRow settings[] = {{"SEPARATE_MONITOR", row.mode != OnePicture},
+                                          {"DISP_SAME_PICTURE", row.mode == SamePicture},
+                                          {"SLIDE_PICTURE", row.mode == Sliding}};
+        HWND window = StartRunWith(&run, settings, sizeof(settings) / sizeof(settings[0]), row.pictureCount, 0, 0);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(2, MonitorTable.monitorCount);
+        ExpectTwoMonitorFrame(window, layout, row.pictureCount, row.expected[0], 0);
+        int indices[2] = {EngineState.pictureIndex[0], EngineState.pictureIndex[1]};
+
+        for (int erase = 0; erase < 2; ++erase)
+        {
+            RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            int shown[MonitorColumns] = {-1, -1, -1};
+            ReadShownPictures(window, layout, row.pictureCount, shown);
+            EXPECT_EQ(0, memcmp(shown, row.expected[0], sizeof(int) * 2))
+                << "after erase " << erase << ": expected " << FrameText(row.expected[0], 2) << ", got "
+                << FrameText(shown, 2);
+            EXPECT_EQ(indices[0], EngineState.pictureIndex[0]) << "the system's paint moved the show on";
+            EXPECT_EQ(indices[1], EngineState.pictureIndex[1]) << "the system's paint moved the show on";
+        }
+
+        HandleTimer(window, PictureTimer);
+        UpdateWindow(window);
+        int shown[MonitorColumns] = {-1, -1, -1};
+        ReadShownPictures(window, layout, row.pictureCount, shown);
+        EXPECT_EQ(0, memcmp(shown, row.expected[1], sizeof(int) * 2))
+            << "after the tick: expected " << FrameText(row.expected[1], 2) << ", got " << FrameText(shown, 2);
+        EndEngineRun(&run);
+    }
+}
+
 TEST_F(TripleMonitorModes, TwoPicturesOnThreeMonitors)
 {
     static const ModeRow rows[] = {

@@ -216,6 +216,8 @@ void ComposeWindowFrame(HWND window)
     HDC dc = GetDC(window);
     if (!dc)
         return;
+    if (EngineState.pendingPaint == PaintAsAsked)
+        EngineState.pendingPaint = PaintWholeFrame;
     ComposeFrame(window, dc);
     ReleaseDC(window, dc);
 }

@@ -102,7 +102,9 @@ long long HoldPictureMemory(WorkerPoolRecord* pool, long long bytes);
 void LetPictureMemoryGo(WorkerPoolRecord* pool, long long held);
 
 // A frame drawn into the window's own DC, as its paint draws it, without a
-// paint message (nothing pumps the test's messages).
+// paint message (nothing pumps the test's messages): the frame a timer asks
+// for, which moves the show on, unless entries from the catalogue asked for
+// one of the new monitors alone.
 void ComposeWindowFrame(HWND window);
 
 // The clock box as a frame of window measures it, on the window's own DC.
