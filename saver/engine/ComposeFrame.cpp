@@ -197,6 +197,10 @@ static int ShowSlotPicture(HDC dc, int slot, int monitorNumber, const RECT* rect
     {
         WaitWithShownPicture(dc, slot, monitorNumber, rect);
         EngineState.pictureIndex[slot] = untried;
+        // With the catalogue complete nothing could be shown: the date-time
+        // screen is what the slot shows, and what a later paint draws again.
+        if (EngineState.playlistComplete)
+            EngineState.shownIndex[slot] = -1;
         return -1;
     }
     EngineState.monitorStarted[slot] = 1;
@@ -246,6 +250,9 @@ static void ComposeOwnPictures(HDC dc, int paint)
         if (KeepsPictureThisRound(k, paint))
         {
             DrawShownPicture(dc, k, k + 1, &MonitorTable.clientRects[k]);
+            // A monitor added since goes on from the entry after its neighbour's.
+            if (paint == PaintAsAsked && step == 1 && EngineState.shownIndex[k] >= 0)
+                neighbourShown = EngineState.shownIndex[k];
             continue;
         }
         if (slidingWait && EngineState.monitorStarted[k])

@@ -69,6 +69,14 @@ TEST_F(ComposeFrame, EmptyPlaylistShowsTheDateTimeAndKeepsTheIndexAtZero)
                                                   << DescribeColour(row.expectedCorner) << ", got " << DescribeColour(corner);
             EXPECT_EQ(0, EngineState.pictureIndex[0]) << ModeName(row.mode) << ", paint " << paint;
         }
+        if (!row.showClock)
+        {
+            // A paint the system asks for draws the date-time screen again, which the clock's ticks then go on with.
+            RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_EQ(1, EngineState.dateTimeRectCount) << ModeName(row.mode) << ": the system's paint";
+            HandleTimer(window, ClockTimer);
+            EXPECT_NE(0u, (unsigned)EngineState.clockTimerId) << ModeName(row.mode) << ": the clock's ticks stopped";
+        }
         EndEngineRun(&run);
     }
 }

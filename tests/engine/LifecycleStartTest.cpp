@@ -81,8 +81,13 @@ TEST_F(LifecycleStart, MonitorShowsItsStartEntryWhileTheCatalogueIsBuilt)
     HWND window = CreateRunWindowAtOnce(&run);
     ASSERT_TRUE(window);
     ASSERT_TRUE(EngineState.workers != NULL);
-    // Room for the small start entry's decode and none for a large copy's, so
-    // the catalogue cannot complete before the monitor starts.
+    // Once the small start entry is known (a large copy's decode that does not
+    // fit waits in line before it), room for no large copy's decode, so the
+    // catalogue cannot complete before the monitor starts.
+    DWORD known = GetTickCount();
+    while (Playlist.count < 1 && GetTickCount() - known < 30000)
+        PumpMessagesFor(window, 20);
+    ASSERT_GE(Playlist.count, 1) << "the start entry never became known";
     long long held = HoldPictureMemory(EngineState.workers, DefaultPictureMemoryBudget - 1024 * 1024);
     RECT monitor = MonitorTable.clientRects[0];
     COLORREF shown = CLR_INVALID;
