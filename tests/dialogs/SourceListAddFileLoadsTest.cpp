@@ -281,18 +281,25 @@ TEST_F(SourceListAddFileLoads, TheLoadsEndWhenTheListIsFull)
                     ClickButton(dialog, IDC_ADD_FILE);
                 }),
                 ChooseInOpenDialog(OpenDialogTitle, row.typed.c_str(), 0),
-                [&](HWND dialog) {
+            };
+            // The list fills once the first loads end, which a busy machine can
+            // draw out past one step's 4 s: the wait runs on over several steps.
+            int fullSeen = 0;
+            for (int k = 0; k < ResultWaitSteps; ++k)
+                steps.push_back([&](HWND dialog) {
+                    if (fullSeen)
+                        return true;
                     if (!IsSettingsDialog(dialog) ||
                         SendDlgItemMessageA(dialog, IDC_SOURCE_LIST, LB_GETCOUNT, 0, 0) < SourceListCapacity)
                         return false;
+                    fullSeen = 1;
                     resultsWhenFull = LoadResultsTaken;
                     barWhenFull = FindWindowExA(dialog, NULL, PROGRESS_CLASSA, NULL);
                     enabledWhenFull = 0;
                     for (int id : LockedButtonIds)
                         enabledWhenFull += IsWindowEnabled(GetDlgItem(dialog, id)) ? 1 : 0;
                     return true;
-                },
-            };
+                });
             for (int k = 0; k < ResultWaitSteps; ++k)
                 steps.push_back([&](HWND) { return LoadResultsTaken >= row.resultsBeforeClosing; });
             steps.push_back([&](HWND dialog) {
