@@ -290,10 +290,10 @@ int ClassifySource(const char* source, char* path, char* pattern)
     strncpy(path, source, PathBufferSize - 1);
     path[PathBufferSize - 1] = '\0';
     pattern[0] = '\0';
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-        SplitFolderPattern(path, path, PathBufferSize, pattern, PathBufferSize);
-
     DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES &&
+        SplitFolderPattern(path, path, PathBufferSize, pattern, PathBufferSize))
+        attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return SourceFile;
     if (attributes != INVALID_FILE_ATTRIBUTES || pattern[0] != '\0')
